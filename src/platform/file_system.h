@@ -1,0 +1,60 @@
+// The file-system service: the only way the program touches files, so tests can inject faults.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace penna::platform {
+
+// A file operation failed; the message carries the system's own reason.
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Files as the program uses them; the real implementation works on the disk.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // A regular file of that name exists (directories do not count).
+  virtual bool Exists(const std::string& name) = 0;
+  // The file has none of its write-permission bits set.
+  virtual bool IsReadOnly(const std::string& name) = 0;
+  // A relative name expanded against the current directory, "." and ".." resolved.
+  virtual std::string ExpandFileName(const std::string& name) = 0;
+  virtual std::string CurrentDirectory() = 0;
+  virtual std::size_t FileSize(const std::string& name) = 0;  // throws FileError
+  // Reads the whole file, handing it over in chunks as they arrive; throws FileError.
+  virtual void ReadChunks(const std::string& name,
+                          const std::function<void(std::string_view)>& chunk) = 0;
+  std::string ReadFile(const std::string& name);  // throws FileError
+  // Creates or empties the file and writes data; throws FileError.
+  virtual void WriteFile(const std::string& name, std::string_view data) = 0;
+  virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  virtual bool Delete(const std::string& name) = 0;
+};
+
+// The disk, through POSIX calls.
+class DiskFileSystem : public FileSystem {
+ public:
+  bool Exists(const std::string& name) override;
+  bool IsReadOnly(const std::string& name) override;
+  std::string ExpandFileName(const std::string& name) override;
+  std::string CurrentDirectory() override;
+  std::size_t FileSize(const std::string& name) override;
+  void ReadChunks(const std::string& name,
+                  const std::function<void(std::string_view)>& chunk) override;
+  void WriteFile(const std::string& name, std::string_view data) override;
+  bool Rename(const std::string& from, const std::string& to) override;
+  bool Delete(const std::string& name) override;
+};
+
+// The service the program uses; a test may install another (nullptr restores the disk).
+FileSystem& Files();
+void SetFiles(FileSystem* files);
+
+}  // namespace penna::platform

@@ -1,0 +1,1 @@
+// The scripted back end used by tests.

@@ -1,1 +1,231 @@
-// The scripted back end used by tests.
+// The scripted back end.
+#include "platform/headless/headless_backend.h"
+
+#include <algorithm>
+
+namespace penna::platform {
+
+const char* ShownKindName(ShownEvent::Kind kind) {
+  switch (kind) {
+    case ShownEvent::Kind::MessageBox: return "message box";
+    case ShownEvent::Kind::ModalForm: return "modal form";
+    case ShownEvent::Kind::Dialog: return "common dialog";
+    case ShownEvent::Kind::Help: return "help";
+    case ShownEvent::Kind::PopupMenu: return "pop-up menu";
+    case ShownEvent::Kind::Beep: return "beep";
+  }
+  return "?";
+}
+
+namespace {
+const char* DialogKindName(DialogKind kind) {
+  switch (kind) {
+    case DialogKind::Open: return "open dialog";
+    case DialogKind::Save: return "save dialog";
+    case DialogKind::Font: return "font dialog";
+    case DialogKind::Print: return "print dialog";
+    case DialogKind::PrinterSetup: return "printer-setup dialog";
+  }
+  return "?";
+}
+}  // namespace
+
+HeadlessBackend::HeadlessBackend() { SetClipboard(&clipboard_); }
+
+HeadlessBackend::~HeadlessBackend() { SetClipboard(nullptr); }
+
+void HeadlessBackend::AnswerMessage(ModalResult answer, std::string expected_text) {
+  Entry e;
+  e.kind = ShownEvent::Kind::MessageBox;
+  e.name = std::move(expected_text);
+  e.message_answer = answer;
+  script_.push_back(std::move(e));
+}
+
+void HeadlessBackend::AnswerForm(std::string form_name, std::function<ModalResult(Form&)> answer) {
+  Entry e;
+  e.kind = ShownEvent::Kind::ModalForm;
+  e.name = std::move(form_name);
+  e.form_answer = std::move(answer);
+  script_.push_back(std::move(e));
+}
+
+void HeadlessBackend::AnswerDialog(DialogKind kind, std::function<bool(CommonDialog&)> answer) {
+  Entry e;
+  e.kind = ShownEvent::Kind::Dialog;
+  e.dialog_kind = kind;
+  e.dialog_answer = std::move(answer);
+  script_.push_back(std::move(e));
+}
+
+std::vector<std::string> HeadlessBackend::MessageTexts() const {
+  std::vector<std::string> texts;
+  for (const auto& e : shown_)
+    if (e.kind == ShownEvent::Kind::MessageBox) texts.push_back(e.text);
+  return texts;
+}
+
+void HeadlessBackend::Fail(const std::string& message) {
+  failures_.push_back(message);
+  if (on_failure) on_failure(message);
+}
+
+bool HeadlessBackend::TakeEntry(ShownEvent::Kind kind, const std::string& what, Entry& out) {
+  if (script_.empty()) {
+    Fail(std::string("unanswered ") + ShownKindName(kind) + ": " + what);
+    return false;
+  }
+  if (script_.front().kind != kind) {
+    Fail(std::string("expected a ") + ShownKindName(script_.front().kind) + ", but got a " +
+         ShownKindName(kind) + ": " + what);
+    return false;
+  }
+  out = std::move(script_.front());
+  script_.pop_front();
+  return true;
+}
+
+ModalResult HeadlessBackend::ShowModal(Form& form) {
+  for (;;) {
+    ShownEvent shown;
+    shown.kind = ShownEvent::Kind::ModalForm;
+    shown.text = form.name();
+    shown_.push_back(shown);
+    if (HasApp()) App().Idle();
+    Entry entry;
+    if (!TakeEntry(ShownEvent::Kind::ModalForm, form.name(), entry)) return ModalResult::Cancel;
+    if (!entry.name.empty() && entry.name != form.name()) {
+      Fail("expected modal form " + entry.name + ", but got " + form.name());
+      return ModalResult::Cancel;
+    }
+    form.modal_result = ModalResult::None;
+    ModalResult result = entry.form_answer ? entry.form_answer(form) : ModalResult::Cancel;
+    if (result == ModalResult::None) result = form.modal_result;
+    if (result == ModalResult::None) continue;  // the answer did not close it; the next entry goes on
+    form.modal_result = result;
+    if (form.CloseQuery()) return result;
+    form.modal_result = ModalResult::None;
+  }
+}
+
+ModalResult HeadlessBackend::MessageBox(const MessageBoxRequest& request) {
+  ShownEvent shown;
+  shown.kind = ShownEvent::Kind::MessageBox;
+  shown.text = request.text;
+  shown.message_kind = request.kind;
+  shown.buttons = request.buttons;
+  shown.help_context = request.help_context;
+  shown_.push_back(shown);
+  Entry entry;
+  if (!TakeEntry(ShownEvent::Kind::MessageBox, request.text, entry)) return ModalResult::Cancel;
+  if (!entry.name.empty() && entry.name != request.text)
+    Fail("expected message \"" + entry.name + "\", but got \"" + request.text + "\"");
+  return entry.message_answer;
+}
+
+bool HeadlessBackend::Execute(CommonDialog& dialog) {
+  ShownEvent shown;
+  shown.kind = ShownEvent::Kind::Dialog;
+  shown.dialog_kind = dialog.kind();
+  shown.help_context = dialog.help_context;
+  if (auto* open = dynamic_cast<OpenDialog*>(&dialog)) shown.text = open->title;
+  shown_.push_back(shown);
+  Entry entry;
+  if (!TakeEntry(ShownEvent::Kind::Dialog, DialogKindName(dialog.kind()), entry)) return false;
+  if (entry.dialog_kind != dialog.kind()) {
+    Fail(std::string("expected a ") + DialogKindName(entry.dialog_kind) + ", but got a " +
+         DialogKindName(dialog.kind()));
+    return false;
+  }
+  return entry.dialog_answer ? entry.dialog_answer(dialog) : false;
+}
+
+void HeadlessBackend::PopupMenu(penna::platform::PopupMenu& menu, int, int) {
+  ShownEvent shown;
+  shown.kind = ShownEvent::Kind::PopupMenu;
+  shown.text = menu.name();
+  shown_.push_back(shown);
+}
+
+void HeadlessBackend::ArrangeMdi(Form& frame, MdiArrangement how) {
+  // Window order, the active one first: the same order the window system lays them out in.
+  std::vector<Form*> windows;
+  for (int i = 0; i < frame.MdiChildCount(); ++i) windows.push_back(frame.MdiChildren(i));
+  std::vector<Form*> normal;
+  for (Form* w : windows)
+    if (w->window_state != WindowState::Minimized) normal.push_back(w);
+  const int n = static_cast<int>(normal.size());
+  switch (how) {
+    case MdiArrangement::Cascade:
+      for (int i = 0; i < n; ++i) {
+        Form* w = normal[static_cast<std::size_t>(n - 1 - i)];
+        w->window_state = WindowState::Normal;
+        w->SetBounds(i * 24, i * 24, client_width * 3 / 4, client_height * 3 / 4);
+      }
+      break;
+    case MdiArrangement::TileDown:
+      for (int i = 0; i < n; ++i) {
+        normal[static_cast<std::size_t>(i)]->window_state = WindowState::Normal;
+        normal[static_cast<std::size_t>(i)]->SetBounds(0, i * client_height / n, client_width,
+                                                       (i + 1) * client_height / n - i * client_height / n);
+      }
+      break;
+    case MdiArrangement::TileAcross:
+      for (int i = 0; i < n; ++i) {
+        normal[static_cast<std::size_t>(i)]->window_state = WindowState::Normal;
+        normal[static_cast<std::size_t>(i)]->SetBounds(i * client_width / n, 0,
+                                                       (i + 1) * client_width / n - i * client_width / n,
+                                                       client_height);
+      }
+      break;
+    case MdiArrangement::ArrangeIcons: {
+      int slot = 0;
+      for (Form* w : windows)
+        if (w->window_state == WindowState::Minimized) w->SetBounds(slot++ * 160, client_height - 30, 160, 30);
+      break;
+    }
+  }
+}
+
+void HeadlessBackend::Beep() {
+  ++beeps_;
+  ShownEvent shown;
+  shown.kind = ShownEvent::Kind::Beep;
+  shown_.push_back(shown);
+}
+
+void HeadlessBackend::HelpContents(const std::string& file) {
+  ShownEvent shown;
+  shown.kind = ShownEvent::Kind::Help;
+  shown.text = "contents " + file;
+  shown_.push_back(shown);
+}
+
+void HeadlessBackend::HelpContext(const std::string& file, int context) {
+  ShownEvent shown;
+  shown.kind = ShownEvent::Kind::Help;
+  shown.text = "context " + file;
+  shown.help_context = context;
+  shown_.push_back(shown);
+}
+
+void HeadlessBackend::HelpQuit(const std::string& file) {
+  ShownEvent shown;
+  shown.kind = ShownEvent::Kind::Help;
+  shown.text = "quit " + file;
+  shown_.push_back(shown);
+}
+
+void HeadlessBackend::Run(Application& app) {
+  terminated_ = false;
+  if (Form* main = app.main_form()) main->Show();
+  app.Idle();
+  while (!terminated_ && !posted_.empty()) {
+    auto action = std::move(posted_.front());
+    posted_.pop_front();
+    app.Guard(action);
+    app.Idle();
+  }
+}
+
+}  // namespace penna::platform

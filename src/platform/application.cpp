@@ -1,0 +1,160 @@
+// The application object: form ownership, hooks, shortcut routing and the error report.
+#include "platform/application.h"
+
+#include <cassert>
+
+namespace penna::platform {
+
+namespace {
+Application* current_app = nullptr;
+}  // namespace
+
+Application& App() {
+  assert(current_app && "no application");
+  return *current_app;
+}
+
+bool HasApp() { return current_app != nullptr; }
+
+Application::Application(Backend& backend) : backend_(backend) { current_app = this; }
+
+Application::~Application() {
+  // Children before parents, the main form last, as the forms were made.
+  released_.clear();
+  while (!forms_.empty()) {
+    auto form = std::move(forms_.back());
+    forms_.pop_back();
+    if (form->OnDestroy) {
+      try {
+        form->OnDestroy();
+      } catch (...) {
+      }
+    }
+    backend_.DestroyForm(*form);
+  }
+  if (current_app == this) current_app = nullptr;
+}
+
+void Application::AdoptForm(std::unique_ptr<Form> form) {
+  Form* raw = form.get();
+  if (!main_form_) main_form_ = raw;
+  forms_.push_back(std::move(form));
+  raw->RunCreate();
+}
+
+void Application::Run() {
+  if (!main_form_) return;
+  terminated_ = false;
+  backend_.Run(*this);
+}
+
+void Application::Terminate() {
+  terminated_ = true;
+  backend_.Terminate();
+}
+
+void Application::SetHint(const std::string& whole_hint) {
+  if (whole_hint == hint_) return;
+  hint_ = whole_hint;
+  if (OnHint) Guard(OnHint);
+}
+
+void Application::Idle() {
+  DestroyReleased();
+  if (OnIdle) Guard(OnIdle);
+}
+
+void Application::DropFiles(const std::vector<std::string>& files) {
+  AppMessage message;
+  message.kind = AppMessage::Kind::DropFiles;
+  message.files = files;
+  bool handled = false;
+  if (OnMessage) Guard([&] { handled = OnMessage(message); });
+  (void)handled;
+}
+
+namespace {
+
+bool ChainEnabled(MenuItem* item) {
+  for (MenuItem* i = item; i && i->parent(); i = i->parent())
+    if (!i->enabled || !i->visible) return false;
+  return true;
+}
+
+MenuItem* TopHeader(MenuItem* item) {
+  MenuItem* i = item;
+  while (i->parent() && i->parent()->parent()) i = i->parent();
+  return i;
+}
+
+}  // namespace
+
+bool Application::HandleShortcut(const Shortcut& key) {
+  if (key.empty() || !main_form_) return false;
+  // The active edit window's pop-up menu takes its keys first, as its control has the focus.
+  if (Form* child = main_form_->ActiveMdiChild()) {
+    for (Control* control : child->children()) {
+      if (!control->popup_menu) continue;
+      MenuItem* item = control->popup_menu->FindShortcut(key);
+      if (item && ChainEnabled(item)) {
+        Guard([item] { item->Click(); });
+        return true;
+      }
+    }
+  }
+  if (!main_form_->menu) return false;
+  MenuItem* item = main_form_->menu->FindShortcut(key);
+  if (!item) return false;
+  // The menu of the item is refreshed as if it opened, then the item decides.
+  MenuItem* header = TopHeader(item);
+  if (header != item) Guard([header] { header->Click(); });
+  if (!ChainEnabled(item)) return false;
+  Guard([item] { item->Click(); });
+  return true;
+}
+
+void Application::Guard(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowException(error);
+  } catch (...) {
+    ShowException(std::runtime_error("Unknown error"));
+  }
+}
+
+void Application::ShowException(const std::exception& error) {
+  MessageBox(MessageKind::Error, error.what(), kButtonOk);
+}
+
+ModalResult Application::MessageBox(MessageKind kind, const std::string& text, unsigned buttons,
+                                    int help_context) {
+  MessageBoxRequest request;
+  request.kind = kind;
+  request.text = text;
+  request.buttons = buttons;
+  request.help_context = help_context;
+  return backend_.MessageBox(request);
+}
+
+void Application::SetCursor(Cursor cursor) {
+  cursor_ = cursor;
+  backend_.SetCursor(cursor);
+}
+
+void Application::Release(std::unique_ptr<Form> form) {
+  if (form) released_.push_back(std::move(form));
+}
+
+void Application::DestroyReleased() {
+  while (!released_.empty()) {
+    auto form = std::move(released_.back());
+    released_.pop_back();
+    if (form->OnDestroy) Guard(form->OnDestroy);
+    backend_.DestroyForm(*form);
+  }
+}
+
+bool CommonDialog::Execute() { return App().backend().Execute(*this); }
+
+}  // namespace penna::platform

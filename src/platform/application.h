@@ -1,0 +1,118 @@
+// The application object: title, help file, hooks, the message loop and the general error report.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/form.h"
+#include "platform/message_box.h"
+
+namespace penna::platform {
+
+// A message that the application sees before any window does.
+struct AppMessage {
+  enum class Kind { DropFiles };
+  Kind kind = Kind::DropFiles;
+  std::vector<std::string> files;  // for DropFiles, in drop order
+};
+
+// The one application of the process: it owns the top-level forms and routes events to them.
+class Application {
+ public:
+  explicit Application(Backend& backend);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  Backend& backend() { return backend_; }
+
+  std::string title;
+  std::string help_file;
+  std::string exe_name;              // path of the running program
+  std::vector<std::string> arguments;  // command-line arguments after the program name
+
+  // Sees every application message first; returns true when it handled it.
+  std::function<bool(AppMessage& message)> OnMessage;
+  // The current long hint changed.
+  std::function<void()> OnHint;
+  // The message queue has become empty.
+  std::function<void()> OnIdle;
+
+  // Creates a form owned by the application; the first one becomes the main form.
+  template <class T, class... Args>
+  T* CreateForm(Args&&... args) {
+    auto form = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = form.get();
+    AdoptForm(std::move(form));
+    return raw;
+  }
+  Form* main_form() const { return main_form_; }
+  // Shows the main form and runs the message loop until the main form closes.
+  void Run();
+  void Terminate();
+  bool terminated() const { return terminated_; }
+
+  // The current hint: a control's or menu item's whole hint; hint() is its long part.
+  void SetHint(const std::string& whole_hint);
+  const std::string& hint() const { return hint_; }
+
+  // The back end calls these as events happen.
+  void Idle();
+  // A drop of files: offered to OnMessage first.
+  void DropFiles(const std::vector<std::string>& files);
+  // A key the user pressed: true when a menu shortcut took it.
+  bool HandleShortcut(const Shortcut& key);
+
+  // Runs an event handler; an exception it lets out goes to the general error report.
+  void Guard(const std::function<void()>& handler);
+  // The general error report: the exception's message in an error box with OK.
+  void ShowException(const std::exception& error);
+
+  ModalResult MessageBox(MessageKind kind, const std::string& text, unsigned buttons, int help_context = 0);
+
+  void SetCursor(Cursor cursor);
+  Cursor cursor() const { return cursor_; }
+  void Beep() { backend_.Beep(); }
+
+  void HelpContents() { backend_.HelpContents(help_file); }
+  void HelpContext(int context) { backend_.HelpContext(help_file, context); }
+  void HelpQuit() { backend_.HelpQuit(help_file); }
+  void Restore() { backend_.Restore(); }
+
+  // Forms closed with CloseAction::Free are destroyed here, outside their own handlers.
+  void Release(std::unique_ptr<Form> form);
+  void DestroyReleased();
+
+ private:
+  void AdoptForm(std::unique_ptr<Form> form);
+
+  Backend& backend_;
+  std::vector<std::unique_ptr<Form>> forms_;
+  std::vector<std::unique_ptr<Form>> released_;
+  Form* main_form_ = nullptr;
+  std::string hint_;
+  Cursor cursor_ = Cursor::Default;
+  bool terminated_ = false;
+};
+
+// The application of the running program (the last one constructed).
+Application& App();
+bool HasApp();
+
+// Sets the busy cursor for a scope and puts back the cursor that was there before, on every path.
+class BusyCursor {
+ public:
+  BusyCursor() : saved_(App().cursor()) { App().SetCursor(Cursor::HourGlass); }
+  ~BusyCursor() { App().SetCursor(saved_); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  Cursor saved_;
+};
+
+}  // namespace penna::platform

@@ -1,0 +1,71 @@
+// User actions on standard controls, as the back ends and tests perform them.
+#include "platform/controls.h"
+
+#include "platform/form.h"
+
+namespace penna::platform {
+
+const char* ModalResultName(ModalResult r) {
+  switch (r) {
+    case ModalResult::None: return "None";
+    case ModalResult::Ok: return "OK";
+    case ModalResult::Cancel: return "Cancel";
+    case ModalResult::Abort: return "Abort";
+    case ModalResult::Retry: return "Retry";
+    case ModalResult::Ignore: return "Ignore";
+    case ModalResult::Yes: return "Yes";
+    case ModalResult::No: return "No";
+    case ModalResult::All: return "All";
+  }
+  return "?";
+}
+
+void SpeedButton::Click() {
+  if (!enabled) return;
+  if (group_index > 0) down = !down;
+  if (OnClick) OnClick();
+}
+
+void Button::Click() {
+  if (!enabled) return;
+  if (OnClick) OnClick();
+  if (modal_result != ModalResult::None)
+    if (Form* form = ParentForm()) form->modal_result = modal_result;
+}
+
+void CheckBox::Click() {
+  if (!enabled) return;
+  checked = !checked;
+  if (OnClick) OnClick();
+}
+
+void RadioGroup::Choose(int index) {
+  item_index = index;
+  if (OnClick) OnClick();
+}
+
+void Edit::Type(const std::string& value) {
+  text = max_length > 0 && static_cast<int>(value.size()) > max_length
+             ? value.substr(0, static_cast<std::size_t>(max_length.get()))
+             : value;
+  if (OnChange) OnChange();
+}
+
+void ComboBox::Type(const std::string& value) {
+  text = max_length > 0 && static_cast<int>(value.size()) > max_length
+             ? value.substr(0, static_cast<std::size_t>(max_length.get()))
+             : value;
+  if (OnChange) OnChange();
+}
+
+void ListBox::Choose(int index) {
+  item_index = index;
+  if (OnClick) OnClick();
+}
+
+void SpinEdit::Type(int v) {
+  value = v;
+  if (OnChange) OnChange();
+}
+
+}  // namespace penna::platform

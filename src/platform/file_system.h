@@ -24,9 +24,10 @@ class FileSystem {
   virtual bool Exists(const std::string& name) = 0;
   // The file has none of its write-permission bits set.
   virtual bool IsReadOnly(const std::string& name) = 0;
-  // A relative name expanded against the current directory, "." and ".." resolved.
+  // A relative name expanded against the current directory, "." and ".." resolved
+  // by the text alone (links are not followed); an empty name stays empty.
   virtual std::string ExpandFileName(const std::string& name) = 0;
-  virtual std::string CurrentDirectory() = 0;
+  virtual std::string CurrentDirectory() = 0;  // throws FileError
   virtual std::size_t FileSize(const std::string& name) = 0;  // throws FileError
   // Reads the whole file, handing it over in chunks as they arrive; throws FileError.
   virtual void ReadChunks(const std::string& name,
@@ -34,8 +35,12 @@ class FileSystem {
   std::string ReadFile(const std::string& name);  // throws FileError
   // Creates or empties the file and writes data; throws FileError.
   virtual void WriteFile(const std::string& name, std::string_view data) = 0;
+  // Gives the file a new name, replacing a file of that name; false when it fails.
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  // Removes the file (not a directory); false when it fails.
   virtual bool Delete(const std::string& name) = 0;
+  // Makes the folder and any missing parents; one that exists is fine; throws FileError.
+  virtual void CreateFolder(const std::string& path) = 0;
 };
 
 // The disk, through POSIX calls.
@@ -51,7 +56,11 @@ class DiskFileSystem : public FileSystem {
   void WriteFile(const std::string& name, std::string_view data) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool Delete(const std::string& name) override;
+  void CreateFolder(const std::string& path) override;
 };
+
+// name made absolute against directory (itself absolute), "." and ".." resolved in the text.
+std::string ExpandFileNameFrom(const std::string& directory, const std::string& name);
 
 // The service the program uses; a test may install another (nullptr restores the disk).
 FileSystem& Files();

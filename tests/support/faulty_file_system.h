@@ -1,0 +1,79 @@
+// A file system for tests that fails chosen operations on demand, and a guard that installs one.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace penna::test_support {
+
+// The operations a FaultyFileSystem can fail or count.
+enum class FileOp { kSize, kRead, kWrite, kRename, kDelete, kCreateFolder };
+
+// Passes every call to the disk unless told to fail it: a failing read, write, size or
+// folder creation throws FileError with the chosen message, a failing rename or delete
+// returns false. Faults are needed because the tests may run as root, who reads and
+// writes files whatever their permission bits say.
+class FaultyFileSystem : public platform::FileSystem {
+ public:
+  static constexpr const char* kDefaultMessage = "Input/output error";
+
+  // Fails op on every name that equals name or ends in "/" + name ("penna.ini" matches the
+  // settings file wherever it lives).
+  void FailOn(FileOp op, const std::string& name, const std::string& message = kDefaultMessage);
+  // Fails the next count calls of op, whatever their names.
+  void FailNext(FileOp op, int count, const std::string& message = kDefaultMessage);
+  void Heal();  // forgets every planned fault
+
+  int Calls(FileOp op) const;  // calls of op so far, failed ones included
+
+  bool Exists(const std::string& name) override { return disk_.Exists(name); }
+  bool IsReadOnly(const std::string& name) override { return disk_.IsReadOnly(name); }
+  std::string ExpandFileName(const std::string& name) override {
+    return disk_.ExpandFileName(name);
+  }
+  std::string CurrentDirectory() override { return disk_.CurrentDirectory(); }
+  std::size_t FileSize(const std::string& name) override;
+  void ReadChunks(const std::string& name,
+                  const std::function<void(std::string_view)>& chunk) override;
+  void WriteFile(const std::string& name, std::string_view data) override;
+  bool Rename(const std::string& from, const std::string& to) override;
+  bool Delete(const std::string& name) override;
+  void CreateFolder(const std::string& path) override;
+
+ private:
+  struct NamedFault {
+    FileOp op;
+    std::string name;
+    std::string message;
+  };
+  struct CountedFault {
+    int remaining = 0;
+    std::string message;
+  };
+
+  // Counts the call and gives the message of the fault it meets, or nullptr.
+  const std::string* Fault(FileOp op, const std::string& name);
+  void ThrowIfFaulty(FileOp op, const std::string& name);
+
+  platform::DiskFileSystem disk_;
+  std::vector<NamedFault> named_;
+  std::map<FileOp, CountedFault> counted_;
+  std::map<FileOp, int> calls_;
+};
+
+// Installs a file system for the life of the guard, then puts back the one before it.
+class ScopedFileSystem {
+ public:
+  explicit ScopedFileSystem(platform::FileSystem& files);
+  ScopedFileSystem(const ScopedFileSystem&) = delete;
+  ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+  ~ScopedFileSystem();
+
+ private:
+  platform::FileSystem* previous_;
+};
+
+}  // namespace penna::test_support

@@ -22,6 +22,7 @@ using test_support::FileOp;
 using test_support::ScopedFileSystem;
 using test_support::TempDir;
 
+// Each test gets its own settings folder inside a temporary folder.
 class IniFileTest : public ::testing::Test {
  protected:
   IniFileTest() { SetSettingsFolder(dir_.Path("config")); }

@@ -47,8 +47,18 @@ class Label : public Control {
  public:
   using Control::Control;
   Property<std::string> caption{this, {}};
+  Property<TextAlign> alignment{this, TextAlign::Left};
+  // Breaks the text at blanks onto further lines instead of cutting it at the right edge.
+  Property<bool> word_wrap{this, false};
   Property<bool> has_font{this, false};
   Property<Font> font{this, {}};
+};
+
+// A picture: an icon of the desktop's icon theme, drawn at the control's size.
+class Image : public Control {
+ public:
+  using Control::Control;
+  Property<std::string> picture{this, {}};
 };
 
 // A push button; a modal result other than None closes its modal form with that result.
@@ -58,6 +68,8 @@ class Button : public Control {
   Property<std::string> caption{this, {}};
   Property<bool> is_default{this, false};
   Property<bool> is_cancel{this, false};
+  Property<bool> has_font{this, false};
+  Property<Font> font{this, {}};
   ModalResult modal_result = ModalResult::None;
   std::function<void()> OnClick;
   // A press as the user makes it: runs the handler, then closes the form for a modal result.

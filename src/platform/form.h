@@ -36,6 +36,8 @@ class Form : public Control {
   Property<int> min_height{this, 0};
   Property<bool> accepts_drops{this, false};
   Property<Color> color{this, kSystemWindowColor};
+  // Placed in the middle of the screen when shown, not where the window system would put it.
+  Property<bool> centered{this, false};
   MainMenu* menu = nullptr;
   // The menu to which the window system appends the list of open MDI children.
   MenuItem* window_menu = nullptr;

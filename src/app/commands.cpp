@@ -1,0 +1,208 @@
+// The frame's command handlers: file opening, forwarding to the active window, windows, help, options.
+#include "app/dialogs_registry.h"
+#include "app/main_window.h"
+#include "dialogs/about_box.h"
+#include "editor/file_window.h"
+
+namespace penna {
+
+using platform::App;
+
+void TMainWindow::FileNewClick() { OpenFileWindow("", ReadOnlyAll); }
+
+void TMainWindow::FileOpenClick(platform::MenuItem* sender) {
+  const bool view = sender == MnuFileView;
+  ShowStatusMessage(ItemHint(view ? MnuFileView : MnuFileOpen));
+  try {
+    DlgFileOpen->title = view ? "View" : "Open";
+    DlgFileOpen->file_name.clear();
+    DlgFileOpen->history_list = FileHistory->Items;
+    DlgFileOpen->filter_index = FilterIndex;
+    DlgFileOpen->show_help = true;
+    DlgFileOpen->show_read_only = !view;
+    DlgFileOpen->read_only = !view && ReadOnlyAll;
+    if (DlgFileOpen->Execute()) {
+      FilterIndex = DlgFileOpen->filter_index;
+      OpenFileWindow(DlgFileOpen->file_name, view || DlgFileOpen->read_only);
+    }
+  } catch (...) {
+    ShowStatusMessage("");
+    throw;
+  }
+  ShowStatusMessage("");
+}
+
+void TMainWindow::FileSaveClick() {
+  WithActive([](TFileWindow& w) { w.FileSaveClick(); });
+}
+
+void TMainWindow::FileSaveAsClick() {
+  WithActive([](TFileWindow& w) { w.FileSaveAsClick(); });
+}
+
+void TMainWindow::FileSaveAllClick() {
+  // Window order can change while saving (a dialog); take it first.
+  std::vector<TFileWindow*> windows;
+  for (int i = 0; i < MdiChildCount(); ++i) windows.push_back(FileWindow(i));
+  for (TFileWindow* w : windows)
+    if (!w->Save()) break;
+}
+
+void TMainWindow::FilePageSetupClick() {}
+void TMainWindow::FilePrintClick() {}
+void TMainWindow::FilePrintBtnClick() {}
+
+void TMainWindow::FilePrintSetupClick() {
+  ShowStatusMessage(ItemHint(MnuFilePrintSetup));
+  try {
+    DlgPrintSetup->Execute();
+  } catch (...) {
+    ShowStatusMessage("");
+    throw;
+  }
+  ShowStatusMessage("");
+}
+
+void TMainWindow::EditUndoClick() {
+  WithActive([](TFileWindow& w) { w.EditUndoClick(); });
+}
+void TMainWindow::EditCutClick() {
+  WithActive([](TFileWindow& w) { w.EditCutClick(); });
+}
+void TMainWindow::EditCopyClick() {
+  WithActive([](TFileWindow& w) { w.EditCopyClick(); });
+}
+void TMainWindow::EditPasteClick() {
+  WithActive([](TFileWindow& w) { w.EditPasteClick(); });
+}
+void TMainWindow::EditDeleteClick() {
+  WithActive([](TFileWindow& w) { w.EditDeleteClick(); });
+}
+void TMainWindow::EditCutToClick() {}
+void TMainWindow::EditCopyToClick() {}
+void TMainWindow::EditPasteFromClick() {}
+void TMainWindow::EditChangeCaseClick() {
+  WithActive([](TFileWindow& w) { w.EditChangeCaseClick(); });
+}
+void TMainWindow::EditSelectAllClick() {
+  WithActive([](TFileWindow& w) { w.EditSelectAllClick(); });
+}
+void TMainWindow::FindClick() {}
+void TMainWindow::FindReplaceClick() {}
+void TMainWindow::FindAgainClick() {}
+void TMainWindow::FindLineClick() {}
+void TMainWindow::FindBrLftClick() {}
+void TMainWindow::FindBrRgtClick() {}
+
+void TMainWindow::KeyDeleteLineClick() {
+  WithActive([](TFileWindow& w) { w.DeleteCurrentLine(); });
+}
+void TMainWindow::KeyInsertLineClick() {
+  WithActive([](TFileWindow& w) { w.InsertEmptyLine(); });
+}
+void TMainWindow::KeyInsertClick() { InsertMode = !InsertMode; }
+
+void TMainWindow::WinTileDownClick() { Arrange(platform::MdiArrangement::TileDown); }
+void TMainWindow::WinTileAcrossClick() { Arrange(platform::MdiArrangement::TileAcross); }
+void TMainWindow::WinCascadeClick() { Arrange(platform::MdiArrangement::Cascade); }
+void TMainWindow::WinArrangeIconsClick() { Arrange(platform::MdiArrangement::ArrangeIcons); }
+
+void TMainWindow::MnuWinMinimizeAllClick() {
+  for (int i = MdiChildCount() - 1; i >= 0; --i) MdiChildren(i)->window_state = platform::WindowState::Minimized;
+}
+
+void TMainWindow::WinNextClick() { Next(); }
+void TMainWindow::WinPreviousClick() { Previous(); }
+
+void TMainWindow::WinCloseClick() {
+  WithActive([](TFileWindow& w) { w.WinCloseClick(); });
+}
+
+void TMainWindow::HelpInfoClick(platform::MenuItem* sender) {
+  ShowStatusMessage("");
+  App().SetCursor(platform::Cursor::HourGlass);
+  try {
+    if (sender == MnuHelpGeneral) App().HelpContext(10);
+    else if (sender == MnuHelpUsage) App().HelpContext(20);
+    else if (sender == MnuHelpSearch) App().HelpContext(30);
+    else if (sender == MnuHelpPrint) App().HelpContext(40);
+    else App().HelpContents();
+  } catch (...) {
+    App().SetCursor(platform::Cursor::Default);
+    throw;
+  }
+  App().SetCursor(platform::Cursor::Default);
+}
+
+void TMainWindow::HelpAboutClick() {
+  if (AboutBox) AboutBox->ShowModal();
+}
+
+// Options: one window or all of them.
+
+void TMainWindow::OptWordWrapClick() {
+  if (TFileWindow* w = ActiveFileWindow()) w->OptWordWrapClick();
+  else SetWordWrapAll(!WordWrapAll);
+}
+
+void TMainWindow::OptReadOnlyClick() {
+  if (TFileWindow* w = ActiveFileWindow()) w->OptReadOnlyClick();
+  else SetReadOnlyAll(!ReadOnlyAll);
+}
+
+void TMainWindow::OptWordWrapAllClick() { SetWordWrapAll(!WordWrapAll); }
+void TMainWindow::OptReadOnlyAllClick() { SetReadOnlyAll(!ReadOnlyAll); }
+void TMainWindow::OptBackupClick() { Backup = !Backup; }
+void TMainWindow::OptToolBarClick() { PnlToolBar->visible = !PnlToolBar->visible; }
+void TMainWindow::OptStatusBarClick() { PnlStatusBar->visible = !PnlStatusBar->visible; }
+void TMainWindow::OptHintsClick() { show_hint = !show_hint; }
+
+void TMainWindow::OptPathClick() {
+  Path = !Path;
+  for (int i = 0; i < MdiChildCount(); ++i) FileWindow(i)->UpdateCaption();
+}
+
+void TMainWindow::OptROModClick() { ROifModified = !ROifModified; }
+
+void TMainWindow::OptDflFontClick() {
+  ShowStatusMessage(ItemHint(MnuOptDflFont));
+  try {
+    DlgDflFont->Execute();
+  } catch (...) {
+    ShowStatusMessage("");
+    throw;
+  }
+  ShowStatusMessage("");
+}
+
+void TMainWindow::ApplyDefaultFont() {
+  if (TFileWindow* w = ActiveFileWindow()) w->Memo->SetFont(DlgDflFont->font);
+}
+
+void TMainWindow::OptCurFontClick() {
+  WithActive([](TFileWindow& w) { w.OptFontClick(); });
+}
+
+void TMainWindow::BtnOptFontClick() {
+  if (MdiChildCount() > 0) OptCurFontClick();
+  else OptDflFontClick();
+}
+
+void TMainWindow::OptPreferencesClick() {}
+
+void TMainWindow::SetWordWrapAll(bool on) {
+  WordWrapAll = on;
+  for (int i = 0; i < MdiChildCount(); ++i) FileWindow(i)->SetWordWrap(on);
+}
+
+void TMainWindow::SetReadOnlyAll(bool on) {
+  ReadOnlyAll = on;
+  for (int i = 0; i < MdiChildCount(); ++i) FileWindow(i)->SetReadOnly(on);
+}
+
+void TMainWindow::SetGrayReadOnlyAll(bool on) {
+  GrayReadOnly = on;
+  for (int i = 0; i < MdiChildCount(); ++i) FileWindow(i)->UpdateReadOnlyColor(on);
+}
+
+}  // namespace penna

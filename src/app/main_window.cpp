@@ -1,0 +1,182 @@
+// The frame window's life: creation, first showing, command line, drops, hints, idle and closing.
+#include "app/main_window.h"
+
+#include "app/dialogs_registry.h"
+#include "editor/file_window.h"
+#include "platform/file_system.h"
+#include "util/short_str.h"
+
+namespace penna {
+
+using platform::App;
+
+TMainWindow* MainWindow = nullptr;
+T_SearchOptions* SearchOptions = nullptr;
+
+std::string ItemHint(const platform::MenuItem* item) { return platform::LongHint(item->hint); }
+
+TMainWindow::TMainWindow() : Form("MainWindow", platform::FormStyle::MdiFrame) {
+  MainWindow = this;
+  caption = "Penna";
+  min_width = 430;
+  min_height = 140;
+  show_hint = true;
+  CreateMenus();
+  CreateToolBar();
+  CreateStatusBar();
+  DlgFileOpen = Make<platform::OpenDialog>(nullptr, "DlgFileOpen");
+  DlgFileOpen->path_must_exist = true;
+  DlgPrintSetup = Make<platform::PrinterSetupDialog>(nullptr, "DlgPrintSetup");
+  DlgDflFont = Make<platform::FontDialog>(nullptr, "DlgDflFont");
+  DlgDflFont->font.name = "Courier New";
+  DlgDflFont->font.size = platform::Font::SizeForHeight(17);
+  DlgDflFont->show_apply = true;
+  DlgDflFont->OnApply = [this] { ApplyDefaultFont(); };
+  OnCreate = [this] { FormCreate(); };
+  OnShow = [this] { FormShow(); };
+  OnCloseQuery = [this](bool& can_close) { FormCloseQuery(can_close); };
+  OnDestroy = [this] { FormDestroy(); };
+}
+
+TMainWindow::~TMainWindow() {
+  if (MainWindow == this) MainWindow = nullptr;
+}
+
+void TMainWindow::FormCreate() {
+  std::string exe = App().exe_name;
+  auto slash = exe.find_last_of('/');
+  if (slash != std::string::npos) exe = exe.substr(slash + 1);
+  IniBaseName = util::ShortTextBefore(util::ShortStr(exe), ".").str();
+  caption = "Penna";
+  if (IniBaseName.empty()) IniBaseName = "Penna";
+  FileHistory = std::make_unique<T_HistList>(10);
+  delete SearchOptions;
+  SearchOptions = new T_SearchOptions();
+  DlgPrintSetup->help_context = 40;
+  DlgFileOpen->help_context = 22;
+  App().OnMessage = [this](platform::AppMessage& m) { return AppMessage(m); };
+  App().OnHint = [this] { AppHint(); };
+  App().OnIdle = [this] { AppIdle(); };
+  CloseAllState = CloseSingle;
+}
+
+void TMainWindow::FormShow() {
+  LoadSettings();
+  FilterIndex = 1;
+  ProcessCommandLine();
+  if (InitialWin && !ReadOnlyAll && MdiChildCount() == 0) OpenFileWindow("", false);
+  accepts_drops = true;
+  UpdateStatus(true);
+}
+
+void TMainWindow::FormCloseQuery(bool& can_close) { can_close = SaveSettings(); }
+
+void TMainWindow::FormDestroy() {
+  accepts_drops = false;
+  delete SearchOptions;
+  SearchOptions = nullptr;
+  FileHistory.reset();
+  App().HelpQuit();
+}
+
+void TMainWindow::ProcessCommandLine() {
+  for (const std::string& arg : App().arguments) {
+    if (arg.empty()) continue;
+    if (arg[0] != '/') {
+      OpenFileWindow(platform::Files().ExpandFileName(arg), false);
+    } else if (arg == "/R" || arg == "/r") {
+      ReadOnlyAll = true;
+    } else if (arg == "/W" || arg == "/w") {
+      WordWrapAll = true;
+    }
+  }
+  if (ReadOnlyAll) SetReadOnlyAll(true);
+  if (WordWrapAll) SetWordWrapAll(true);
+  CascadeIfMany();
+}
+
+bool TMainWindow::OpenFileWindow(const std::string& name, bool read_only) {
+  TFileWindow* window = AddMdiChild(std::make_unique<TFileWindow>(*this));
+  bool success = false;
+  try {
+    success = window->LoadFile(name);
+    if (success) {
+      if (read_only || (!name.empty() && platform::Files().IsReadOnly(window->FullFileName())))
+        window->SetReadOnly(true);
+      AddFileHistory(name);
+      MaximizeIfSingle();
+    }
+  } catch (...) {
+    window->Close();
+    throw;
+  }
+  if (!success) window->Close();
+  return success;
+}
+
+void TMainWindow::MaximizeIfSingle() {
+  if (MdiChildCount() == 1) ActiveMdiChild()->window_state = platform::WindowState::Maximized;
+}
+
+void TMainWindow::CascadeIfMany() {
+  if (MdiChildCount() > 1) Arrange(platform::MdiArrangement::Cascade);
+}
+
+void TMainWindow::OpenDroppedFiles(const std::vector<std::string>& files) {
+  // The whole dropped name is used: a cut name could open a different file than the one dropped.
+  for (const std::string& name : files)
+    if (platform::Files().Exists(name)) OpenFileWindow(name, ReadOnlyAll);
+}
+
+bool TMainWindow::AppMessage(platform::AppMessage& message) {
+  if (message.kind != platform::AppMessage::Kind::DropFiles) return false;
+  OpenDroppedFiles(message.files);
+  App().Restore();
+  return true;
+}
+
+void TMainWindow::ShowStatusMessage(const std::string& text) { PnlStatusMessage->caption = text; }
+
+void TMainWindow::AppHint() { ShowStatusMessage(platform::LongHint(App().hint())); }
+
+void TMainWindow::AppIdle() { UpdateStatus(false); }
+
+void TMainWindow::FileExitClick() {
+  CloseAllState = CloseAskEach;
+  try {
+    Close();
+  } catch (...) {
+    CloseAllState = CloseSingle;
+    throw;
+  }
+  CloseAllState = CloseSingle;
+}
+
+void TMainWindow::WinCloseAllClick() {
+  CloseAllState = CloseAskEach;
+  try {
+    const int n = MdiChildCount();
+    for (int i = n - 1; i >= 0 && CloseAllState != CloseCancelled; --i)
+      if (i < MdiChildCount()) MdiChildren(i)->Close();
+  } catch (...) {
+    CloseAllState = CloseSingle;
+    throw;
+  }
+  CloseAllState = CloseSingle;
+}
+
+TFileWindow* TMainWindow::ActiveFileWindow() const { return static_cast<TFileWindow*>(ActiveMdiChild()); }
+
+TFileWindow* TMainWindow::FileWindow(int index) const { return static_cast<TFileWindow*>(MdiChildren(index)); }
+
+}  // namespace penna
+
+// placeholder until the status, file-history and settings units land
+namespace penna {
+void TMainWindow::UpdateStatus(bool) { PnlChildCount->caption = std::to_string(MdiChildCount()); }
+void TMainWindow::MnuHeaderClick() { UpdateStatus(true); }
+void TMainWindow::AddFileHistory(const std::string& name) { FileHistory->Add(name); }
+void TMainWindow::OptClearFileHistClick() { FileHistory->Clear(); }
+void TMainWindow::LoadSettings() { InsertMode = true; }
+bool TMainWindow::SaveSettings() { return true; }
+}  // namespace penna

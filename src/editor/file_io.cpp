@@ -1,0 +1,116 @@
+// Reading a file into an edit window and saving it, with backups and Save As.
+#include <new>
+
+#include "app/main_window.h"
+#include "editor/file_window.h"
+#include "platform/application.h"
+#include "platform/file_system.h"
+
+namespace penna {
+
+using platform::App;
+using platform::Cursor;
+
+namespace {
+
+// Clears the message panel and puts back the normal cursor when a file operation ends, on every path.
+class FileOperationScope {
+ public:
+  FileOperationScope(TMainWindow& frame, const char* word) : frame_(frame) {
+    App().SetCursor(Cursor::HourGlass);
+    frame_.ShowStatusMessage(word);
+  }
+  ~FileOperationScope() {
+    frame_.ShowStatusMessage("");
+    App().SetCursor(Cursor::Default);
+  }
+  FileOperationScope(const FileOperationScope&) = delete;
+  FileOperationScope& operator=(const FileOperationScope&) = delete;
+
+ private:
+  TMainWindow& frame_;
+};
+
+}  // namespace
+
+bool TFileWindow::LoadFile(const std::string& name) {
+  bool result = name.empty();
+  std::string failure;
+  {
+    FileOperationScope scope(frame_, "Reading..");
+    SetFileName(name);
+    if (!name.empty() && platform::Files().Exists(FullFileName())) {
+      try {
+        Memo->LoadFile(FullFileName());
+        Memo->SetSelStart(0);
+        Memo->SetModified(false);
+        result = true;
+      } catch (const platform::MemoCapacityError& error) {
+        failure = error.what();
+      } catch (const std::bad_alloc&) {
+        failure = "Out of memory";
+      }
+    }
+  }
+  if (!failure.empty()) ReportLoadError(failure, name);
+  return result;
+}
+
+void TFileWindow::ReportLoadError(const std::string& message, const std::string& name) {
+  App().SetCursor(Cursor::Default);
+  frame_.ShowStatusMessage("");
+  App().MessageBox(platform::MessageKind::Error, "Unable to load \"" + name + "\"\r" + message, platform::kButtonOk);
+}
+
+bool TFileWindow::Save() { return FileName.empty() ? SaveAs() : SaveToDisk(); }
+
+bool TFileWindow::SaveToDisk() {
+  const std::string full = FullFileName();
+  if (platform::Files().Exists(full) && platform::Files().IsReadOnly(full)) {
+    App().MessageBox(platform::MessageKind::Error,
+                     "Unable to save as \"" + full + "\"\rDiskfile is read-only. Use a different filename.",
+                     platform::kButtonOk);
+    return false;
+  }
+  FileOperationScope scope(frame_, "Saving...");
+  if (frame_.Backup) MakeBackup();
+  Memo->SaveFile(full);
+  Memo->SetModified(false);
+  return true;
+}
+
+void TFileWindow::MakeBackup() {
+  const std::string full = FullFileName();
+  const std::string backup = BackupFileName(full);
+  // Both steps may fail (no old backup, no file yet); neither failure matters.
+  platform::Files().Delete(backup);
+  platform::Files().Rename(full, backup);
+}
+
+bool TFileWindow::SaveAs() {
+  bool result = false;
+  frame_.ShowStatusMessage(ItemHint(frame_.MnuFileSaveAs));
+  try {
+    DlgFileSave->title = "Save As";
+    DlgFileSave->initial_dir = FilePath;
+    DlgFileSave->history_list = frame_.FileHistory->Items;
+    DlgFileSave->filter_index = frame_.FilterIndex;
+    if (DlgFileSave->Execute()) {
+      frame_.FilterIndex = DlgFileSave->filter_index;
+      frame_.ShowStatusMessage("");
+      const std::string chosen = DlgFileSave->file_name;
+      SetFileName(chosen);
+      if (SaveToDisk()) {
+        frame_.AddFileHistory(chosen);
+        result = true;
+      }
+    }
+  } catch (...) {
+    frame_.ShowStatusMessage("");
+    throw;
+  }
+  frame_.ShowStatusMessage("");
+  return result;
+}
+
+}  // namespace penna

@@ -1,0 +1,242 @@
+// The edit window: creation, name and caption, modes, the close query and the editing commands.
+#include "editor/file_window.h"
+
+#include "app/main_window.h"
+#include "platform/application.h"
+#include "platform/file_system.h"
+#include "util/build_variant.h"
+#include "util/string_routines.h"
+
+namespace penna {
+
+using platform::App;
+using platform::MenuItem;
+
+TFileWindow::TFileWindow(TMainWindow& frame) : Form("FileWindow", platform::FormStyle::MdiChild), frame_(frame) {
+  width = 500;
+  height = 417;
+  Memo = Make<platform::Memo>(this, "Memo");
+  Memo->align = platform::Align::Client;
+  DlgFileSave = Make<platform::SaveDialog>(nullptr, "DlgFileSave");
+  DlgFileSave->overwrite_prompt = true;
+  DlgFileSave->show_read_only = false;
+  DlgFileSave->path_must_exist = true;
+  DlgFileSave->no_read_only_return = true;
+  DlgFilePrint = Make<platform::PrintDialog>(nullptr, "DlgFilePrint");
+  DlgFilePrint->allow_selection = true;
+  DlgFilePrint->warn_if_no_printer = true;
+  DlgFilePrint->show_help = true;
+  DlgCurFont = Make<platform::FontDialog>(nullptr, "DlgCurFont");
+  DlgCurFont->help_context = 93;
+  DlgCurFont->show_apply = true;
+  DlgCurFont->OnApply = [this] { DlgCurFontApply(); };
+
+  MnuPopup = MakePopupMenu("MnuPopup");
+  auto pop = [this](const char* name, const char* caption, std::function<void()> handler) {
+    MenuItem* item = MnuPopup->Add(name, caption);
+    if (handler) item->OnClick = [handler](MenuItem&) { handler(); };
+    return item;
+  };
+  PopEditUndo = pop("PopEditUndo", "Undo", [this] { EditUndoClick(); });
+  PopEditCut = pop("PopEditCut", "Cut", [this] { EditCutClick(); });
+  PopEditCopy = pop("PopEditCopy", "Copy", [this] { EditCopyClick(); });
+  PopEditPaste = pop("PopEditPaste", "Paste", [this] { EditPasteClick(); });
+  PopEditDelete = pop("PopEditDelete", "Delete", [this] { EditDeleteClick(); });
+  PopSep1 = pop("PopSep1", "-", nullptr);
+  PopEditSelectAll = pop("PopEditSelectAll", "Select All", [this] { EditSelectAllClick(); });
+  PopFind = pop("PopFind", "Find...", [this] { frame_.FindClick(); });
+  PopFind->bar_break = true;
+  PopFindReplace = pop("PopFindReplace", "Replace...", [this] { frame_.FindReplaceClick(); });
+  PopFindAgain = pop("PopFindAgain", "Search Again", [this] { frame_.FindAgainClick(); });
+  PopFindAgain->shortcut = platform::Shortcut::Parse("F3");
+  PopSep2 = pop("PopSep2", "-", nullptr);
+  PopOptFont = pop("PopOptFont", "Font...", [this] { OptFontClick(); });
+  PopOptWordWrap = pop("PopOptWordWrap", "Word Wrap", [this] { OptWordWrapClick(); });
+  PopOptReadOnly = pop("PopOptReadOnly", "Read only", [this] { OptReadOnlyClick(); });
+  MnuPopup->OnPopup = [this] { MnuPopupClick(); };
+  Memo->popup_menu = MnuPopup;
+
+  // Work areas of block transfer: never shown, so they sit on no form.
+  TmpClip = Make<platform::Memo>(nullptr, "TmpClip");
+  TmpText = Make<platform::Memo>(nullptr, "TmpText");
+
+  OnCreate = [this] { FormCreate(); };
+  OnShow = [this] { FormShow(); };
+  OnCloseQuery = [this](bool& can_close) { FormCloseQuery(can_close); };
+  OnClose = [this](platform::CloseAction& action) { FormClose(action); };
+}
+
+TFileWindow::~TFileWindow() = default;
+
+void TFileWindow::FormCreate() {
+  DlgFilePrint->help_context = 40;
+  DlgFileSave->filter = frame_.DlgFileOpen->filter;
+  Memo->SetFont(frame_.DefaultFont());
+  LeftMargin = DefaultLeftMargin;
+  UpdateCaption();
+}
+
+void TFileWindow::FormShow() { SetWordWrap(frame_.WordWrapAll); }
+
+void TFileWindow::SetFileName(const std::string& name) {
+  if (name.empty()) {
+    FileName.clear();
+    FilePath.clear();
+  } else {
+    const std::string full = platform::Files().ExpandFileName(name);
+    const auto slash = full.find_last_of('/');
+    FileName = slash == std::string::npos ? full : full.substr(slash + 1);
+    FilePath = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+  }
+  UpdateCaption();
+}
+
+void TFileWindow::UpdateCaption() {
+  if (FileName.empty()) caption = "Untitled";
+  else caption = frame_.Path ? FilePath + FileName : FileName;
+}
+
+void TFileWindow::SetWordWrap(bool on) {
+  const bool modified = Memo->Modified();
+  Memo->SetWordWrap(on);
+  Memo->SetScrollBars(on ? platform::ScrollBars::Vertical : platform::ScrollBars::Both);
+  Memo->SetModified(modified);
+}
+
+void TFileWindow::SetReadOnly(bool on) {
+  if (!on || Memo->ReadOnly() || !Memo->Modified() || frame_.ROifModified) {
+    Memo->SetReadOnly(on);
+  } else {
+    App().MessageBox(platform::MessageKind::Error,
+                     "Cannot enter read-only mode for\r" + DisplayName() +
+                         "\rText was modified. See Preferences in Options menu.",
+                     platform::kButtonOk);
+  }
+  UpdateReadOnlyColor(frame_.GrayReadOnly);
+}
+
+void TFileWindow::UpdateReadOnlyColor(bool gray) {
+  Memo->SetColor(gray && Memo->ReadOnly() ? platform::kSystemMenuColor : platform::kSystemWindowColor);
+}
+
+void TFileWindow::ApplyCurFont() { Memo->SetFont(DlgCurFont->font); }
+
+void TFileWindow::FormCloseQuery(bool& can_close) {
+  can_close = true;
+  if (!Memo->Modified() || Memo->ReadOnly()) return;
+  const std::string question = "Save changes to file \"" + DisplayName() + "\"?";
+  auto ask = [&](unsigned buttons) {
+    return App().MessageBox(platform::MessageKind::Confirmation, question, buttons);
+  };
+  using platform::ModalResult;
+  const unsigned yes_no_cancel = platform::kButtonYes | platform::kButtonNo | platform::kButtonCancel;
+  std::uint8_t& state = frame_.CloseAllState;
+  switch (state) {
+    case CloseSingle:
+      switch (ask(yes_no_cancel)) {
+        case ModalResult::Yes: can_close = Save(); break;
+        case ModalResult::No: can_close = true; break;
+        default: can_close = false; break;
+      }
+      break;
+    case CloseAskEach:
+      switch (ask(yes_no_cancel | platform::kButtonAll)) {
+        case ModalResult::Yes:
+          can_close = Save();
+          if (!can_close) state = CloseCancelled;
+          break;
+        case ModalResult::No: can_close = true; break;
+        case ModalResult::All:
+          can_close = Save();
+          state = can_close ? CloseSaveAll : CloseCancelled;
+          break;
+        default:
+          state = CloseCancelled;
+          can_close = false;
+          break;
+      }
+      break;
+    case CloseSaveAll:
+      can_close = Save();
+      if (!can_close) state = CloseCancelled;
+      break;
+    default:
+      can_close = false;
+      break;
+  }
+}
+
+void TFileWindow::FormClose(platform::CloseAction& action) { action = platform::CloseAction::Free; }
+
+void TFileWindow::MnuPopupClick() { frame_.UpdateStatus(true); }
+
+void TFileWindow::OptWordWrapClick() { SetWordWrap(!Memo->WordWrap()); }
+
+void TFileWindow::OptReadOnlyClick() { SetReadOnly(!Memo->ReadOnly()); }
+
+void TFileWindow::OptFontClick() {
+  DlgCurFont->font = Memo->Font();
+  frame_.ShowStatusMessage(ItemHint(frame_.MnuOptCurFont));
+  try {
+    if (DlgCurFont->Execute()) ApplyCurFont();
+  } catch (...) {
+    frame_.ShowStatusMessage("");
+    throw;
+  }
+  frame_.ShowStatusMessage("");
+}
+
+void TFileWindow::DlgCurFontApply() { ApplyCurFont(); }
+
+void TFileWindow::WinCloseClick() { Close(); }
+
+// Editing commands.
+
+void TFileWindow::EditUndoClick() { Memo->Undo(); }
+void TFileWindow::EditCutClick() { Memo->CutToClipboard(); }
+void TFileWindow::EditCopyClick() { Memo->CopyToClipboard(); }
+void TFileWindow::EditPasteClick() { Memo->PasteFromClipboard(); }
+void TFileWindow::EditSelectAllClick() { Memo->SelectAll(); }
+
+void TFileWindow::EditDeleteClick() {
+  if (Memo->SelLength() == 0) {
+    const std::int32_t caret = Memo->SelStart();
+    if (caret == CaretLineEnd()) Memo->SetSelLength(NextLineStart() - caret);
+    else Memo->SetSelLength(1);
+  }
+  Memo->ClearSelection();
+}
+
+void TFileWindow::EditChangeCaseClick() {
+  if (Memo->SelLength() == 0 || Memo->ReadOnly()) return;
+  const std::int32_t start = Memo->SelStart();
+  const std::int32_t length = Memo->SelLength();
+  std::string text = Memo->SelText();
+  for (char& c : text) util::ToggleCase(c);
+  Memo->ReplaceSel(text);
+  Memo->SetSelStart(start);
+  Memo->SetSelLength(length);
+}
+
+void TFileWindow::DeleteCurrentLine() {
+  if (Memo->ReadOnly() || Memo->LineCount() == 0) return;
+  // Selecting the caret's line drops any other selection first.
+  SelectCaretLine();
+  Memo->ClearSelection();
+}
+
+void TFileWindow::InsertEmptyLine() {
+  if (Memo->ReadOnly()) return;
+  Memo->ReplaceSel("\r\n");
+  Memo->SetSelStart(Memo->SelStart() - 2);
+}
+
+std::string BackupFileName(const std::string& full_name) {
+  const auto slash = full_name.find_last_of('/');
+  const auto dot = full_name.find_last_of('.');
+  const char* ext = kSixteenBit ? ".BAK" : ".bak";
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return full_name + ext;
+  return full_name.substr(0, dot) + ext;
+}
+
+}  // namespace penna

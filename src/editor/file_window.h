@@ -1,0 +1,107 @@
+// The edit window: one text in an MDI child, its name and caption, modes, close query, reading and saving.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/common_dialogs.h"
+#include "platform/form.h"
+#include "platform/memo.h"
+#include "platform/menu.h"
+
+namespace penna {
+
+class TMainWindow;
+
+constexpr std::int32_t DefaultLeftMargin = 4;
+
+// The MDI child that shows and edits one text.
+class TFileWindow : public platform::Form {
+ public:
+  explicit TFileWindow(TMainWindow& frame);
+  ~TFileWindow() override;
+
+  platform::Memo* Memo = nullptr;
+  platform::SaveDialog* DlgFileSave = nullptr;
+  platform::PrintDialog* DlgFilePrint = nullptr;
+  platform::FontDialog* DlgCurFont = nullptr;
+  platform::PopupMenu* MnuPopup = nullptr;
+  platform::MenuItem *PopEditUndo, *PopEditCut, *PopEditCopy, *PopEditPaste, *PopEditDelete, *PopSep1,
+      *PopEditSelectAll, *PopFind, *PopFindReplace, *PopFindAgain, *PopSep2, *PopOptFont, *PopOptWordWrap,
+      *PopOptReadOnly;
+  platform::Memo* TmpClip = nullptr;
+  platform::Memo* TmpText = nullptr;
+  std::string FileName;
+  std::string FilePath;
+  std::int32_t LeftMargin = DefaultLeftMargin;
+
+  // Name and caption.
+  void SetFileName(const std::string& name);
+  std::string FullFileName() const { return FilePath + FileName; }
+  std::string DisplayName() const { return FileName.empty() ? "Untitled" : FullFileName(); }
+  void UpdateCaption();
+
+  // Position queries, 0-based.
+  std::int32_t LineStart(std::int32_t line) const { return Memo->LineStart(line); }
+  std::int32_t LineOfPos(std::int32_t pos) const { return Memo->LineOfPos(pos); }
+  std::int32_t ColumnOfPos(std::int32_t pos) const { return Memo->ColumnOfPos(pos); }
+  std::int32_t SelStartLine() const { return Memo->SelStartLine(); }
+  std::int32_t SelStartColumn() const { return Memo->SelStartColumn(); }
+  std::int32_t SelEndLine() const { return Memo->SelEndLine(); }
+  std::int32_t SelEndColumn() const { return Memo->SelEndColumn(); }
+  std::int32_t CaretLine() const { return Memo->CaretLine(); }
+  std::int32_t CaretLineStart() const { return Memo->CaretLineStart(); }
+  std::int32_t CaretLineEnd() const { return Memo->CaretLineEnd(); }
+  std::int32_t NextLineStart() const { return Memo->NextLineStart(); }
+  void SelectCaretLine() { Memo->SelectCaretLine(); }
+
+  // Modes and font.
+  void SetWordWrap(bool on);
+  void SetReadOnly(bool on);
+  void UpdateReadOnlyColor(bool gray);
+  void ApplyCurFont();
+
+  // Events and commands.
+  void FormCreate();
+  void FormShow();
+  void FormCloseQuery(bool& can_close);
+  void FormClose(platform::CloseAction& action);
+  void MnuPopupClick();
+  void OptWordWrapClick();
+  void OptReadOnlyClick();
+  void OptFontClick();
+  void DlgCurFontApply();
+  void WinCloseClick();
+
+  // Reading and saving.
+  bool LoadFile(const std::string& name);
+  // name is the name as LoadFile was given it.
+  void ReportLoadError(const std::string& message, const std::string& name);
+  bool Save();
+  bool SaveToDisk();
+  void MakeBackup();
+  bool SaveAs();
+  bool FileSaveClick() { return Save(); }
+  bool FileSaveAsClick() { return SaveAs(); }
+
+  // Editing commands reached through the Edit menu, its keys and the pop-up menu.
+  void EditUndoClick();
+  void EditCutClick();
+  void EditCopyClick();
+  void EditPasteClick();
+  void EditDeleteClick();
+  void EditSelectAllClick();
+  void EditChangeCaseClick();
+  void DeleteCurrentLine();
+  void InsertEmptyLine();
+
+  TMainWindow& frame() const { return frame_; }
+
+ private:
+  TMainWindow& frame_;
+};
+
+// The backup name of a file: its extension (from the last "." of its last part) replaced by ".bak".
+std::string BackupFileName(const std::string& full_name);
+
+}  // namespace penna

@@ -1,4 +1,5 @@
 # Shared helpers for the end-to-end scripts: a private X server, a fresh home, and key-driven control of the editor.
+# shellcheck shell=bash
 #
 # A script sources this file with its own arguments:  source "$(dirname "$0")/lib.sh" "$@"
 # The first argument is the editor program. The library then
@@ -83,13 +84,13 @@ trap 'exit 143' TERM HUP
 
 # A private X server on the first free display from :90 to :140.
 e2e_start_xvfb() {
-  local n waited
+  local n
   for n in $(seq 90 140); do
     [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     # Ready when it answers; gone when another server took the display first.
-    for waited in $(seq 1 50); do
+    for _ in $(seq 1 50); do
       kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
       if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
         export DISPLAY=":$n"
@@ -122,7 +123,7 @@ export XDG_CACHE_HOME="$E2E_TMP/cache"
 export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
 E2E_WORK="$E2E_TMP/work"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$E2E_WORK"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 # No session bus in the test: keep Qt from looking for one.
@@ -141,6 +142,7 @@ e2e_poll() {
 }
 
 e2e_penna_running() { [[ -n "$PENNA_PID" ]] && kill -0 "$PENNA_PID" 2>/dev/null; }
+e2e_penna_gone() { ! e2e_penna_running; }
 
 # Status of a finished editor, into PENNA_STATUS.
 e2e_reap_penna() {
@@ -166,6 +168,8 @@ e2e_find_title() {
   done
   return 1
 }
+
+e2e_no_title() { ! e2e_find_title "$1"; }
 
 # Starts the editor in the working folder with the given arguments; waits for its window and focuses it.
 start_penna() {
@@ -210,7 +214,7 @@ wait_for_title() {
 # Waits until no visible window has a title matching the regex (a dialog has closed).
 wait_for_no_title() {
   local regex=$1 timeout=${2:-$E2E_TIMEOUT}
-  e2e_poll "$timeout" eval '! e2e_find_title "$regex"' || fail "a window titled /$regex/ is still open after $timeout seconds"
+  e2e_poll "$timeout" e2e_no_title "$regex" || fail "a window titled /$regex/ is still open after $timeout seconds"
 }
 
 # Waits until a file exists and its size has stopped changing.
@@ -232,7 +236,7 @@ wait_for_file() {
 wait_for_exit() {
   local timeout=${1:-$E2E_TIMEOUT}
   [[ -n "$PENNA_PID" ]] || fail "wait_for_exit: the editor was never started"
-  e2e_poll "$timeout" eval '! e2e_penna_running' || fail "the editor is still running after $timeout seconds"
+  e2e_poll "$timeout" e2e_penna_gone || fail "the editor is still running after $timeout seconds"
   e2e_reap_penna
 }
 

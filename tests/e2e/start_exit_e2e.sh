@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Starting the editor without arguments shows its frame; Alt+X ends it with status 0.
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 start_penna

@@ -88,6 +88,10 @@ void TMainWindow::ProcessCommandLine() {
       ReadOnlyAll = true;
     } else if (arg == "/W" || arg == "/w") {
       WordWrapAll = true;
+    } else if (platform::Files().Exists(arg)) {
+      // Here "/" also starts every absolute path: a name of an existing file is opened, other
+      // slash arguments are unknown switches and ignored.
+      OpenFileWindow(arg, false);
     }
   }
   if (ReadOnlyAll) SetReadOnlyAll(true);

@@ -74,7 +74,7 @@ bool TFileWindow::SaveToDisk() {
   }
   FileOperationScope scope(frame_, "Saving...");
   if (frame_.Backup) MakeBackup();
-  Memo->SaveFile(full);
+  platform::Files().WriteFile(full, Memo->Text());
   Memo->SetModified(false);
   return true;
 }

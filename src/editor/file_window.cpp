@@ -99,7 +99,7 @@ void TFileWindow::UpdateCaption() {
 void TFileWindow::SetWordWrap(bool on) {
   const bool modified = Memo->Modified();
   Memo->SetWordWrap(on);
-  Memo->SetScrollBars(on ? platform::ScrollBars::Vertical : platform::ScrollBars::Both);
+  Memo->SetScrollBars(on ? platform::MemoScrollBars::Vertical : platform::MemoScrollBars::Both);
   Memo->SetModified(modified);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace penna::platform {
@@ -69,7 +70,12 @@ class Property {
   const T* operator->() const { return &value_; }
 
   friend bool operator==(const Property& a, const T& b) { return a.value_ == b; }
-  friend std::ostream& operator<<(std::ostream& out, const Property& p) { return out << p.value_; }
+  friend std::ostream& operator<<(std::ostream& out, const Property& p) {
+    if constexpr (requires { out << p.value_; }) out << p.value_;
+    else if constexpr (std::is_enum_v<T>) out << static_cast<int>(p.value_);
+    else out << "(value)";
+    return out;
+  }
 
  private:
   Component* owner_;

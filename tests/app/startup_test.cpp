@@ -1,0 +1,139 @@
+// Start-up: the forms in order, the settings base name, the command line, the initial window, drops.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/file_system.h"
+
+#include "app/dialogs_registry.h"
+#include "dialogs/about_box.h"
+#include "support/penna_fixture.h"
+
+namespace penna {
+namespace {
+
+using test_support::PennaTest;
+
+class StartupTest : public PennaTest {};
+
+TEST_F(StartupTest, ProgramEntrySetsTitleHelpFileAndMakesTheFrameFirst) {
+  Start();
+  EXPECT_EQ(app->title, "Penna");
+  EXPECT_EQ(app->help_file, "PENNA.HLP");
+  EXPECT_EQ(app->main_form(), MainWindow);
+  EXPECT_EQ(frame().caption, "Penna");
+  EXPECT_EQ(frame().IniBaseName, "penna");
+  EXPECT_EQ(frame().CloseAllState, CloseSingle);
+  EXPECT_NE(AboutBox, nullptr);
+  EXPECT_EQ(frame().min_width, 430);
+  EXPECT_EQ(frame().min_height, 140);
+}
+
+TEST_F(StartupTest, SettingsBaseNameIsTheExecutableNameBeforeItsFirstDot) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/opt/x/editor.old.exe", "editor"}, {"/usr/bin/penna", "penna"}, {"penna16", "penna16"}, {"/x/.hidden", "Penna"}};
+  for (const auto& [exe, base] : cases) {
+    Start({}, exe);
+    EXPECT_EQ(frame().IniBaseName, base) << exe;
+    app.reset();
+  }
+}
+
+TEST_F(StartupTest, NoArgumentsWithoutInitialWindowShowsAnEmptyFrame) {
+  Launch();
+  EXPECT_EQ(windows(), 0);
+  EXPECT_EQ(frame().PnlChildCount->caption, "0");
+  EXPECT_TRUE(frame().accepts_drops);
+}
+
+TEST_F(StartupTest, InitialWindowOptionOpensOneMaximisedUntitledWindow) {
+  Start();
+  frame().InitialWin = true;
+  // The settings would set it; the option is read before the initial window is made.
+  frame().LoadSettings();
+  frame().InitialWin = true;
+  frame().FormShow();
+  ASSERT_EQ(windows(), 1);
+  EXPECT_EQ(active()->caption, "Untitled");
+  EXPECT_EQ(active()->window_state, platform::WindowState::Maximized);
+}
+
+TEST_F(StartupTest, CommandLineSwitchesApplyToEveryNamedFile) {
+  dir.Write("a.txt", "a");
+  dir.Write("b.txt", "b");
+  Launch({dir.Path("a.txt"), "/r", dir.Path("b.txt")});
+  ASSERT_EQ(windows(), 2);
+  EXPECT_TRUE(window(0)->Memo->ReadOnly());
+  EXPECT_TRUE(window(1)->Memo->ReadOnly());
+  EXPECT_TRUE(frame().ReadOnlyAll);
+  EXPECT_EQ(frame().FileHistory->Items, (std::vector<std::string>{dir.Path("b.txt"), dir.Path("a.txt")}));
+  // Cascaded: two windows, neither maximised.
+  EXPECT_NE(window(0)->window_state, platform::WindowState::Maximized);
+}
+
+TEST_F(StartupTest, ReadOnlySwitchAloneSuppressesTheInitialWindow) {
+  Start({"/R"});
+  frame().InitialWin = true;
+  auto* f = &frame();
+  f->ProcessCommandLine();
+  if (f->InitialWin && !f->ReadOnlyAll && f->MdiChildCount() == 0) f->OpenFileWindow("", false);
+  EXPECT_EQ(windows(), 0);
+  EXPECT_TRUE(frame().ReadOnlyAll);
+}
+
+TEST_F(StartupTest, UnknownSwitchesAreIgnoredAndDashArgumentsAreFileNames) {
+  Launch({"/x", "/RW", "-r"});
+  EXPECT_EQ(windows(), 0);
+  EXPECT_FALSE(frame().ReadOnlyAll);
+  EXPECT_FALSE(frame().WordWrapAll);
+  EXPECT_TRUE(backend.MessageTexts().empty());
+
+  dir.Write("-r", "dash");
+  app.reset();
+  Launch({"-r"});
+  EXPECT_EQ(windows(), 0) << "a relative name is expanded against the current directory, not the test folder";
+}
+
+TEST_F(StartupTest, RelativeCommandLineNamesAreExpandedAgainstTheCurrentDirectory) {
+  dir.Write("-r", "dash");
+  const std::string here = platform::Files().CurrentDirectory();
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  Launch({"-r", "/w"});
+  ::chdir(here.c_str());
+  ASSERT_EQ(windows(), 1);
+  EXPECT_EQ(active()->FullFileName(), dir.Path("-r"));
+  EXPECT_EQ(active()->window_state, platform::WindowState::Maximized);
+  EXPECT_TRUE(active()->Memo->WordWrap());
+}
+
+TEST_F(StartupTest, DroppedFilesOpenAndFoldersAreSkipped) {
+  Launch();
+  dir.MakeFolder("folder");
+  dir.Write("x.txt", "x");
+  app->DropFiles({dir.Path("folder"), dir.Path("x.txt"), dir.Path("gone.txt")});
+  ASSERT_EQ(windows(), 1);
+  EXPECT_EQ(active()->FileName, "x.txt");
+  EXPECT_TRUE(backend.restored());
+  EXPECT_TRUE(backend.MessageTexts().empty());
+}
+
+TEST_F(StartupTest, DroppedNamesLongerThan254CharactersAreOpenedWhole) {
+  Launch();
+  std::string sub(200, 'd');
+  dir.MakeFolder(sub);
+  const std::string name = sub + "/" + std::string(80, 'f') + ".txt";
+  dir.Write(name, "long");
+  ASSERT_GT(dir.Path(name).size(), 254u);
+  app->DropFiles({dir.Path(name)});
+  ASSERT_EQ(windows(), 1);
+  EXPECT_EQ(active()->FullFileName(), dir.Path(name));
+}
+
+TEST_F(StartupTest, FrameDestructionTellsTheHelpViewerToQuit) {
+  Launch();
+  app.reset();
+  ASSERT_FALSE(backend.shown().empty());
+  EXPECT_EQ(backend.shown().back().text, "quit PENNA.HLP");
+}
+
+}  // namespace
+}  // namespace penna

@@ -1,0 +1,216 @@
+// Reading files into edit windows and saving them, with backups and Save As, on real files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/faulty_file_system.h"
+#include "support/penna_fixture.h"
+
+namespace penna {
+namespace {
+
+using platform::ModalResult;
+using test_support::PennaTest;
+
+class FileIoTest : public PennaTest {
+ protected:
+  void SetUp() override { Launch(); }
+  // Opens name with bytes, appends nothing, saves, and returns the saved bytes.
+  std::string RoundTrip(const std::string& bytes) {
+    TFileWindow* w = OpenWith("t.txt", bytes);
+    EXPECT_NE(w, nullptr);
+    if (!w) return {};
+    EXPECT_FALSE(w->Memo->Modified());
+    EXPECT_TRUE(w->Save());
+    return dir.Read("t.txt");
+  }
+};
+
+TEST_F(FileIoTest, LineBreaksAreWrittenBackAsCrLfAndTheLastLineKeepsItsEnding) {
+  struct Case {
+    const char* file;
+    const char* saved;
+  } cases[] = {
+      {"a\nb\n", "a\r\nb\r\n"},      {"a\rb\r", "a\r\nb\r\n"},   {"a\r\nb", "a\r\nb"},
+      {"a\n\r\nb\r", "a\r\n\r\nb\r\n"}, {"", ""},                  {"last", "last"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RoundTrip(c.file), c.saved) << "file: " << testing::PrintToString(std::string(c.file));
+    frame().WinCloseClick();
+  }
+}
+
+TEST_F(FileIoTest, NulBytesAreKept) {
+  // Saving must not lose the part behind a NUL byte.
+  EXPECT_EQ(RoundTrip(std::string("ab\0cd\n", 6)), std::string("ab\0cd\r\n", 7));
+}
+
+TEST_F(FileIoTest, LoadingSetsNameCaptionCaretAndClearsModified) {
+  TFileWindow* w = OpenWith("notes.txt", "one\ntwo\n");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->FileName, "notes.txt");
+  EXPECT_EQ(w->FilePath, dir.path() + "/");
+  EXPECT_EQ(w->caption, dir.Path("notes.txt"));
+  EXPECT_EQ(w->Memo->SelStart(), 0);
+  EXPECT_EQ(w->Memo->Text(), "one\r\ntwo\r\n");
+  EXPECT_EQ(frame().FileHistory->Items, std::vector<std::string>{dir.Path("notes.txt")});
+  EXPECT_EQ(app->cursor(), platform::Cursor::Default);
+  EXPECT_EQ(frame().PnlStatusMessage->caption, "");
+  frame().Path = false;
+  w->UpdateCaption();
+  EXPECT_EQ(w->caption, "notes.txt");
+}
+
+TEST_F(FileIoTest, MissingFilesAndFoldersOpenNothingAndSayNothing) {
+  EXPECT_FALSE(frame().OpenFileWindow(dir.Path("none.txt"), false));
+  EXPECT_FALSE(frame().OpenFileWindow(dir.MakeFolder("sub"), false));
+  EXPECT_EQ(windows(), 0);
+  EXPECT_TRUE(backend.MessageTexts().empty());
+  EXPECT_TRUE(frame().FileHistory->Items.empty());
+}
+
+TEST_F(FileIoTest, UnreadableFileReachesTheErrorReportAndLeavesNoWindow) {
+  dir.Write("locked.txt", "secret");
+  test_support::FaultyFileSystem faulty;
+  faulty.FailOn(test_support::FileOp::kRead, "locked.txt", "Cannot open file \"locked.txt\". Permission denied");
+  test_support::ScopedFileSystem use(faulty);
+  backend.AnswerMessage(ModalResult::Ok, "Cannot open file \"locked.txt\". Permission denied");
+  app->Guard([&] { frame().OpenFileWindow(dir.Path("locked.txt"), false); });
+  app->Idle();
+  EXPECT_EQ(windows(), 0);
+  EXPECT_TRUE(frame().FileHistory->Items.empty());
+  EXPECT_EQ(app->cursor(), platform::Cursor::Default);
+  EXPECT_EQ(frame().PnlStatusMessage->caption, "");
+}
+
+TEST_F(FileIoTest, TextBeyondTheCapacityIsReportedAndNotLoaded) {
+  dir.Write("big.txt", std::string(100, 'x'));
+  TFileWindow* probe = nullptr;
+  // The capacity belongs to the control; a small one stands in for a file of gigabytes.
+  frame().OpenFileWindow("", false);
+  probe = active();
+  const std::string message = [&] {
+    platform::Memo m;
+    m.SetCapacity(10);
+    try {
+      m.LoadText(std::string(100, 'x'));
+    } catch (const platform::MemoCapacityError& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  }();
+  ASSERT_FALSE(message.empty());
+  probe->Memo->SetCapacity(10);
+  backend.AnswerMessage(ModalResult::Ok, "Unable to load \"" + dir.Path("big.txt") + "\"\r" + message);
+  EXPECT_FALSE(probe->LoadFile(dir.Path("big.txt")));
+  EXPECT_EQ(app->cursor(), platform::Cursor::Default);
+}
+
+struct BackupCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> before;  // other files present
+  std::vector<std::pair<std::string, std::string>> after;   // expected files (besides the saved one)
+  std::vector<std::string> absent;
+};
+
+TEST_F(FileIoTest, BackupsReplaceTheExtensionAndKeepOneGeneration) {
+  const BackupCase cases[] = {
+      {"report.txt", {{"report.bak", "older"}}, {{"report.bak", "old"}}, {}},
+      {"notes.txt", {{"notes.pas", "pascal"}, {"notes.bak", "from pas"}}, {{"notes.bak", "old"}, {"notes.pas", "pascal"}}, {}},
+      {"README", {}, {{"README.bak", "old"}}, {}},
+      {"archive.tar.gz", {}, {{"archive.tar.bak", "old"}}, {}},
+      {"keep.bak", {}, {}, {}},
+  };
+  for (const BackupCase& c : cases) {
+    test_support::TempDir folder;
+    for (const auto& [name, bytes] : c.before) folder.Write(name, bytes);
+    const std::string path = folder.Write(c.name, "old");
+    ASSERT_TRUE(frame().OpenFileWindow(path, false)) << c.name;
+    active()->Memo->SelectAll();
+    active()->Memo->ReplaceSel("new");
+    ASSERT_TRUE(active()->Save()) << c.name;
+    EXPECT_EQ(folder.Read(c.name), "new") << c.name;
+    for (const auto& [name, bytes] : c.after) EXPECT_EQ(folder.Read(name), bytes) << c.name << " -> " << name;
+    frame().WinCloseClick();
+  }
+}
+
+TEST_F(FileIoTest, SavingANewFileDeletesAStaleBackupAndMakesNone) {
+  frame().FileNewClick();
+  active()->Memo->ReplaceSel("fresh");
+  dir.Write("new.bak", "stale");
+  backend.AnswerDialog<platform::SaveDialog>(platform::DialogKind::Save, [&](platform::SaveDialog& d) {
+    d.file_name = dir.Path("new.txt");
+    return true;
+  });
+  EXPECT_TRUE(active()->Save());
+  EXPECT_EQ(dir.Read("new.txt"), "fresh");
+  EXPECT_FALSE(dir.Has("new.bak"));
+}
+
+TEST_F(FileIoTest, ReadOnlyDiskFileIsRefusedAndStaysModified) {
+  TFileWindow* w = OpenWith("ro.txt", "old");
+  ASSERT_NE(w, nullptr);
+  w->Memo->ReplaceSel("x");
+  ASSERT_EQ(::chmod(dir.Path("ro.txt").c_str(), 0444), 0);
+  backend.AnswerMessage(ModalResult::Ok, "Unable to save as \"" + dir.Path("ro.txt") +
+                                             "\"\rDiskfile is read-only. Use a different filename.");
+  EXPECT_FALSE(w->Save());
+  EXPECT_TRUE(w->Memo->Modified());
+  EXPECT_EQ(dir.Read("ro.txt"), "old");
+}
+
+TEST_F(FileIoTest, ReadOnlyDiskFileOpensInReadOnlyMode) {
+  dir.Write("ro.txt", "text");
+  ASSERT_EQ(::chmod(dir.Path("ro.txt").c_str(), 0444), 0);
+  ASSERT_TRUE(frame().OpenFileWindow(dir.Path("ro.txt"), false));
+  EXPECT_TRUE(active()->Memo->ReadOnly());
+  EXPECT_EQ(active()->Memo->Color(), platform::kSystemMenuColor);
+}
+
+TEST_F(FileIoTest, CancelledSaveAsChangesNothing) {
+  TFileWindow* w = OpenWith("keep.txt", "text");
+  w->Memo->ReplaceSel("x");
+  backend.AnswerDialog(platform::DialogKind::Save, [](platform::CommonDialog&) { return false; });
+  EXPECT_FALSE(w->SaveAs());
+  EXPECT_EQ(w->FileName, "keep.txt");
+  EXPECT_TRUE(w->Memo->Modified());
+  EXPECT_EQ(frame().PnlStatusMessage->caption, "");
+}
+
+TEST_F(FileIoTest, ConfirmedSaveAsRenamesTheWindowEvenWhenWritingFails) {
+  TFileWindow* w = OpenWith("first.txt", "text");
+  test_support::FaultyFileSystem faulty;
+  faulty.FailOn(test_support::FileOp::kWrite, "second.txt", "Cannot create file \"second.txt\". No space left on device");
+  test_support::ScopedFileSystem use(faulty);
+  backend.AnswerDialog<platform::SaveDialog>(platform::DialogKind::Save, [&](platform::SaveDialog& d) {
+    EXPECT_EQ(d.title, "Save As");
+    EXPECT_EQ(d.initial_dir, dir.path() + "/");
+    d.file_name = dir.Path("second.txt");
+    d.filter_index = 3;
+    return true;
+  });
+  EXPECT_THROW(w->SaveAs(), platform::FileError);
+  EXPECT_EQ(w->caption, dir.Path("second.txt"));
+  EXPECT_EQ(frame().FilterIndex, 3);
+  EXPECT_EQ(frame().FileHistory->Items.front(), dir.Path("first.txt"));
+  EXPECT_EQ(app->cursor(), platform::Cursor::Default);
+  EXPECT_EQ(frame().PnlStatusMessage->caption, "");
+}
+
+TEST_F(FileIoTest, SaveAllStopsAtACancelledSaveAs) {
+  dir.Write("one.txt", "1");
+  dir.Write("three.txt", "3");
+  ASSERT_TRUE(frame().OpenFileWindow(dir.Path("three.txt"), false));
+  frame().FileNewClick();
+  ASSERT_TRUE(frame().OpenFileWindow(dir.Path("one.txt"), false));
+  // Window order: one (active), Untitled, three.
+  window(0)->Memo->ReplaceSel("a");
+  window(2)->Memo->ReplaceSel("c");
+  backend.AnswerDialog(platform::DialogKind::Save, [](platform::CommonDialog&) { return false; });
+  frame().FileSaveAllClick();
+  EXPECT_EQ(dir.Read("one.txt"), "a1");
+  EXPECT_EQ(dir.Read("three.txt"), "3");
+}
+
+}  // namespace
+}  // namespace penna

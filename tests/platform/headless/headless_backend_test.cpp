@@ -1,0 +1,146 @@
+// The scripted back end: modal forms and message boxes answered from a script, and what was shown.
+#include "platform/headless/headless_backend.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/controls.h"
+
+namespace penna::platform {
+namespace {
+
+// A small dialog with an edit field, a check box and OK/Cancel buttons.
+class AskForm : public Form {
+ public:
+  AskForm() : Form("AskForm") {
+    Text = Make<Edit>(this, "Text");
+    Check = Make<CheckBox>(this, "Check");
+    OkButton = Make<Button>(this, "OkButton");
+    OkButton->modal_result = ModalResult::Ok;
+    CancelButton = Make<Button>(this, "CancelButton");
+    CancelButton->modal_result = ModalResult::Cancel;
+    OnCloseQuery = [this](bool& can_close) {
+      ++queries;
+      can_close = !Text->text->empty() || modal_result == ModalResult::Cancel;
+    };
+  }
+  Edit* Text;
+  CheckBox* Check;
+  Button* OkButton;
+  Button* CancelButton;
+  int queries = 0;
+};
+
+class HeadlessBackendTest : public ::testing::Test {
+ protected:
+  HeadlessBackendTest() {
+    backend.on_failure = [this](const std::string& m) { failures.push_back(m); };
+  }
+  HeadlessBackend backend;
+  Application app{backend};
+  std::vector<std::string> failures;
+};
+
+TEST_F(HeadlessBackendTest, ScriptAnswersAModalFormAndAMessageBoxInOrder) {
+  auto* form = app.CreateForm<Form>("Main");
+  (void)form;
+  auto* ask = app.CreateForm<AskForm>();
+  backend.AnswerForm("AskForm", [](Form& f) {
+    auto& a = static_cast<AskForm&>(f);
+    a.Text->Type("hello");
+    a.Check->Click();
+    a.OkButton->Click();
+    return ModalResult::None;  // the button set the result
+  });
+  backend.AnswerMessage(ModalResult::No, "Really?");
+  EXPECT_EQ(ask->ShowModal(), ModalResult::Ok);
+  EXPECT_EQ(ask->Text->text, "hello");
+  EXPECT_TRUE(ask->Check->checked);
+  EXPECT_EQ(app.MessageBox(MessageKind::Confirmation, "Really?", kButtonYes | kButtonNo), ModalResult::No);
+
+  ASSERT_EQ(backend.shown().size(), 2u);
+  EXPECT_EQ(backend.shown()[0].kind, ShownEvent::Kind::ModalForm);
+  EXPECT_EQ(backend.shown()[0].text, "AskForm");
+  EXPECT_EQ(backend.shown()[1].kind, ShownEvent::Kind::MessageBox);
+  EXPECT_EQ(backend.shown()[1].message_kind, MessageKind::Confirmation);
+  EXPECT_EQ(backend.shown()[1].buttons, kButtonYes | kButtonNo);
+  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_TRUE(failures.empty());
+  EXPECT_FALSE(ask->showing());
+}
+
+TEST_F(HeadlessBackendTest, CloseQueryThatRefusesKeepsTheModalFormOpenForTheNextAnswer) {
+  app.CreateForm<Form>("Main");
+  auto* ask = app.CreateForm<AskForm>();
+  backend.AnswerForm("AskForm", [](Form&) { return ModalResult::Ok; });  // empty text: refused
+  backend.AnswerForm("AskForm", [](Form& f) {
+    static_cast<AskForm&>(f).Text->Type("x");
+    return ModalResult::Ok;
+  });
+  EXPECT_EQ(ask->ShowModal(), ModalResult::Ok);
+  EXPECT_EQ(ask->queries, 2);
+  EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(HeadlessBackendTest, UnscriptedOrMismatchedModalThingsAreReportedAndCancelled) {
+  app.CreateForm<Form>("Main");
+  EXPECT_EQ(app.MessageBox(MessageKind::Error, "Oops", kButtonOk), ModalResult::Cancel);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("Oops"), std::string::npos);
+
+  backend.AnswerMessage(ModalResult::Ok);
+  OpenDialog open("DlgFileOpen");
+  EXPECT_FALSE(open.Execute());
+  EXPECT_EQ(failures.size(), 2u);
+
+  // The message answer is still waiting for its box; one with another text is a mismatch.
+  backend.AnswerMessage(ModalResult::Ok, "expected text");
+  app.MessageBox(MessageKind::Error, "first", kButtonOk);
+  EXPECT_EQ(failures.size(), 2u);
+  app.MessageBox(MessageKind::Error, "other text", kButtonOk);
+  EXPECT_EQ(failures.size(), 3u);
+  EXPECT_TRUE(backend.ScriptDone());
+}
+
+TEST_F(HeadlessBackendTest, GeneralErrorReportShowsTheExceptionMessageWithOk) {
+  app.CreateForm<Form>("Main");
+  backend.AnswerMessage(ModalResult::Ok, "Cannot open file");
+  app.Guard([] { throw std::runtime_error("Cannot open file"); });
+  ASSERT_EQ(backend.shown().size(), 1u);
+  EXPECT_EQ(backend.shown()[0].message_kind, MessageKind::Error);
+  EXPECT_EQ(backend.shown()[0].buttons, kButtonOk);
+  EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(HeadlessBackendTest, CommonDialogAnswerFillsTheDialog) {
+  app.CreateForm<Form>("Main");
+  OpenDialog open("DlgFileOpen");
+  open.title = "Open";
+  backend.AnswerDialog<OpenDialog>(DialogKind::Open, [](OpenDialog& d) {
+    EXPECT_EQ(d.title, "Open");
+    d.file_name = "/tmp/a.txt";
+    d.filter_index = 2;
+    return true;
+  });
+  EXPECT_TRUE(open.Execute());
+  EXPECT_EQ(open.file_name, "/tmp/a.txt");
+  EXPECT_EQ(open.filter_index, 2);
+  EXPECT_EQ(backend.shown().back().text, "Open");
+}
+
+TEST_F(HeadlessBackendTest, RunShowsTheMainFormAndRunsPostedActionsWithIdleBetween) {
+  auto* main = app.CreateForm<Form>("Main");
+  int shows = 0;
+  int idles = 0;
+  std::vector<int> idles_seen;
+  main->OnShow = [&] { ++shows; };
+  app.OnIdle = [&] { ++idles; };
+  backend.Post([&] { idles_seen.push_back(idles); });
+  backend.Post([&] { idles_seen.push_back(idles); });
+  app.Run();
+  EXPECT_EQ(shows, 1);
+  EXPECT_EQ(idles_seen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(idles, 3);
+}
+
+}  // namespace
+}  // namespace penna::platform

@@ -1,0 +1,561 @@
+// The multi-line edit control: the contract operations, typing, caret moves and hit tests.
+#include "platform/memo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/clipboard.h"
+#include "platform/file_system.h"
+
+namespace penna::platform {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::string NormalizeLineBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r') {
+      out += "\r\n";
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+Memo::Memo(std::string name) : Control(std::move(name)) {}
+Memo::~Memo() = default;
+
+// ---- text and lines
+
+std::string Memo::Text() const { return text_.Substr(0, text_.Length()); }
+
+Memo::Pos Memo::LineCount() const {
+  const auto length = text_.Length();
+  if (length == 0) return 0;
+  const auto starts = text_.StartCount();
+  const bool empty_last = starts > 0 && text_.StartAt(starts) == length;
+  return static_cast<Pos>(starts + 1 - (empty_last ? 1 : 0));
+}
+
+Memo::Pos Memo::LineStart(Pos i) const {
+  if (i < 0 || i > text_.StartCount()) return -1;
+  return i == 0 ? 0 : static_cast<Pos>(text_.StartAt(i));
+}
+
+Memo::Pos Memo::LineEnd(Pos i) const {
+  if (i < 0 || i > text_.StartCount()) return -1;
+  if (i == text_.StartCount()) return TextLength();
+  const auto next = text_.StartAt(i + 1);
+  return static_cast<Pos>(text_.StartIsSoft(i + 1) ? next : next - 2);
+}
+
+std::string Memo::Line(Pos i) const {
+  const Pos start = LineStart(i);
+  if (start < 0) return {};
+  return text_.Substr(start, LineEnd(i) - start);
+}
+
+Memo::Pos Memo::LineLength(Pos i) const {
+  const Pos start = LineStart(i);
+  return start < 0 ? 0 : LineEnd(i) - start;
+}
+
+Memo::Pos Memo::LineOfPos(Pos p) const { return static_cast<Pos>(text_.StartsUpTo(std::clamp(p, 0, TextLength()))); }
+
+Memo::Pos Memo::NextLineStart() const {
+  const Pos line = CaretLine();
+  const Pos next = LineStart(line + 1);
+  return line < LineCount() && next >= 0 ? next : TextLength();
+}
+
+void Memo::SelectCaretLine() {
+  SetSelStart(CaretLineStart());
+  SetSelLength(NextLineStart() - SelStart());
+}
+
+// ---- selection
+
+void Memo::Select(Pos anchor, Pos caret, bool scroll) {
+  const Pos length = TextLength();
+  anchor_ = std::clamp(anchor, 0, length);
+  caret_ = std::clamp(caret, 0, length);
+  if (undo_.valid) undo_.kind = UndoKind::Other;  // a new run of typing starts here
+  for (MemoObserver* o : observers_) o->MemoSelectionChanged(scroll);
+}
+
+void Memo::SetSelStart(Pos p) {
+  goal_x_ = -1;
+  Select(p, p, false);
+}
+
+void Memo::SetSelLength(Pos n) {
+  const Pos start = SelStart();
+  const Pos end = n <= 0 ? start : static_cast<Pos>(std::min<std::int64_t>(std::int64_t{start} + n, TextLength()));
+  goal_x_ = -1;
+  Select(start, end, true);
+}
+
+void Memo::SetSelection(Pos anchor, Pos caret, bool scroll_to_caret) {
+  goal_x_ = -1;
+  Select(anchor, caret, scroll_to_caret);
+}
+
+std::string Memo::SelText() const { return text_.Substr(SelStart(), SelLength()); }
+
+// ---- changes
+
+void Memo::Change(Pos p, Pos n, std::string_view s) {
+  text_.Replace(p, n, s);
+  modified_ = true;
+  for (MemoObserver* o : observers_) o->MemoTextChanged(p, n, static_cast<Pos>(s.size()));
+}
+
+void Memo::UndoableChange(Pos p, Pos n, std::string_view s, UndoKind kind) {
+  undo_.valid = true;
+  undo_.pos = p;
+  undo_.removed = text_.Substr(p, n);
+  undo_.inserted = static_cast<Pos>(s.size());
+  undo_.kind = kind;
+  Change(p, n, s);
+}
+
+bool Memo::ReplaceSel(std::string_view s) {
+  const Pos start = SelStart();
+  const Pos n = SelLength();
+  if (!Fits(n, s.size())) return false;
+  undo_ = UndoRecord{};
+  Change(start, n, s);
+  const Pos end = start + static_cast<Pos>(s.size());
+  goal_x_ = -1;
+  Select(end, end, true);
+  return true;
+}
+
+void Memo::ClearSelection() {
+  if (read_only_ || SelLength() == 0) return;
+  const Pos start = SelStart();
+  UndoableChange(start, SelLength(), {}, UndoKind::Other);
+  goal_x_ = -1;
+  Select(start, start, true);
+}
+
+void Memo::CopyToClipboard() {
+  if (SelLength() > 0) TheClipboard().SetText(SelText());
+}
+
+void Memo::CutToClipboard() {
+  if (SelLength() == 0) return;
+  CopyToClipboard();
+  ClearSelection();
+}
+
+void Memo::PasteFromClipboard() {
+  if (read_only_) return;
+  Clipboard& clipboard = TheClipboard();
+  if (!clipboard.HasText()) return;
+  // Text from other programs may carry bare LF or CR breaks; this control's breaks are CR LF.
+  const std::string text = NormalizeLineBreaks(clipboard.Text());
+  if (text.empty() || !Fits(SelLength(), text.size())) return;
+  const Pos start = SelStart();
+  UndoableChange(start, SelLength(), text, UndoKind::Other);
+  const Pos end = start + static_cast<Pos>(text.size());
+  goal_x_ = -1;
+  Select(end, end, true);
+}
+
+void Memo::SelectAll() {
+  goal_x_ = -1;
+  Select(0, TextLength(), false);
+}
+
+void Memo::Undo() {
+  if (!undo_.valid) return;
+  const Pos pos = undo_.pos;
+  if (!Fits(undo_.inserted, undo_.removed.size())) return;
+  std::string restore = std::move(undo_.removed);
+  // The record turns into its own reverse, so a second Undo redoes the change.
+  undo_.removed = text_.Substr(pos, undo_.inserted);
+  undo_.inserted = static_cast<Pos>(restore.size());
+  undo_.kind = UndoKind::Other;
+  Change(pos, static_cast<Pos>(undo_.removed.size()), restore);
+  goal_x_ = -1;
+  Select(pos, pos + static_cast<Pos>(restore.size()), true);
+}
+
+// ---- typing
+
+bool Memo::TypeText(std::string_view s, bool overwrite) {
+  if (read_only_) return false;
+  const Pos start = SelStart();
+  Pos n = SelLength();
+  const bool replace_one = n == 0 && overwrite && caret_ < TextLength() && !text_.IsBreakAt(caret_);
+  if (replace_one) n = 1;
+  if (!Fits(n, s.size())) return false;
+  const bool extends = undo_.valid && undo_.kind == UndoKind::Typing && SelLength() == 0 &&
+                       caret_ == undo_.pos + undo_.inserted;
+  if (extends) {
+    if (replace_one) undo_.removed += text_.At(caret_);
+    undo_.inserted += static_cast<Pos>(s.size());
+    Change(start, n, s);
+  } else {
+    UndoableChange(start, n, s, UndoKind::Typing);
+  }
+  const Pos end = start + static_cast<Pos>(s.size());
+  goal_x_ = -1;
+  anchor_ = caret_ = end;
+  for (MemoObserver* o : observers_) o->MemoSelectionChanged(true);
+  return true;
+}
+
+bool Memo::TypeChar(char c, bool insert_mode) { return TypeText(std::string_view(&c, 1), !insert_mode); }
+bool Memo::TypeEnter() { return TypeText("\r\n", false); }
+bool Memo::TypeTab() { return TypeText("\t", false); }
+
+bool Memo::TypeBackspace() {
+  if (read_only_) return false;
+  if (SelLength() > 0) {
+    ClearSelection();
+    return true;
+  }
+  if (caret_ == 0) return false;
+  const Pos k = caret_ >= 2 && text_.IsBreakAt(caret_ - 2) ? 2 : 1;
+  const Pos p = caret_ - k;
+  if (undo_.valid && undo_.kind == UndoKind::Typing && caret_ == undo_.pos + undo_.inserted && undo_.inserted >= k) {
+    undo_.inserted -= k;  // takes back what this run typed
+    Change(p, k, {});
+    if (undo_.inserted == 0 && undo_.removed.empty()) undo_ = UndoRecord{};
+  } else if (undo_.valid && undo_.kind == UndoKind::Backspace && caret_ == undo_.pos) {
+    undo_.removed.insert(0, text_.Substr(p, k));
+    undo_.pos = p;
+    Change(p, k, {});
+  } else {
+    UndoableChange(p, k, {}, UndoKind::Backspace);
+  }
+  const UndoKind kind = undo_.kind;
+  goal_x_ = -1;
+  Select(p, p, true);
+  if (undo_.valid) undo_.kind = kind;
+  return true;
+}
+
+bool Memo::TypeDelete() {
+  if (read_only_) return false;
+  if (SelLength() > 0) {
+    ClearSelection();
+    return true;
+  }
+  if (caret_ >= TextLength()) return false;
+  const Pos k = text_.IsBreakAt(caret_) ? 2 : 1;
+  if (undo_.valid && undo_.kind == UndoKind::Delete && caret_ == undo_.pos) {
+    undo_.removed += text_.Substr(caret_, k);
+    Change(caret_, k, {});
+  } else {
+    UndoableChange(caret_, k, {}, UndoKind::Delete);
+  }
+  goal_x_ = -1;
+  Select(caret_, caret_, true);
+  if (undo_.valid) undo_.kind = UndoKind::Delete;
+  return true;
+}
+
+// ---- modes and display settings
+
+void Memo::NotifyDisplay() {
+  for (MemoObserver* o : observers_) o->MemoDisplayChanged();
+  NotifyChanged();
+}
+
+void Memo::SetReadOnly(bool on) {
+  if (read_only_ == on) return;
+  read_only_ = on;
+  NotifyDisplay();
+}
+
+void Memo::ApplyWrap() { text_.SetWrap(word_wrap_, view_width_, metrics_); }
+
+void Memo::SetWordWrap(bool on) {
+  if (word_wrap_ == on) return;
+  word_wrap_ = on;
+  ApplyWrap();
+  NotifyDisplay();
+}
+
+void Memo::SetScrollBars(MemoScrollBars bars) {
+  if (scroll_bars_ == bars) return;
+  scroll_bars_ = bars;
+  NotifyDisplay();
+}
+
+void Memo::SetFont(const platform::Font& font) {
+  if (font_ == font) return;
+  font_ = font;
+  NotifyDisplay();
+}
+
+void Memo::SetColor(platform::Color color) {
+  if (color_ == color) return;
+  color_ = color;
+  NotifyDisplay();
+}
+
+void Memo::SetMetrics(const MemoMetrics& metrics) {
+  if (metrics_ == metrics) return;
+  metrics_ = metrics;
+  uniform_width_ = UniformWidth();
+  if (word_wrap_) ApplyWrap();
+  NotifyDisplay();
+}
+
+void Memo::SetViewWidth(int pixels) {
+  if (view_width_ == pixels) return;
+  view_width_ = pixels;
+  if (word_wrap_) {
+    ApplyWrap();
+    NotifyDisplay();
+  }
+}
+
+// ---- whole-text operations
+
+std::string Memo::CapacityMessage() const {
+  return "Text exceeds the editor's capacity of " + std::to_string(capacity_) + " characters";
+}
+
+void Memo::TextReplaced(MemoText&& text) {
+  const Pos old_length = TextLength();
+  text_ = std::move(text);
+  ApplyWrap();
+  undo_ = UndoRecord{};
+  modified_ = false;
+  anchor_ = caret_ = 0;
+  goal_x_ = -1;
+  for (MemoObserver* o : observers_) o->MemoTextChanged(0, old_length, TextLength());
+  for (MemoObserver* o : observers_) o->MemoSelectionChanged(true);
+}
+
+void Memo::LoadText(std::string_view text) {
+  MemoText::Builder builder(capacity_, CapacityMessage());
+  builder.AppendNormalized(text);
+  TextReplaced(builder.Finish());
+}
+
+void Memo::LoadFile(const std::string& name) {
+  FileSystem& files = Files();
+  // Breaks only ever grow, so a file larger than the capacity cannot fit.
+  if (files.FileSize(name) > static_cast<std::size_t>(capacity_)) throw MemoCapacityError(CapacityMessage());
+  MemoText::Builder builder(capacity_, CapacityMessage());
+  files.ReadChunks(name, [&builder](std::string_view chunk) { builder.AppendNormalized(chunk); });
+  TextReplaced(builder.Finish());
+}
+
+void Memo::Clear() { TextReplaced(MemoText()); }
+
+// ---- caret moves
+
+Memo::Pos Memo::CaretEnd(Pos line) const {
+  const Pos start = LineStart(line);
+  const Pos end = LineEnd(line);
+  // A wrap point belongs to the next line, so the caret stops in front of the last character.
+  if (line < text_.StartCount() && text_.StartIsSoft(line + 1) && end > start) return end - 1;
+  return end;
+}
+
+Memo::Pos Memo::WordRight(Pos p) const {
+  const Pos length = TextLength();
+  if (p >= length) return length;
+  if (text_.IsBreakAt(p)) return p + 2;
+  MemoText::Cursor c(text_, p);
+  while (c.Position() < length && !IsBlank(c.Get()) && !(c.Get() == '\r' && text_.IsBreakAt(c.Position()))) c.Next();
+  while (c.Position() < length && IsBlank(c.Get())) c.Next();
+  return static_cast<Pos>(c.Position());
+}
+
+Memo::Pos Memo::WordLeft(Pos p) const {
+  if (p <= 0) return 0;
+  if (p >= 2 && text_.IsBreakAt(p - 2)) return p - 2;
+  MemoText::Cursor c(text_, p);
+  auto at_break = [&] { return c.GetPrev() == '\n' && c.Position() >= 2 && text_.IsBreakAt(c.Position() - 2); };
+  while (c.Position() > 0 && IsBlank(c.GetPrev())) c.Prev();
+  while (c.Position() > 0 && !IsBlank(c.GetPrev()) && !at_break()) c.Prev();
+  return static_cast<Pos>(c.Position());
+}
+
+void Memo::SelectWordAt(Pos p) {
+  const Pos length = TextLength();
+  p = std::clamp(p, 0, length);
+  Pos probe = p;
+  if (probe == length || text_.IsBreakAt(probe)) {
+    if (probe == 0 || (probe >= 2 && text_.IsBreakAt(probe - 2))) {
+      SetSelection(p, p, true);
+      return;
+    }
+    --probe;  // the end of a line: the word before it
+  }
+  const bool blank = IsBlank(text_.At(probe));
+  MemoText::Cursor left(text_, probe);
+  while (left.Position() > 0 && IsBlank(left.GetPrev()) == blank && left.GetPrev() != '\n') left.Prev();
+  MemoText::Cursor right(text_, probe);
+  while (right.Position() < length && IsBlank(right.Get()) == blank &&
+         !(right.Get() == '\r' && text_.IsBreakAt(right.Position())))
+    right.Next();
+  SetSelection(static_cast<Pos>(left.Position()), static_cast<Pos>(right.Position()), true);
+}
+
+void Memo::MoveCaret(MemoMove move, bool extend) {
+  const Pos length = TextLength();
+  Pos to = caret_;
+  bool vertical = false;
+  switch (move) {
+    case MemoMove::CharLeft:
+      if (!extend && SelLength() > 0) {
+        to = SelStart();
+      } else if (caret_ > 0) {
+        to = caret_ >= 2 && text_.IsBreakAt(caret_ - 2) ? caret_ - 2 : caret_ - 1;
+      }
+      break;
+    case MemoMove::CharRight:
+      if (!extend && SelLength() > 0) {
+        to = SelStart() + SelLength();
+      } else if (caret_ < length) {
+        to = text_.IsBreakAt(caret_) ? caret_ + 2 : caret_ + 1;
+      }
+      break;
+    case MemoMove::WordLeft: to = WordLeft(caret_); break;
+    case MemoMove::WordRight: to = WordRight(caret_); break;
+    case MemoMove::LineUp:
+    case MemoMove::LineDown:
+    case MemoMove::PageUp:
+    case MemoMove::PageDown: {
+      vertical = true;
+      if (goal_x_ < 0) goal_x_ = XOfPosition(caret_);
+      const Pos line = LineOfPos(caret_);
+      const Pos step = move == MemoMove::LineUp || move == MemoMove::LineDown ? 1 : page_lines_;
+      const bool up = move == MemoMove::LineUp || move == MemoMove::PageUp;
+      const std::int64_t target = std::clamp<std::int64_t>(std::int64_t{line} + (up ? -step : step), 0,
+                                                           ViewLineCount() - 1);
+      if (target != line) to = PositionAtX(static_cast<Pos>(target), goal_x_);
+      else if (move == MemoMove::PageUp) to = 0;
+      else if (move == MemoMove::PageDown) to = length;
+      break;
+    }
+    case MemoMove::LineHome: to = LineStart(LineOfPos(caret_)); break;
+    case MemoMove::LineEnd: to = CaretEnd(LineOfPos(caret_)); break;
+    case MemoMove::TextHome: to = 0; break;
+    case MemoMove::TextEnd: to = length; break;
+  }
+  const std::int64_t goal = goal_x_;
+  Select(extend ? anchor_ : to, to, true);
+  goal_x_ = vertical ? goal : -1;
+}
+
+// ---- hit tests
+
+int Memo::UniformWidth() const {
+  const int w = metrics_.widths['a'];
+  for (int c = 0; c < 256; ++c) {
+    if (c != '\t' && metrics_.widths[static_cast<std::size_t>(c)] != w) return 0;
+  }
+  return w;
+}
+
+std::int64_t Memo::XOfPosition(Pos p) const {
+  p = std::clamp(p, 0, TextLength());
+  const Pos start = LineStart(LineOfPos(p));
+  std::int64_t x = 0;
+  const int uniform = uniform_width_;
+  text_.ForEachSpan(start, p - start, [&](const char* d, std::size_t n) {
+    const char* end = d + n;
+    while (d < end) {
+      const char* tab = static_cast<const char*>(std::memchr(d, '\t', static_cast<std::size_t>(end - d)));
+      const char* stop = tab ? tab : end;
+      if (uniform) {
+        x += static_cast<std::int64_t>(stop - d) * uniform;
+      } else {
+        for (const char* q = d; q < stop; ++q) x += metrics_.widths[static_cast<unsigned char>(*q)];
+      }
+      d = stop;
+      if (tab) {
+        x += metrics_.Advance('\t', x);
+        ++d;
+      }
+    }
+    return true;
+  });
+  return x;
+}
+
+Memo::Pos Memo::PositionAtX(Pos i, std::int64_t x) const {
+  const Pos start = LineStart(i);
+  if (start < 0) return TextLength();
+  const Pos end = CaretEnd(i);
+  const int uniform = uniform_width_;
+  std::int64_t w = 0;
+  Pos result = end;
+  Pos at = start;
+  // The caret goes before the character whose left half holds x.
+  text_.ForEachSpan(start, end - start, [&](const char* d, std::size_t n) {
+    std::size_t k = 0;
+    while (k < n) {
+      if (uniform && d[k] != '\t') {
+        const void* tab = std::memchr(d + k, '\t', n - k);
+        const std::size_t stop = tab ? static_cast<std::size_t>(static_cast<const char*>(tab) - d) : n;
+        const std::int64_t half = uniform / 2 + uniform % 2;
+        if (x < w + half) {
+          result = at + static_cast<Pos>(k);
+          return false;
+        }
+        const std::int64_t skip = (x - w - half) / uniform + 1;  // characters wholly left of x
+        if (skip < static_cast<std::int64_t>(stop - k)) {
+          result = at + static_cast<Pos>(k + static_cast<std::size_t>(skip));
+          return false;
+        }
+        w += static_cast<std::int64_t>(stop - k) * uniform;
+        k = stop;
+        continue;
+      }
+      const int advance = metrics_.Advance(static_cast<unsigned char>(d[k]), w);
+      if (x < w + advance / 2 + advance % 2) {
+        result = at + static_cast<Pos>(k);
+        return false;
+      }
+      w += advance;
+      ++k;
+    }
+    at += static_cast<Pos>(n);
+    return true;
+  });
+  return result;
+}
+
+Memo::Pos Memo::PositionFromPoint(std::int64_t x, std::int64_t y) const {
+  const int height = metrics_.line_height > 0 ? metrics_.line_height : 1;
+  const std::int64_t line = std::clamp<std::int64_t>(y < 0 ? 0 : y / height, 0, ViewLineCount() - 1);
+  return PositionAtX(static_cast<Pos>(line), x);
+}
+
+MemoPoint Memo::PointFromPosition(Pos p) const {
+  return {XOfPosition(p), std::int64_t{LineOfPos(p)} * metrics_.line_height};
+}
+
+std::int64_t Memo::ContentWidth() const {
+  int widest = 1;
+  for (int w : metrics_.widths) widest = std::max(widest, w);
+  return text_.MaxLineLength() * std::max(metrics_.average_width, (widest + metrics_.average_width) / 2);
+}
+
+void Memo::AddObserver(MemoObserver* observer) { observers_.push_back(observer); }
+
+void Memo::RemoveObserver(MemoObserver* observer) { std::erase(observers_, observer); }
+
+}  // namespace penna::platform

@@ -1,0 +1,194 @@
+// The multi-line edit control: text, selection, one-level undo, modes, caret moves and hit tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/control.h"
+#include "platform/font.h"
+#include "platform/memo_text.h"
+
+namespace penna::platform {
+
+// What a view of a Memo is told; every hook defaults to doing nothing.
+class MemoObserver {
+ public:
+  virtual ~MemoObserver() = default;
+  // The old text's [pos, pos + removed) became [pos, pos + inserted).
+  virtual void MemoTextChanged(std::int32_t /*pos*/, std::int32_t /*removed*/, std::int32_t /*inserted*/) {}
+  virtual void MemoSelectionChanged(bool /*scroll_to_caret*/) {}
+  // Font, colour, wrapping, scroll bars or read-only mode changed.
+  virtual void MemoDisplayChanged() {}
+};
+
+enum class MemoScrollBars { Both, Vertical };
+
+// The caret moves of the keyboard.
+enum class MemoMove {
+  CharLeft, CharRight, WordLeft, WordRight, LineUp, LineDown,
+  PageUp, PageDown, LineHome, LineEnd, TextHome, TextEnd
+};
+
+// A point in text coordinates: x from the left edge of a display line, y from the top of the text.
+struct MemoPoint {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+};
+
+// The edit control of an edit window; works the same with or without a view attached.
+class Memo : public Control {
+ public:
+  using Pos = std::int32_t;
+  static constexpr Pos kMaxCapacity = 2147483647;
+
+  explicit Memo(std::string name = {});
+  ~Memo() override;
+
+  // The text and its lines (display lines while wrapping).
+  std::string Text() const;
+  Pos TextLength() const { return static_cast<Pos>(text_.Length()); }
+  Pos LineCount() const;
+  std::string Line(Pos i) const;
+  Pos LineStart(Pos i) const;  // -1 when line i does not exist
+  Pos LineOfPos(Pos p) const;
+  Pos LineLength(Pos i) const;
+  Pos ColumnOfPos(Pos p) const { return p - LineStart(LineOfPos(p)); }
+  char CharAt(Pos p) const { return text_.At(p); }
+
+  // Position queries of the edit window.
+  Pos SelStartLine() const { return LineOfPos(SelStart()); }
+  Pos SelStartColumn() const { return ColumnOfPos(SelStart()); }
+  Pos SelEndLine() const { return LineOfPos(SelStart() + SelLength()); }
+  Pos SelEndColumn() const { return ColumnOfPos(SelStart() + SelLength()); }
+  Pos CaretLine() const { return LineOfPos(caret_); }
+  Pos CaretLineStart() const { return LineStart(CaretLine()); }
+  Pos CaretLineEnd() const { return CaretLineStart() + LineLength(CaretLine()); }
+  Pos NextLineStart() const;
+  void SelectCaretLine();
+
+  // Selection; the caret is the end moved last.
+  Pos SelStart() const { return anchor_ < caret_ ? anchor_ : caret_; }
+  Pos SelLength() const { return anchor_ < caret_ ? caret_ - anchor_ : anchor_ - caret_; }
+  Pos Caret() const { return caret_; }
+  Pos Anchor() const { return anchor_; }
+  void SetSelStart(Pos p);
+  void SetSelLength(Pos n);
+  // Both ends at once, for a view's mouse selection.
+  void SetSelection(Pos anchor, Pos caret, bool scroll_to_caret);
+  std::string SelText() const;
+
+  // Not undoable; works in read-only mode. False (and nothing changed) beyond the capacity.
+  bool ReplaceSel(std::string_view s);
+  void ClearSelection();
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  void SelectAll();
+  void Undo();
+  bool CanUndo() const { return undo_.valid; }
+
+  bool Modified() const { return modified_; }
+  void SetModified(bool on) { modified_ = on; }
+  bool ReadOnly() const { return read_only_; }
+  void SetReadOnly(bool on);
+  bool WordWrap() const { return word_wrap_; }
+  void SetWordWrap(bool on);
+  MemoScrollBars ScrollBars() const { return scroll_bars_; }
+  void SetScrollBars(MemoScrollBars bars);
+  const platform::Font& Font() const { return font_; }
+  void SetFont(const platform::Font& font);
+  platform::Color Color() const { return color_; }
+  void SetColor(platform::Color color);
+
+  // Replaces the whole text, every line break made CR LF; the caret goes to the start.
+  void LoadText(std::string_view text);          // throws MemoCapacityError
+  void LoadFile(const std::string& name);        // throws MemoCapacityError, FileError
+  void Clear();
+  Pos Capacity() const { return capacity_; }
+  void SetCapacity(Pos n) { capacity_ = n; }
+  std::string CapacityMessage() const;
+
+  // Typing. Each returns false when it changed nothing (read-only, capacity, nothing to delete).
+  bool TypeChar(char c, bool insert_mode);
+  bool TypeBackspace();
+  bool TypeDelete();
+  bool TypeEnter();
+  bool TypeTab();
+
+  void MoveCaret(MemoMove move, bool extend);
+  void SelectWordAt(Pos p);
+
+  // Geometry a view supplies: the font's measures, the text area's width, the lines on a page.
+  void SetMetrics(const MemoMetrics& metrics);
+  const MemoMetrics& Metrics() const { return metrics_; }
+  void SetViewWidth(int pixels);
+  int ViewWidth() const { return view_width_; }
+  void SetPageLines(int lines) { page_lines_ = lines > 1 ? lines : 1; }
+
+  // Display lines a view draws: the empty line after a final break counts here.
+  Pos ViewLineCount() const { return static_cast<Pos>(text_.StartCount() + 1); }
+  // End of line i's characters (before its break, or at a wrap point).
+  Pos LineEnd(Pos i) const;
+  Pos PositionFromPoint(std::int64_t x, std::int64_t y) const;
+  MemoPoint PointFromPosition(Pos p) const;
+  // Pixel offset of p from the left edge of its display line.
+  std::int64_t XOfPosition(Pos p) const;
+  // The position nearest to x on display line i.
+  Pos PositionAtX(Pos i, std::int64_t x) const;
+  // A width that holds the longest line, for horizontal scrolling.
+  std::int64_t ContentWidth() const;
+
+  void AddObserver(MemoObserver* observer);
+  void RemoveObserver(MemoObserver* observer);
+  const MemoText& Store() const { return text_; }
+
+ private:
+  enum class UndoKind { Other, Typing, Backspace, Delete };
+  struct UndoRecord {
+    bool valid = false;
+    Pos pos = 0;
+    std::string removed;  // what the change took out
+    Pos inserted = 0;     // length of what it put in
+    UndoKind kind = UndoKind::Other;
+  };
+
+  bool Fits(Pos removed, std::size_t added) const {
+    return text_.Length() - removed + static_cast<std::int64_t>(added) <= capacity_;
+  }
+  void Change(Pos p, Pos n, std::string_view s);
+  void UndoableChange(Pos p, Pos n, std::string_view s, UndoKind kind);
+  bool TypeText(std::string_view s, bool overwrite);
+  void Select(Pos anchor, Pos caret, bool scroll);
+  void TextReplaced(MemoText&& text);
+  void ApplyWrap();
+  Pos CaretEnd(Pos line) const;  // where End puts the caret on display line `line`
+  Pos WordLeft(Pos p) const;
+  Pos WordRight(Pos p) const;
+  void NotifyDisplay();
+  int UniformWidth() const;  // the one width of every byte but tab, or 0
+
+  MemoText text_;
+  Pos anchor_ = 0;
+  Pos caret_ = 0;
+  std::int64_t goal_x_ = -1;  // kept across vertical moves
+  UndoRecord undo_;
+  bool modified_ = false;
+  bool read_only_ = false;
+  bool word_wrap_ = false;
+  MemoScrollBars scroll_bars_ = MemoScrollBars::Both;
+  platform::Font font_;
+  platform::Color color_ = kSystemWindowColor;
+  Pos capacity_ = kMaxCapacity;
+  MemoMetrics metrics_ = MemoMetrics::Fixed(8, 16);
+  int uniform_width_ = 8;
+  int view_width_ = 640;
+  int page_lines_ = 20;
+  std::vector<MemoObserver*> observers_;
+};
+
+// Every CR LF, lone CR and lone LF of text as CR LF.
+std::string NormalizeLineBreaks(std::string_view text);
+
+}  // namespace penna::platform

@@ -1,0 +1,708 @@
+// The edit control's text store: gap-buffer blocks, per-block line starts, prefix sums and wrapping.
+#include "platform/memo_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace penna::platform {
+
+namespace {
+
+using Pos = MemoText::Pos;
+
+const char* FindByte(const char* from, const char* end, char c) {
+  const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
+  return hit ? static_cast<const char*>(hit) : end;
+}
+
+std::uint32_t Hard(Pos offset) { return static_cast<std::uint32_t>(offset) << 1; }
+std::uint32_t Soft(Pos offset) { return (static_cast<std::uint32_t>(offset) << 1) | 1u; }
+Pos OffsetOf(std::uint32_t entry) { return entry >> 1; }
+bool IsSoft(std::uint32_t entry) { return (entry & 1u) != 0; }
+
+}  // namespace
+
+MemoMetrics MemoMetrics::Fixed(int width, int line_height) {
+  MemoMetrics m;
+  m.widths.fill(width);
+  m.average_width = width;
+  m.line_height = line_height;
+  return m;
+}
+
+// ---- prefix sums
+
+void MemoFenwick::Build(const std::vector<std::int64_t>& values) {
+  const std::size_t n = values.size();
+  tree_.assign(n + 1, 0);
+  for (std::size_t i = 1; i <= n; ++i) {
+    tree_[i] += values[i - 1];
+    const std::size_t j = i + (i & (~i + 1));
+    if (j <= n) tree_[j] += tree_[i];
+  }
+  top_bit_ = 1;
+  while (top_bit_ * 2 <= n) top_bit_ *= 2;
+  if (n == 0) top_bit_ = 0;
+}
+
+void MemoFenwick::Add(std::size_t i, std::int64_t delta) {
+  const std::size_t n = Size();
+  for (std::size_t j = i + 1; j <= n; j += j & (~j + 1)) tree_[j] += delta;
+}
+
+std::int64_t MemoFenwick::Prefix(std::size_t i) const {
+  std::int64_t sum = 0;
+  for (std::size_t j = i; j > 0; j -= j & (~j + 1)) sum += tree_[j];
+  return sum;
+}
+
+std::size_t MemoFenwick::Find(std::int64_t v) const {
+  const std::size_t n = Size();
+  std::size_t pos = 0;
+  for (std::size_t step = top_bit_; step > 0; step >>= 1) {
+    if (pos + step <= n && tree_[pos + step] <= v) {
+      pos += step;
+      v -= tree_[pos];
+    }
+  }
+  return pos;
+}
+
+// ---- blocks
+
+void MemoBlock::MoveGap(std::uint32_t to) {
+  char* d = data.get();
+  if (to < gap_pos) {
+    std::memmove(d + to + gap_len, d + to, gap_pos - to);
+  } else if (to > gap_pos) {
+    std::memmove(d + gap_pos, d + gap_pos + gap_len, to - gap_pos);
+  }
+  gap_pos = to;
+}
+
+void MemoBlock::Replace(std::uint32_t off, std::uint32_t n, std::string_view s) {
+  MoveGap(off);
+  gap_len += n;
+  const auto m = static_cast<std::uint32_t>(s.size());
+  if (gap_len < m) {
+    // Grow with some slack so that typing does not reallocate on every character.
+    const std::uint32_t size = Size();
+    const std::uint32_t need = size + m;
+    const std::uint32_t new_cap = need + std::max<std::uint32_t>(4096, need / 4);
+    std::unique_ptr<char[]> grown(new char[new_cap]);
+    const std::uint32_t tail = cap - gap_pos - gap_len;
+    if (gap_pos) std::memcpy(grown.get(), data.get(), gap_pos);
+    if (tail) std::memcpy(grown.get() + new_cap - tail, data.get() + gap_pos + gap_len, tail);
+    data = std::move(grown);
+    gap_len = new_cap - size;
+    cap = new_cap;
+  }
+  if (m) std::memcpy(data.get() + gap_pos, s.data(), m);
+  gap_pos += m;
+  gap_len -= m;
+}
+
+// ---- builder
+
+MemoText::Builder::Builder(Pos capacity, std::string capacity_message)
+    : capacity_(capacity), message_(std::move(capacity_message)) {}
+
+void MemoText::Builder::Fail() const { throw MemoCapacityError(message_); }
+
+void MemoText::Builder::CloseBlock() {
+  if (!cur_) return;
+  MemoBlock block;
+  block.data.reset(cur_);
+  block.cap = cur_cap_;
+  block.gap_pos = cur_size_;
+  block.gap_len = cur_cap_ - cur_size_;
+  cur_starts_.shrink_to_fit();
+  block.starts = std::move(cur_starts_);
+  cur_starts_ = {};
+  blocks_.push_back(std::move(block));
+  cur_ = nullptr;
+  cur_size_ = cur_cap_ = 0;
+}
+
+void MemoText::Builder::Reserve(std::size_t n) {
+  if (cur_ && cur_cap_ - cur_size_ >= n) return;
+  CloseBlock();
+  cur_ = new char[kLoadBlock];
+  cur_cap_ = kLoadBlock;
+  cur_size_ = 0;
+  cur_starts_.reserve(kLoadBlock / 48);
+}
+
+void MemoText::Builder::Put(const char* data, std::size_t n) {
+  if (length_ + static_cast<Pos>(n) > capacity_) Fail();
+  while (n > 0) {
+    Reserve(1);
+    const std::size_t k = std::min<std::size_t>(n, cur_cap_ - cur_size_);
+    std::memcpy(cur_ + cur_size_, data, k);
+    // Raw bytes may hold CR LF pairs of their own.
+    const char* end = data + k;
+    for (const char* q = FindByte(data, end, '\n'); q != end; q = FindByte(q + 1, end, '\n')) {
+      const char before = q > data ? q[-1] : prev_;
+      if (before != '\r') continue;
+      const Pos in_piece = q - data + 1;
+      cur_starts_.push_back(Hard(cur_size_ + in_piece));
+      const Pos start = length_ + in_piece;
+      max_line_ = std::max(max_line_, start - 2 - line_start_);
+      line_start_ = start;
+    }
+    prev_ = data[k - 1];
+    cur_size_ += static_cast<std::uint32_t>(k);
+    length_ += static_cast<Pos>(k);
+    data += k;
+    n -= k;
+  }
+}
+
+void MemoText::Builder::PutBreak() {
+  if (length_ + 2 > capacity_) Fail();
+  max_line_ = std::max(max_line_, length_ - line_start_);
+  Reserve(1);
+  cur_[cur_size_++] = '\r';
+  Reserve(1);
+  cur_[cur_size_++] = '\n';
+  cur_starts_.push_back(Hard(cur_size_));
+  prev_ = '\n';
+  length_ += 2;
+  line_start_ = length_;
+}
+
+void MemoText::Builder::AppendNormalized(std::string_view chunk) {
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  if (pending_cr_ && p < end) {
+    pending_cr_ = false;
+    if (p < end && *p == '\n') ++p;  // the LF of a CR LF split between chunks
+  }
+  const char* cr = FindByte(p, end, '\r');
+  const char* lf = FindByte(p, end, '\n');
+  while (p < end) {
+    if (cr < p) cr = FindByte(p, end, '\r');
+    if (lf < p) lf = FindByte(p, end, '\n');
+    const char* brk = cr < lf ? cr : lf;
+    if (brk > p) {
+      // No break inside, so the piece goes in without a scan.
+      const auto n = static_cast<std::size_t>(brk - p);
+      if (length_ + static_cast<Pos>(n) > capacity_) Fail();
+      const char* src = p;
+      std::size_t left = n;
+      while (left > 0) {
+        Reserve(1);
+        const std::size_t k = std::min<std::size_t>(left, cur_cap_ - cur_size_);
+        std::memcpy(cur_ + cur_size_, src, k);
+        cur_size_ += static_cast<std::uint32_t>(k);
+        src += k;
+        left -= k;
+      }
+      length_ += static_cast<Pos>(n);
+      prev_ = brk[-1];
+    }
+    if (brk == end) break;
+    PutBreak();
+    if (*brk == '\r') {
+      if (brk + 1 == end) {
+        pending_cr_ = true;
+        p = end;
+      } else {
+        p = brk + (brk[1] == '\n' ? 2 : 1);
+      }
+    } else {
+      p = brk + 1;
+    }
+  }
+}
+
+void MemoText::Builder::AppendRaw(std::string_view bytes) {
+  pending_cr_ = false;
+  Put(bytes.data(), bytes.size());
+}
+
+void MemoText::Builder::TrimLast() {
+  if (!cur_ || cur_cap_ - cur_size_ <= 4096) return;
+  char* exact = new char[cur_size_ ? cur_size_ : 1];
+  std::memcpy(exact, cur_, cur_size_);
+  delete[] cur_;
+  cur_ = exact;
+  cur_cap_ = cur_size_;
+}
+
+MemoText MemoText::Builder::Finish() {
+  TrimLast();
+  CloseBlock();
+  MemoText text;
+  if (!blocks_.empty()) text.blocks_ = std::move(blocks_);
+  text.max_line_length_ = std::max(max_line_, length_ - line_start_);
+  text.Rebuild();
+  return text;
+}
+
+// ---- the store
+
+MemoText::MemoText() {
+  blocks_.emplace_back();
+  Rebuild();
+}
+MemoText::MemoText(MemoText&&) noexcept = default;
+MemoText& MemoText::operator=(MemoText&&) noexcept = default;
+MemoText::~MemoText() = default;
+
+void MemoText::Rebuild() {
+  std::vector<std::int64_t> sizes(blocks_.size());
+  std::vector<std::int64_t> counts(blocks_.size());
+  length_ = 0;
+  start_count_ = 0;
+  for (std::size_t i = 0; i < blocks_.size(); ++i) {
+    sizes[i] = blocks_[i].Size();
+    counts[i] = static_cast<std::int64_t>(blocks_[i].starts.size());
+    length_ += sizes[i];
+    start_count_ += counts[i];
+  }
+  chars_.Build(sizes);
+  starts_.Build(counts);
+  hint_valid_ = false;
+}
+
+MemoText::Locate MemoText::FindBlock(Pos p) const {
+  if (p >= length_) {
+    const std::size_t last = blocks_.size() - 1;
+    return {last, length_ - blocks_[last].Size()};
+  }
+  if (p < 0) p = 0;
+  if (hint_valid_) {
+    const Pos end = hint_start_ + blocks_[hint_block_].Size();
+    if (p >= hint_start_ && p < end) return {hint_block_, hint_start_};
+    // Walking forwards usually lands in the next block.
+    if (p >= end && hint_block_ + 1 < blocks_.size() && p < end + blocks_[hint_block_ + 1].Size()) {
+      ++hint_block_;
+      hint_start_ = end;
+      return {hint_block_, hint_start_};
+    }
+  }
+  const std::size_t b = chars_.Find(p);
+  hint_block_ = b;
+  hint_start_ = chars_.Prefix(b);
+  hint_valid_ = true;
+  return {b, hint_start_};
+}
+
+Pos MemoText::StartAt(Pos k) const {
+  const std::size_t b = starts_.Find(k - 1);
+  const Pos before = starts_.Prefix(b);
+  return chars_.Prefix(b) + OffsetOf(blocks_[b].starts[static_cast<std::size_t>(k - 1 - before)]);
+}
+
+bool MemoText::StartIsSoft(Pos k) const {
+  const std::size_t b = starts_.Find(k - 1);
+  const Pos before = starts_.Prefix(b);
+  return IsSoft(blocks_[b].starts[static_cast<std::size_t>(k - 1 - before)]);
+}
+
+Pos MemoText::StartsUpTo(Pos p) const {
+  if (p <= 0) return 0;
+  if (p > length_) p = length_;
+  const Locate at = FindBlock(p - 1);
+  const auto& st = blocks_[at.block].starts;
+  const auto below = std::lower_bound(st.begin(), st.end(), Hard(p - at.start + 1)) - st.begin();
+  return starts_.Prefix(at.block) + below;
+}
+
+char MemoText::At(Pos p) const {
+  const Locate at = FindBlock(p);
+  return blocks_[at.block].At(static_cast<std::uint32_t>(p - at.start));
+}
+
+std::string MemoText::Substr(Pos p, Pos n) const {
+  std::string out;
+  if (p < 0) p = 0;
+  if (n <= 0 || p >= length_) return out;
+  if (p + n > length_) n = length_ - p;
+  out.reserve(static_cast<std::size_t>(n));
+  ForEachSpan(p, n, [&out](const char* d, std::size_t k) {
+    out.append(d, k);
+    return true;
+  });
+  return out;
+}
+
+void MemoText::FixFirstStart(std::size_t b) {
+  if (b == 0 || b >= blocks_.size()) return;
+  MemoBlock& block = blocks_[b];
+  const MemoBlock& before = blocks_[b - 1];
+  const bool want = block.Size() > 0 && before.Size() > 0 && block.At(0) == '\n' && before.Last() == '\r';
+  auto& st = block.starts;
+  const bool has_hard = !st.empty() && st.front() == Hard(1);
+  const bool has_soft = !st.empty() && st.front() == Soft(1);
+  std::int64_t delta = 0;
+  if (want && !has_hard) {
+    if (has_soft) {
+      st.front() = Hard(1);
+    } else {
+      st.insert(st.begin(), Hard(1));
+      delta = 1;
+    }
+  } else if (!want && has_hard) {
+    st.erase(st.begin());
+    delta = -1;
+  }
+  if (delta) {
+    starts_.Add(b, delta);
+    start_count_ += delta;
+  }
+}
+
+bool MemoText::ReplaceInBlock(Pos p, Pos n, std::string_view s) {
+  const Locate at = FindBlock(p);
+  MemoBlock& block = blocks_[at.block];
+  const Pos off = p - at.start;
+  const Pos size = block.Size();
+  const auto m = static_cast<Pos>(s.size());
+  if (off + n > size) return false;
+  const Pos new_size = size - n + m;
+  if (new_size > kMaxBlock) return false;
+  if (new_size == 0 && blocks_.size() > 1) return false;
+  const Pos delta = m - n;
+
+  block.Replace(static_cast<std::uint32_t>(off), static_cast<std::uint32_t>(n), s);
+
+  // Starts whose CR LF touched the replaced range go; later ones move; new pairs come in.
+  auto& st = block.starts;
+  const auto lo = static_cast<std::size_t>(std::lower_bound(st.begin(), st.end(), Hard(off + 1)) - st.begin());
+  const auto hi = static_cast<std::size_t>(std::lower_bound(st.begin(), st.end(), Hard(off + n + 2)) - st.begin());
+  const auto shift = static_cast<std::uint32_t>(static_cast<std::int64_t>(delta) * 2);
+  for (std::size_t i = hi; i < st.size(); ++i) st[i] += shift;
+  std::vector<std::uint32_t> fresh;
+  const char* d = block.data.get();
+  auto consider = [&](Pos j) {  // j: offset of an LF in the new block
+    const char before = j > 0 ? block.At(static_cast<std::uint32_t>(j - 1))
+                              : (at.block > 0 ? blocks_[at.block - 1].Last() : '\0');
+    if (before == '\r') fresh.push_back(Hard(j + 1));
+  };
+  // The inserted bytes lie just before the gap now.
+  const char* ins_end = d + off + m;
+  for (const char* q = FindByte(d + off, ins_end, '\n'); q != ins_end; q = FindByte(q + 1, ins_end, '\n')) {
+    consider(q - d);
+  }
+  if (off + m < new_size && block.At(static_cast<std::uint32_t>(off + m)) == '\n') consider(off + m);
+  const std::size_t count = fresh.size();
+  const std::size_t removed = hi - lo;
+  if (count == removed) {
+    std::copy(fresh.begin(), fresh.end(), st.begin() + static_cast<std::ptrdiff_t>(lo));
+  } else {
+    st.erase(st.begin() + static_cast<std::ptrdiff_t>(lo), st.begin() + static_cast<std::ptrdiff_t>(hi));
+    st.insert(st.begin() + static_cast<std::ptrdiff_t>(lo), fresh.begin(), fresh.end());
+  }
+
+  chars_.Add(at.block, delta);
+  length_ += delta;
+  const auto start_delta = static_cast<std::int64_t>(count) - static_cast<std::int64_t>(removed);
+  if (start_delta) {
+    starts_.Add(at.block, start_delta);
+    start_count_ += start_delta;
+  }
+  if (hint_valid_ && at.block < hint_block_) hint_valid_ = false;
+  FixFirstStart(at.block + 1);
+  return true;
+}
+
+void MemoText::ReplaceBlocks(Pos p, Pos n, std::string_view s) {
+  const Locate first = FindBlock(p);
+  const Locate last = n > 0 ? FindBlock(p + n - 1) : first;
+  const Pos delta = static_cast<Pos>(s.size()) - n;
+
+  // Soft starts outside the replaced range stay where the text around them stays.
+  std::vector<Pos> keep_soft;
+  {
+    Pos start = first.start;
+    for (std::size_t b = first.block; b <= last.block; ++b) {
+      for (std::uint32_t e : blocks_[b].starts) {
+        if (!IsSoft(e)) continue;
+        const Pos q = start + OffsetOf(e);
+        if (q <= p) keep_soft.push_back(q);
+        else if (q > p + n + 1) keep_soft.push_back(q + delta);
+      }
+      start += blocks_[b].Size();
+    }
+  }
+
+  Builder builder(std::numeric_limits<Pos>::max(), {});
+  builder.prev_ = first.block > 0 ? blocks_[first.block - 1].Last() : '\0';
+  builder.line_start_ = first.start;
+  auto put_range = [&](const MemoBlock& block, Pos from, Pos to) {
+    if (from < block.gap_pos) {
+      const Pos end = std::min<Pos>(to, block.gap_pos);
+      if (end > from) builder.Put(block.data.get() + from, static_cast<std::size_t>(end - from));
+    }
+    const Pos from2 = std::max<Pos>(from, block.gap_pos);
+    if (to > from2) builder.Put(block.data.get() + from2 + block.gap_len, static_cast<std::size_t>(to - from2));
+  };
+  put_range(blocks_[first.block], 0, p - first.start);
+  if (!s.empty()) builder.Put(s.data(), s.size());
+  put_range(blocks_[last.block], p + n - last.start, blocks_[last.block].Size());
+  builder.TrimLast();
+  builder.CloseBlock();
+  std::vector<MemoBlock> fresh = std::move(builder.blocks_);
+  const std::size_t fresh_count = fresh.size();
+
+  const auto at = blocks_.begin() + static_cast<std::ptrdiff_t>(first.block);
+  blocks_.erase(at, blocks_.begin() + static_cast<std::ptrdiff_t>(last.block) + 1);
+  blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(first.block), std::make_move_iterator(fresh.begin()),
+                 std::make_move_iterator(fresh.end()));
+  if (blocks_.empty()) blocks_.emplace_back();
+  Rebuild();
+  FixFirstStart(first.block + fresh_count);
+  for (Pos q : keep_soft) InsertSoft(q);
+  if (!wrap_) max_line_length_ = std::max(max_line_length_, builder.max_line_);
+}
+
+Pos MemoText::LineLengthAround(Pos p) const {
+  const Pos k = StartsUpTo(p);
+  const Pos start = k > 0 ? StartAt(k) : 0;
+  const Pos end = k < start_count_ ? StartAt(k + 1) - 2 : length_;
+  return end - start;
+}
+
+void MemoText::Replace(Pos p, Pos n, std::string_view s) {
+  if (p < 0) p = 0;
+  if (p > length_) p = length_;
+  if (n < 0) n = 0;
+  if (p + n > length_) n = length_ - p;
+  if (n == 0 && s.empty()) return;
+  if (!ReplaceInBlock(p, n, s)) ReplaceBlocks(p, n, s);
+  const Pos end = p + static_cast<Pos>(s.size());
+  if (wrap_) {
+    Rewrap(p, end);
+  } else {
+    max_line_length_ = std::max({max_line_length_, LineLengthAround(p), LineLengthAround(end)});
+  }
+}
+
+// ---- wrapping
+
+bool MemoText::HasSoftAt(Pos q) const {
+  const Pos k = StartsUpTo(q);
+  return k > 0 && StartAt(k) == q && StartIsSoft(k);
+}
+
+void MemoText::RemoveSoftBetween(Pos from, Pos to) {
+  Pos k = StartsUpTo(from) + 1;
+  while (k <= start_count_) {
+    const std::size_t b = starts_.Find(k - 1);
+    const Pos before = starts_.Prefix(b);
+    const Pos block_start = chars_.Prefix(b);
+    auto& st = blocks_[b].starts;
+    auto i = static_cast<std::size_t>(k - 1 - before);
+    std::int64_t removed = 0;
+    bool done = false;
+    while (i < st.size()) {
+      if (block_start + OffsetOf(st[i]) >= to) {
+        done = true;
+        break;
+      }
+      if (IsSoft(st[i])) {
+        st.erase(st.begin() + static_cast<std::ptrdiff_t>(i));
+        ++removed;
+      } else {
+        ++i;
+      }
+    }
+    if (removed) {
+      starts_.Add(b, -removed);
+      start_count_ -= removed;
+    }
+    if (done) break;
+    k = before + static_cast<Pos>(st.size()) + 1;
+  }
+}
+
+void MemoText::InsertSoft(Pos q) {
+  const Locate at = FindBlock(q - 1);
+  auto& st = blocks_[at.block].starts;
+  const std::uint32_t e = Soft(q - at.start);
+  st.insert(std::lower_bound(st.begin(), st.end(), e), e);
+  starts_.Add(at.block, 1);
+  ++start_count_;
+}
+
+Pos MemoText::WrapNext(Pos x, bool* soft) const {
+  Cursor c(*this, x);
+  std::int64_t width = 0;
+  Pos last_blank = -1;
+  for (Pos i = x; i < length_; ++i, c.Next()) {
+    const char ch = c.Get();
+    if (ch == '\r' && i + 1 < length_) {
+      Cursor peek = c;
+      peek.Next();
+      if (peek.Get() == '\n') {
+        *soft = false;
+        return i + 2;
+      }
+    }
+    const int advance = metrics_.Advance(static_cast<unsigned char>(ch), width);
+    if (width + advance > wrap_width_ && i > x) {
+      *soft = true;
+      return last_blank >= 0 ? last_blank + 1 : i;
+    }
+    width += advance;
+    if (ch == ' ' || ch == '\t') last_blank = i;
+  }
+  *soft = false;
+  return length_;
+}
+
+void MemoText::Rewrap(Pos p, Pos end) {
+  Pos line = StartsUpTo(p);
+  // The line before may take up the first word of an edited line.
+  if (line > 0 && StartIsSoft(line)) --line;
+  const Pos from = line > 0 ? StartAt(line) : 0;
+  std::vector<Pos> fresh;
+  Pos x = from;
+  Pos stop;
+  for (;;) {
+    bool soft = false;
+    const Pos q = WrapNext(x, &soft);
+    // From an old start past the edit, the old display lines hold again; a hard start right
+    // at the edit's end may be new (its CR LF can include inserted bytes).
+    if (q == length_ || (!soft && q >= end + 2) || (soft && q > end && HasSoftAt(q))) {
+      stop = q;
+      break;
+    }
+    if (soft) fresh.push_back(q);
+    x = q;
+  }
+  RemoveSoftBetween(from, stop);
+  for (Pos q : fresh) InsertSoft(q);
+}
+
+void MemoText::StripSoft() {
+  max_line_length_ = 0;
+  Pos block_start = 0;
+  Pos line_start = 0;
+  for (auto& block : blocks_) {
+    std::erase_if(block.starts, [](std::uint32_t e) { return IsSoft(e); });
+    for (std::uint32_t e : block.starts) {
+      const Pos q = block_start + OffsetOf(e);
+      max_line_length_ = std::max(max_line_length_, q - 2 - line_start);
+      line_start = q;
+    }
+    block_start += block.Size();
+  }
+  max_line_length_ = std::max(max_line_length_, length_ - line_start);
+  Rebuild();
+}
+
+void MemoText::WrapAll() {
+  StripSoft();
+  std::vector<std::vector<std::uint32_t>> pending(blocks_.size());
+  std::size_t sink_block = 0;
+  Pos sink_start = 0;
+  auto record = [&](Pos q) {
+    while (q - 1 >= sink_start + blocks_[sink_block].Size()) sink_start += blocks_[sink_block++].Size();
+    pending[sink_block].push_back(Soft(q - sink_start));
+  };
+  auto line = [&](Pos start, Pos end) {
+    const Pos length = end - start;
+    if (length * max_width_ <= wrap_width_) {
+      bool tab = false;
+      ForEachSpan(start, length, [&tab](const char* d, std::size_t k) {
+        tab = std::memchr(d, '\t', k) != nullptr;
+        return !tab;
+      });
+      if (!tab) return;  // fits as it is
+    }
+    Pos x = start;
+    for (;;) {
+      bool soft = false;
+      const Pos q = WrapNext(x, &soft);
+      if (!soft) break;
+      record(q);
+      x = q;
+    }
+  };
+  Pos block_start = 0;
+  Pos line_start = 0;
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    for (std::size_t i = 0; i < blocks_[b].starts.size(); ++i) {
+      const Pos q = block_start + OffsetOf(blocks_[b].starts[i]);
+      line(line_start, q - 2);
+      line_start = q;
+    }
+    block_start += blocks_[b].Size();
+  }
+  line(line_start, length_);
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    if (pending[b].empty()) continue;
+    auto& st = blocks_[b].starts;
+    std::vector<std::uint32_t> merged(st.size() + pending[b].size());
+    std::merge(st.begin(), st.end(), pending[b].begin(), pending[b].end(), merged.begin());
+    st = std::move(merged);
+  }
+  Rebuild();
+}
+
+void MemoText::SetWrap(bool on, int width, const MemoMetrics& metrics) {
+  if (!on) {
+    metrics_ = metrics;
+    wrap_width_ = width;
+    if (wrap_) {
+      wrap_ = false;
+      StripSoft();
+    }
+    return;
+  }
+  if (wrap_ && width == wrap_width_ && metrics == metrics_) return;
+  wrap_ = true;
+  wrap_width_ = width;
+  metrics_ = metrics;
+  max_width_ = 1;
+  for (int c = 0; c < 256; ++c) {
+    if (c != '\t') max_width_ = std::max(max_width_, metrics.widths[static_cast<std::size_t>(c)]);
+  }
+  WrapAll();
+}
+
+// ---- cursor
+
+MemoText::Cursor::Cursor(const MemoText& text, Pos p) : text_(&text) { Seek(p); }
+
+void MemoText::Cursor::Seek(Pos p) {
+  pos_ = p;
+  const Locate at = text_->FindBlock(p);
+  block_ = at.block;
+  block_start_ = at.start;
+}
+
+char MemoText::Cursor::Get() const {
+  const MemoBlock& b = text_->blocks_[block_];
+  return b.At(static_cast<std::uint32_t>(pos_ - block_start_));
+}
+
+void MemoText::Cursor::Next() {
+  ++pos_;
+  const Pos size = text_->blocks_[block_].Size();
+  if (pos_ - block_start_ >= size && block_ + 1 < text_->blocks_.size()) {
+    block_start_ += size;
+    ++block_;
+  }
+}
+
+char MemoText::Cursor::GetPrev() const {
+  const Pos off = pos_ - block_start_ - 1;
+  if (off >= 0) return text_->blocks_[block_].At(static_cast<std::uint32_t>(off));
+  return text_->blocks_[block_ - 1].Last();
+}
+
+void MemoText::Cursor::Prev() {
+  --pos_;
+  if (pos_ < block_start_ && block_ > 0) {
+    --block_;
+    block_start_ -= text_->blocks_[block_].Size();
+  }
+}
+
+}  // namespace penna::platform

@@ -1,0 +1,188 @@
+// Tests of the edit control's typing, caret moves and hit tests, with a fixed-width measurer.
+#include "platform/memo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace penna::platform {
+namespace {
+
+// One pixel per character and per line, so x is a column and y a line.
+class MemoEditTest : public ::testing::Test {
+ protected:
+  MemoEditTest() { memo_.SetMetrics(MemoMetrics::Fixed(1, 1)); }
+  void Load(const std::string& text, int caret) {
+    memo_.LoadText(text);
+    memo_.SetSelStart(caret);
+  }
+  Memo memo_;
+};
+
+TEST_F(MemoEditTest, TypingInsertsOrOverwritesButNeverABreak) {
+  struct Case {
+    const char* text;
+    int caret;
+    bool insert;
+    const char* want;
+  };
+  const std::vector<Case> cases = {
+      {"abc", 1, true, "aXbc"},
+      {"abc", 1, false, "aXc"},
+      {"ab\r\ncd", 2, false, "abX\r\ncd"},  // at a line break it inserts
+      {"abc", 3, false, "abcX"},            // at the end too
+  };
+  for (const Case& c : cases) {
+    Load(c.text, c.caret);
+    EXPECT_TRUE(memo_.TypeChar('X', c.insert));
+    EXPECT_EQ(memo_.Text(), c.want) << c.text;
+    EXPECT_EQ(memo_.Caret(), c.caret + 1);
+    EXPECT_TRUE(memo_.Modified());
+  }
+  // A lone CR (only a program can put one in) is an ordinary character.
+  Load("ab", 1);
+  memo_.ReplaceSel("\r");
+  memo_.SetSelStart(1);
+  memo_.TypeChar('X', false);
+  EXPECT_EQ(memo_.Text(), "aXb");
+  Load("abcd", 1);
+  memo_.SetSelLength(2);
+  memo_.TypeChar('X', false);  // a selection is replaced, and nothing more
+  EXPECT_EQ(memo_.Text(), "aXd");
+}
+
+TEST_F(MemoEditTest, EnterTabBackspaceAndDelete) {
+  Load("ab", 1);
+  memo_.TypeEnter();
+  memo_.TypeTab();
+  EXPECT_EQ(memo_.Text(), "a\r\n\tb");
+  EXPECT_EQ(memo_.Caret(), 4);
+  memo_.TypeBackspace();
+  memo_.TypeBackspace();  // the whole CR LF at once
+  EXPECT_EQ(memo_.Text(), "ab");
+  EXPECT_EQ(memo_.Caret(), 1);
+  Load("a\r\nb", 1);
+  memo_.TypeDelete();
+  EXPECT_EQ(memo_.Text(), "ab");
+  memo_.SetSelStart(2);
+  EXPECT_FALSE(memo_.TypeDelete());
+  memo_.SetSelStart(0);
+  EXPECT_FALSE(memo_.TypeBackspace());
+}
+
+TEST_F(MemoEditTest, ARunOfTypingUndoesAsOne) {
+  Load("xy", 1);
+  for (char c : std::string("abc")) memo_.TypeChar(c, true);
+  memo_.TypeBackspace();
+  EXPECT_EQ(memo_.Text(), "xaby");
+  memo_.Undo();
+  EXPECT_EQ(memo_.Text(), "xy");
+  // Overwriting comes back the same way.
+  Load("12345", 1);
+  memo_.TypeChar('a', false);
+  memo_.TypeChar('b', false);
+  EXPECT_EQ(memo_.Text(), "1ab45");
+  memo_.Undo();
+  EXPECT_EQ(memo_.Text(), "12345");
+  // Moving the caret starts a new run.
+  Load("", 0);
+  memo_.TypeChar('a', true);
+  memo_.MoveCaret(MemoMove::CharLeft, false);
+  memo_.MoveCaret(MemoMove::CharRight, false);
+  memo_.TypeChar('b', true);
+  memo_.Undo();
+  EXPECT_EQ(memo_.Text(), "a");
+  // Backspaces in a row undo together.
+  Load("abcd", 4);
+  memo_.TypeBackspace();
+  memo_.TypeBackspace();
+  memo_.Undo();
+  EXPECT_EQ(memo_.Text(), "abcd");
+}
+
+TEST_F(MemoEditTest, CharacterAndWordMovesStepOverBreaks) {
+  const std::string text = "one two\r\n  three";
+  struct Case {
+    int from;
+    MemoMove move;
+    int to;
+  };
+  const std::vector<Case> cases = {
+      {7, MemoMove::CharRight, 9},  {9, MemoMove::CharLeft, 7},   {0, MemoMove::CharLeft, 0},
+      {16, MemoMove::CharRight, 16}, {0, MemoMove::WordRight, 4}, {4, MemoMove::WordRight, 7},
+      {7, MemoMove::WordRight, 9},   {9, MemoMove::WordRight, 11}, {11, MemoMove::WordLeft, 9},
+      {9, MemoMove::WordLeft, 7},    {7, MemoMove::WordLeft, 4},  {6, MemoMove::WordLeft, 4},
+      {5, MemoMove::LineHome, 0},    {1, MemoMove::LineEnd, 7},   {12, MemoMove::LineEnd, 16},
+      {5, MemoMove::TextEnd, 16},    {12, MemoMove::TextHome, 0},
+  };
+  for (const Case& c : cases) {
+    Load(text, c.from);
+    memo_.MoveCaret(c.move, false);
+    EXPECT_EQ(memo_.Caret(), c.to) << "from " << c.from << " move " << static_cast<int>(c.move);
+  }
+}
+
+TEST_F(MemoEditTest, VerticalMovesKeepTheColumnAndShiftExtends) {
+  Load("abcdef\r\nab\r\nabcdefgh", 5);
+  memo_.MoveCaret(MemoMove::LineDown, false);
+  EXPECT_EQ(memo_.Caret(), 10);  // the short line's end
+  memo_.MoveCaret(MemoMove::LineDown, false);
+  EXPECT_EQ(memo_.Caret(), 17);  // back in column 5
+  memo_.MoveCaret(MemoMove::LineUp, true);
+  memo_.MoveCaret(MemoMove::LineUp, true);
+  EXPECT_EQ(memo_.Caret(), 5);
+  EXPECT_EQ(memo_.SelStart(), 5);
+  EXPECT_EQ(memo_.SelLength(), 12);
+  memo_.MoveCaret(MemoMove::CharRight, false);  // a plain move drops the selection at its end
+  EXPECT_EQ(memo_.Caret(), 17);
+  EXPECT_EQ(memo_.SelLength(), 0);
+  memo_.SetPageLines(2);
+  memo_.SetSelStart(0);
+  memo_.MoveCaret(MemoMove::PageDown, false);
+  EXPECT_EQ(memo_.CaretLine(), 2);
+  memo_.MoveCaret(MemoMove::PageDown, false);
+  EXPECT_EQ(memo_.Caret(), memo_.TextLength());
+}
+
+TEST_F(MemoEditTest, HitTestsGoBothWaysWithTabs) {
+  Load("a\tb\r\nxyz", 0);
+  // Tab stops every eight average widths: "a" 0..1, tab 1..8, "b" 8..9.
+  EXPECT_EQ(memo_.PointFromPosition(2).x, 8);
+  EXPECT_EQ(memo_.PointFromPosition(3).x, 9);
+  EXPECT_EQ(memo_.PointFromPosition(7).y, 1);
+  struct Case {
+    int x, y, pos;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, 0}, {1, 0, 1}, {4, 0, 1}, {5, 0, 2}, {8, 0, 2}, {50, 0, 3},
+      {2, 1, 7}, {-5, 1, 5}, {1, 9, 6},  // below the last line: the last line
+  };
+  memo_.SetMetrics(MemoMetrics::Fixed(2, 10));  // x and y scale with the measures
+  for (const Case& c : cases) {
+    EXPECT_EQ(memo_.PositionFromPoint(c.x * 2, c.y * 10 + 3), c.pos) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(MemoEditTest, ProportionalWidthsMeasureEachByte) {
+  MemoMetrics m = MemoMetrics::Fixed(1, 1);
+  m.widths['W'] = 3;
+  memo_.SetMetrics(m);
+  Load("aWa", 0);
+  EXPECT_EQ(memo_.XOfPosition(2), 4);
+  EXPECT_EQ(memo_.PositionAtX(0, 2), 1);  // in the left half of W
+  EXPECT_EQ(memo_.PositionAtX(0, 3), 2);
+}
+
+TEST_F(MemoEditTest, DoubleClickSelectsAWordOrARunOfBlanks) {
+  Load("one  two\r\nx", 0);
+  memo_.SelectWordAt(1);
+  EXPECT_EQ(memo_.SelText(), "one");
+  memo_.SelectWordAt(4);
+  EXPECT_EQ(memo_.SelText(), "  ");
+  memo_.SelectWordAt(8);  // at the end of a line: the word before
+  EXPECT_EQ(memo_.SelText(), "two");
+}
+
+}  // namespace
+}  // namespace penna::platform

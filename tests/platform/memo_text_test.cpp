@@ -1,0 +1,184 @@
+// Tests of the edit control's text store: its line index and wrap map stay right under edits.
+#include "platform/memo_text.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace penna::platform {
+namespace {
+
+using Pos = MemoText::Pos;
+
+MemoText Build(const std::string& text) {
+  MemoText::Builder builder(1LL << 40, "full");
+  builder.AppendRaw(text);
+  return builder.Finish();
+}
+
+std::string Contents(const MemoText& t) { return t.Substr(0, t.Length()); }
+
+std::vector<Pos> Starts(const MemoText& t) {
+  std::vector<Pos> out;
+  for (Pos k = 1; k <= t.StartCount(); ++k) out.push_back(t.StartAt(k));
+  return out;
+}
+
+// Positions right after each CR LF pair: the hard line starts the index must hold.
+std::vector<Pos> HardStarts(const std::string& s) {
+  std::vector<Pos> out;
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    if (s[i - 1] == '\r' && s[i] == '\n') out.push_back(static_cast<Pos>(i + 1));
+  }
+  return out;
+}
+
+// Checks every start, and the count of starts up to a sample of positions.
+void ExpectIndexMatches(const MemoText& t, const std::string& model, std::mt19937& rng) {
+  ASSERT_EQ(t.Length(), static_cast<Pos>(model.size()));
+  ASSERT_EQ(Contents(t), model);
+  const std::vector<Pos> want = HardStarts(model);
+  ASSERT_EQ(Starts(t), want);
+  for (int i = 0; i < 50; ++i) {
+    const Pos p = std::uniform_int_distribution<Pos>(0, t.Length())(rng);
+    const auto below = std::upper_bound(want.begin(), want.end(), p) - want.begin();
+    ASSERT_EQ(t.StartsUpTo(p), below) << "at " << p;
+  }
+}
+
+std::string RandomText(std::mt19937& rng, std::size_t n) {
+  // Heavy in CR and LF so that pairs are made and broken at edit boundaries.
+  static const char kAlphabet[] = "ab \r\n\r\n\t";
+  std::string s(n, 'x');
+  for (char& c : s) c = kAlphabet[std::uniform_int_distribution<int>(0, 7)(rng)];
+  return s;
+}
+
+TEST(MemoTextTest, RandomEditsKeepTheLineIndexRight) {
+  std::mt19937 rng(7);
+  // Large enough for several blocks, so edits cross block boundaries and split blocks.
+  std::string model = RandomText(rng, 3 * MemoText::kLoadBlock + 1234);
+  MemoText t = Build(model);
+  ExpectIndexMatches(t, model, rng);
+  for (int round = 0; round < 400; ++round) {
+    const Pos length = static_cast<Pos>(model.size());
+    const Pos p = std::uniform_int_distribution<Pos>(0, length)(rng);
+    const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+    Pos n = 0;
+    std::string s;
+    if (kind < 6) {  // small edits, as typing
+      n = std::uniform_int_distribution<Pos>(0, 3)(rng);
+      s = RandomText(rng, std::uniform_int_distribution<std::size_t>(0, 3)(rng));
+    } else if (kind < 8) {  // big insertions and deletions
+      n = std::uniform_int_distribution<Pos>(0, 100000)(rng);
+      s = RandomText(rng, std::uniform_int_distribution<std::size_t>(0, 250000)(rng));
+    } else {
+      n = std::uniform_int_distribution<Pos>(0, 200000)(rng);
+    }
+    n = std::min<Pos>(n, length - p);
+    t.Replace(p, n, s);
+    model.replace(static_cast<std::size_t>(p), static_cast<std::size_t>(n), s);
+    if (round % 10 == 0 || kind >= 6) ExpectIndexMatches(t, model, rng);
+  }
+  ExpectIndexMatches(t, model, rng);
+  // Emptied completely, the store still works.
+  t.Replace(0, t.Length(), {});
+  model.clear();
+  ExpectIndexMatches(t, model, rng);
+  t.Replace(0, 0, "x\r\ny");
+  EXPECT_EQ(Starts(t), std::vector<Pos>{3});
+}
+
+TEST(MemoTextTest, BuilderMakesEveryBreakCrLfAcrossChunks) {
+  struct Case {
+    std::vector<std::string> chunks;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {{"a\nb"}, "a\r\nb"},
+      {{"a\rb"}, "a\r\nb"},
+      {{"a\r\nb"}, "a\r\nb"},
+      {{"a\n\rb"}, "a\r\n\r\nb"},
+      {{"\r\r\n\n"}, "\r\n\r\n\r\n"},
+      {{"a\r", "\nb"}, "a\r\nb"},   // a CR LF split between chunks is one break
+      {{"a\r", "b"}, "a\r\nb"},
+      {{"a\r", "\rb"}, "a\r\n\r\nb"},
+      {{"a\r", "", "\nb"}, "a\r\nb"},
+      {{std::string("a\0b", 3)}, std::string("a\0b", 3)},
+  };
+  for (const Case& c : cases) {
+    MemoText::Builder builder(1000, "full");
+    for (const std::string& chunk : c.chunks) builder.AppendNormalized(chunk);
+    const MemoText t = builder.Finish();
+    EXPECT_EQ(Contents(t), c.want);
+    EXPECT_EQ(Starts(t), HardStarts(c.want));
+  }
+}
+
+TEST(MemoTextTest, BuilderRefusesTextBeyondItsCapacity) {
+  MemoText::Builder exact(4, "too big");
+  exact.AppendNormalized("ab\n");  // CR LF makes it four
+  EXPECT_EQ(exact.Finish().Length(), 4);
+  MemoText::Builder over(4, "too big");
+  try {
+    over.AppendNormalized("abc\n");
+    FAIL() << "no capacity error";
+  } catch (const MemoCapacityError& e) {
+    EXPECT_STREQ(e.what(), "too big");
+  }
+}
+
+// The display line starts of a fresh wrap of the same text: what incremental rewrapping must give.
+std::vector<Pos> FreshWrap(const std::string& text, int width, const MemoMetrics& m) {
+  MemoText fresh = Build(text);
+  fresh.SetWrap(true, width, m);
+  return Starts(fresh);
+}
+
+TEST(MemoTextTest, RandomEditsWhileWrappingMatchAFreshWrap) {
+  std::mt19937 rng(11);
+  const MemoMetrics m = MemoMetrics::Fixed(1, 1);
+  auto words = [&](std::size_t n) {
+    static const char kAlphabet[] = "aaaa bbb  c\tdd\r\n";
+    std::string s(n, 'x');
+    for (char& c : s) c = kAlphabet[std::uniform_int_distribution<int>(0, 15)(rng)];
+    return s;
+  };
+  std::string model = words(MemoText::kLoadBlock + 5000);
+  model += std::string(70000, 'w');  // one word longer than many lines and than a block
+  model += words(3000);
+  MemoText t = Build(model);
+  t.SetWrap(true, 17, m);
+  ASSERT_EQ(Starts(t), FreshWrap(model, 17, m));
+  for (int round = 0; round < 300; ++round) {
+    const Pos length = static_cast<Pos>(model.size());
+    const Pos p = std::uniform_int_distribution<Pos>(0, length)(rng);
+    const Pos n = std::min<Pos>(std::uniform_int_distribution<Pos>(0, round % 7 == 0 ? 5000 : 4)(rng), length - p);
+    const std::string s = words(std::uniform_int_distribution<std::size_t>(0, round % 5 == 0 ? 3000 : 4)(rng));
+    t.Replace(p, n, s);
+    model.replace(static_cast<std::size_t>(p), static_cast<std::size_t>(n), s);
+    if (round % 15 == 0) {
+      ASSERT_EQ(Contents(t), model);
+      ASSERT_EQ(Starts(t), FreshWrap(model, 17, m)) << "after round " << round;
+    }
+  }
+  ASSERT_EQ(Starts(t), FreshWrap(model, 17, m));
+  // Wrapping off leaves exactly the hard starts.
+  t.SetWrap(false, 17, m);
+  EXPECT_EQ(Starts(t), HardStarts(model));
+}
+
+TEST(MemoTextTest, CursorWalksAcrossBlocksBothWays) {
+  std::string model;
+  for (int i = 0; model.size() < 2 * MemoText::kLoadBlock + 10; ++i) model += static_cast<char>('a' + i % 26);
+  MemoText t = Build(model);
+  const Pos from = MemoText::kLoadBlock - 3;
+  MemoText::Cursor c(t, from);
+  for (Pos p = from; p < from + 6; ++p, c.Next()) EXPECT_EQ(c.Get(), model[static_cast<std::size_t>(p)]);
+  for (Pos p = from + 6; p > from; --p, c.Prev()) EXPECT_EQ(c.GetPrev(), model[static_cast<std::size_t>(p - 1)]);
+}
+
+}  // namespace
+}  // namespace penna::platform

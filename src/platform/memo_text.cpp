@@ -127,10 +127,11 @@ void MemoText::Builder::CloseBlock() {
 }
 
 void MemoText::Builder::Reserve(std::size_t n) {
-  if (cur_ && cur_cap_ - cur_size_ >= n) return;
+  if (cur_ && kLoadBlock - cur_size_ >= n) return;
   CloseBlock();
-  cur_ = new char[kLoadBlock];
-  cur_cap_ = kLoadBlock;
+  // A little room at the end, so that the first edit of a block need not reallocate it.
+  cur_ = new char[kLoadBlock + kBlockSlack];
+  cur_cap_ = kLoadBlock + kBlockSlack;
   cur_size_ = 0;
   cur_starts_.reserve(kLoadBlock / 48);
 }
@@ -139,7 +140,7 @@ void MemoText::Builder::Put(const char* data, std::size_t n) {
   if (length_ + static_cast<Pos>(n) > capacity_) Fail();
   while (n > 0) {
     Reserve(1);
-    const std::size_t k = std::min<std::size_t>(n, cur_cap_ - cur_size_);
+    const std::size_t k = std::min<std::size_t>(n, kLoadBlock - cur_size_);
     std::memcpy(cur_ + cur_size_, data, k);
     // Raw bytes may hold CR LF pairs of their own.
     const char* end = data + k;
@@ -194,7 +195,7 @@ void MemoText::Builder::AppendNormalized(std::string_view chunk) {
       std::size_t left = n;
       while (left > 0) {
         Reserve(1);
-        const std::size_t k = std::min<std::size_t>(left, cur_cap_ - cur_size_);
+        const std::size_t k = std::min<std::size_t>(left, kLoadBlock - cur_size_);
         std::memcpy(cur_ + cur_size_, src, k);
         cur_size_ += static_cast<std::uint32_t>(k);
         src += k;
@@ -224,7 +225,7 @@ void MemoText::Builder::AppendRaw(std::string_view bytes) {
 }
 
 void MemoText::Builder::TrimLast() {
-  if (!cur_ || cur_cap_ - cur_size_ <= 4096) return;
+  if (!cur_ || cur_cap_ - cur_size_ <= kBlockSlack) return;
   char* exact = new char[cur_size_ ? cur_size_ : 1];
   std::memcpy(exact, cur_, cur_size_);
   delete[] cur_;

@@ -160,6 +160,7 @@ class MemoText {
 
   static constexpr std::uint32_t kLoadBlock = 64 * 1024;
   static constexpr std::uint32_t kMaxBlock = 192 * 1024;
+  static constexpr std::uint32_t kBlockSlack = 2 * 1024;
 
  private:
   struct Locate {

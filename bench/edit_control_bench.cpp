@@ -1,0 +1,308 @@
+// Speed and memory of the edit control on a generated 1 GiB text, each figure beside its reference.
+//
+// Prints one line per target: name value reference ratio PASS|FAIL. Times are in seconds or
+// microseconds as the name says. A relative target compares with a reference measured in the
+// same run (limit 1.5 or 1.2 times it); an absolute one has the limit itself as its reference.
+// Usage: edit_control_bench [--dir DIR] [--mib N]   (N: size of the big text, default 1024)
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/memo.h"
+
+namespace {
+
+using penna::platform::Memo;
+using penna::platform::MemoMetrics;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+double Time(const std::function<void()>& fn) {
+  const auto start = Clock::now();
+  fn();
+  return Seconds(start);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+int failures = 0;
+
+// One result line; the target holds when value <= limit * reference.
+void Report(const char* name, double value, double reference, double limit) {
+  const double ratio = value / reference;
+  const bool pass = ratio <= limit;
+  if (!pass) ++failures;
+  std::printf("%-34s %12.6f %12.6f %8.3f %s\n", name, value, reference, ratio, pass ? "PASS" : "FAIL");
+  std::fflush(stdout);
+}
+
+std::uint64_t rng_state = 0x9e3779b97f4a7c15ull;
+std::uint64_t Next() {
+  rng_state ^= rng_state << 13;
+  rng_state ^= rng_state >> 7;
+  rng_state ^= rng_state << 17;
+  return rng_state;
+}
+std::int64_t Random(std::int64_t n) { return static_cast<std::int64_t>(Next() % static_cast<std::uint64_t>(n)); }
+
+// Lines of 40 to 120 characters (80 on average) made of words, each ending with LF.
+void AppendLines(std::string& out, std::size_t bytes) {
+  static const char* const kWords[] = {"the", "quick", "brown", "fox", "jumps", "over", "a", "lazy", "dog",
+                                       "editor", "text", "line", "of", "and", "penna", "gigabyte"};
+  while (out.size() < bytes) {
+    const std::size_t length = 40 + static_cast<std::size_t>(Random(81));
+    const std::size_t begin = out.size();
+    while (out.size() - begin < length) {
+      out += kWords[Random(16)];
+      out += ' ';
+    }
+    out.resize(begin + length);
+    out += '\n';
+  }
+}
+
+void WriteWhole(const std::string& name, const char* data, std::size_t size) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) {
+    std::perror(name.c_str());
+    std::exit(2);
+  }
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = ::write(fd, data + done, std::min<std::size_t>(size - done, 1 << 20));
+    if (n <= 0) {
+      std::perror("write");
+      std::exit(2);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+std::size_t GenerateFile(const std::string& name, std::size_t bytes) {
+  std::string chunk;
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::size_t total = 0;
+  while (total < bytes) {
+    chunk.clear();
+    AppendLines(chunk, std::min<std::size_t>(bytes - total, 16 << 20));
+    if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) {
+      std::perror("write");
+      std::exit(2);
+    }
+    total += chunk.size();
+  }
+  ::close(fd);
+  return total;
+}
+
+// The reference of loading: the file into one buffer with plain reads.
+double PlainRead(const std::string& name, std::size_t size) {
+  return Time([&] {
+    std::unique_ptr<char[]> buffer(new char[size]);
+    const int fd = ::open(name.c_str(), O_RDONLY);
+    std::size_t done = 0;
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer.get() + done, std::min<std::size_t>(size - done, 1 << 20));
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (done != size) std::exit(3);
+  });
+}
+
+std::size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t total = 0, resident = 0;
+  statm >> total >> resident;
+  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Median time of one call, measured in batches so the clock costs little.
+template <class F>
+double MedianMicros(int batches, int per_batch, F&& fn) {
+  std::vector<double> t;
+  for (int b = 0; b < batches; ++b) {
+    const auto start = Clock::now();
+    for (int i = 0; i < per_batch; ++i) fn();
+    t.push_back(Seconds(start) * 1e6 / per_batch);
+  }
+  return Median(t);
+}
+
+volatile std::int64_t sink;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = "/tmp";
+  std::size_t mib = 1024;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--dir")) dir = argv[i + 1];
+    if (!std::strcmp(argv[i], "--mib")) mib = static_cast<std::size_t>(std::atol(argv[i + 1]));
+  }
+  const std::string big = dir + "/edit_control_bench_big.txt";
+  const std::string mid = dir + "/edit_control_bench_100.txt";
+  const std::string out = dir + "/edit_control_bench_out.txt";
+  const std::size_t big_size = GenerateFile(big, mib << 20);
+  const std::size_t mid_size = GenerateFile(mid, std::min<std::size_t>(mib, 100) << 20);
+  std::printf("# %zu-byte and %zu-byte texts of 40- to 120-character lines with LF breaks\n", big_size, mid_size);
+  std::printf("# %-32s %12s %12s %8s\n", "name", "value", "reference", "ratio");
+
+  {
+    // Load: the better of two runs each, reference first so the file is in the cache for both.
+    const double ref = std::min(PlainRead(big, big_size), PlainRead(big, big_size));
+    double load = 1e9;
+    std::size_t resident = 0;
+    for (int run = 0; run < 2; ++run) {
+      Memo memo;
+      load = std::min(load, Time([&] { memo.LoadFile(big); }));
+      resident = ResidentBytes();
+    }
+    Report("load_s(limit 1.5x plain read)", load, ref, 1.5);
+    Report("resident_mib(limit 1.2x file)", static_cast<double>(resident) / (1 << 20),
+           static_cast<double>(big_size) / (1 << 20), 1.2);
+  }
+
+  Memo memo;
+  memo.LoadFile(big);
+  const std::int64_t length = memo.TextLength();
+  const int lines = memo.LineCount();
+
+  Report("line_of_pos_us", MedianMicros(101, 1000, [&] { sink = memo.LineOfPos(static_cast<int>(Random(length))); }),
+         1.0, 1.0);
+  Report("line_start_us", MedianMicros(101, 1000, [&] { sink = memo.LineStart(static_cast<int>(Random(lines))); }),
+         1.0, 1.0);
+  Report("line_count_us", MedianMicros(101, 1000, [&] { sink = memo.LineCount(); }), 1.0, 1.0);
+  Report("selection_queries_us", MedianMicros(101, 200, [&] {
+           memo.SetSelStart(static_cast<int>(Random(length)));
+           memo.SetSelLength(static_cast<int>(Random(200)));
+           sink = memo.SelStartLine() + memo.SelStartColumn() + memo.SelEndLine() + memo.SelEndColumn() +
+                  memo.CaretLine() + memo.CaretLineStart() + memo.NextLineStart();
+         }) / 9,  // nine calls per round
+         1.0, 1.0);
+
+  {
+    std::vector<double> typed, replaced;
+    for (int i = 0; i < 2001; ++i) {
+      memo.SetSelStart(static_cast<int>(Random(memo.TextLength())));
+      typed.push_back(Time([&] { memo.TypeChar('x', true); }) * 1e6);
+    }
+    for (int i = 0; i < 2001; ++i) {
+      const int p = static_cast<int>(Random(memo.TextLength() - 10));
+      replaced.push_back(Time([&] {
+                           memo.SetSelStart(p);
+                           memo.SetSelLength(3);
+                           memo.ReplaceSel("word");
+                         }) *
+                         1e6);
+    }
+    Report("type_char_us", Median(typed), 20.0, 1.0);
+    Report("replace_sel_us", Median(replaced), 20.0, 1.0);
+  }
+
+  {
+    // A Replace All: one million replacements walking forward through the 100 MiB text.
+    Memo hundred;
+    hundred.LoadFile(mid);
+    const double t = Time([&] {
+      int p = 0;
+      for (int i = 0; i < 1000000; ++i) {
+        hundred.SetSelStart(p);
+        hundred.SetSelLength(3);
+        hundred.ReplaceSel("words");
+        p = hundred.SelStart() + 95;
+        if (p + 3 > hundred.TextLength()) p = 0;
+      }
+    });
+    Report("replace_all_1m_s", t, 0.5, 1.0);
+  }
+
+  {
+    // An 800-pixel window: the text area is what the vertical scroll bar and margins leave.
+    memo.SetMetrics(MemoMetrics::Fixed(8, 16));
+    memo.SetViewWidth(800 - 17 - 4);
+    Report("word_wrap_on_s", Time([&] { memo.SetWordWrap(true); }), 2.0, 1.0);
+    std::printf("# wrapped into %d display lines from %d lines\n", memo.LineCount(), lines);
+    memo.SetWordWrap(false);
+  }
+
+  {
+    penna::platform::FileSystem& files = penna::platform::Files();
+    double save = 1e9;
+    double ref = 1e9;
+    for (int run = 0; run < 2; ++run) {
+      ::unlink(out.c_str());
+      save = std::min(save, Time([&] { files.WriteFile(out, memo.Text()); }));
+      const std::string bytes = memo.Text();
+      ::unlink(out.c_str());
+      ref = std::min(ref, Time([&] { WriteWhole(out, bytes.data(), bytes.size()); }));
+    }
+    ::unlink(out.c_str());
+    Report("save_s(limit 1.5x plain write)", save, ref, 1.5);
+    // What a chunked write service would give: the store's pieces written as they are.
+    const double streamed = Time([&] {
+      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      memo.Store().ForEachSpan(0, memo.TextLength(), [fd](const char* d, std::size_t n) {
+        return ::write(fd, d, n) == static_cast<ssize_t>(n);
+      });
+      ::close(fd);
+    });
+    ::unlink(out.c_str());
+    std::printf("# %-32s %12.6f %12.6f %8.3f (no target: the text written block by block)\n", "save_streamed_s",
+                streamed, ref, streamed / ref);
+  }
+
+  {
+    // One 20 MiB line without a break.
+    std::string line;
+    AppendLines(line, 20 << 20);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    Memo one;
+    one.SetMetrics(MemoMetrics::Fixed(8, 16));
+    one.SetViewWidth(800 - 17 - 4);
+    one.LoadText(line);
+    const int middle = one.TextLength() / 2;
+    auto worst_move = [&](int at) {
+      double worst = 0;
+      for (auto move : {penna::platform::MemoMove::CharRight, penna::platform::MemoMove::CharLeft,
+                        penna::platform::MemoMove::WordRight, penna::platform::MemoMove::WordLeft,
+                        penna::platform::MemoMove::LineDown, penna::platform::MemoMove::LineUp,
+                        penna::platform::MemoMove::LineEnd, penna::platform::MemoMove::LineHome}) {
+        one.SetSelStart(at);
+        worst = std::max(worst, Time([&] { one.MoveCaret(move, false); }));
+      }
+      return worst * 1e3;
+    };
+    for (bool wrap : {false, true}) {
+      one.SetWordWrap(wrap);
+      one.SetSelStart(middle);
+      const double typed_middle = Time([&] { one.TypeChar('x', true); }) * 1e3;
+      one.SetSelStart(one.TextLength());
+      const double typed_end = Time([&] { one.TypeChar('x', true); }) * 1e3;
+      Report(wrap ? "long_line_wrap_type_middle_ms" : "long_line_type_middle_ms", typed_middle, 16.0, 1.0);
+      Report(wrap ? "long_line_wrap_type_end_ms" : "long_line_type_end_ms", typed_end, 16.0, 1.0);
+      Report(wrap ? "long_line_wrap_worst_move_ms" : "long_line_worst_move_ms", worst_move(middle), 16.0, 1.0);
+    }
+  }
+
+  ::unlink(big.c_str());
+  ::unlink(mid.c_str());
+  std::printf("# %d target(s) missed\n", failures);
+  return failures == 0 ? 0 : 1;
+}

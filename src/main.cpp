@@ -1,2 +1,30 @@
 // Program entry: picks the Qt back end and runs the editor.
-int main() { return 0; }
+#include <QApplication>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/qt/qt_backend.h"
+
+int main(int argc, char** argv) {
+  // Qt 6 scales for high-DPI screens by itself; keep fractional factors as the screen reports them.
+  QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+  QApplication qt_app(argc, argv);
+  penna::platform::qt::QtBackend backend;
+
+  // The settings file is named after the program as it was started; a bare name came through the PATH.
+  std::string exe = argc > 0 ? argv[0] : std::string();
+  if (exe.find('/') != std::string::npos) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(exe, error);
+    if (!error) exe = absolute.lexically_normal().string();
+  } else {
+    exe = QCoreApplication::applicationFilePath().toStdString();
+  }
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return penna::RunPenna(backend, exe, args);
+}

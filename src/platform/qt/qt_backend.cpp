@@ -1,1 +1,395 @@
-// The Qt 6 back end.
+// The Qt 6 back end: forms and their peers, the event filter for keys and hints, idle, MDI layout and services.
+#include "platform/qt/qt_backend.h"
+
+#include <algorithm>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPrinter>
+#include <QVBoxLayout>
+
+#include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_peers.h"
+#include "platform/qt/qt_widgets.h"
+
+namespace penna::platform::qt {
+
+// ---- clipboard ----
+
+bool QtClipboard::HasText() const {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data && data->hasText();
+}
+
+std::string QtClipboard::Text() const { return FromQString(QGuiApplication::clipboard()->text()); }
+
+void QtClipboard::SetText(const std::string& text) { QGuiApplication::clipboard()->setText(ToQString(text)); }
+
+// ---- event filter ----
+
+// Sees every event of the application first: shortcuts, hints, double clicks, context menus.
+class QtBackend::Filter : public QObject {
+ public:
+  explicit Filter(QtBackend& backend) : backend_(backend) {}
+  bool eventFilter(QObject* watched, QEvent* event) override { return backend_.FilterEvent(watched, event); }
+
+ private:
+  QtBackend& backend_;
+};
+
+QtBackend::QtBackend() : filter_(std::make_unique<Filter>(*this)) {
+  // The fonts the program names, by their metric-compatible free faces.
+  QFont::insertSubstitution(QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"));
+  QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+  QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+  QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+  if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+  qApp->installEventFilter(filter_.get());
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    idle_connection_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { RunIdle(); });
+  SetClipboard(&clipboard_);
+}
+
+QtBackend::~QtBackend() {
+  QObject::disconnect(idle_connection_);
+  if (qApp) qApp->removeEventFilter(filter_.get());
+  SetClipboard(nullptr);
+  if (help_window_) delete help_window_.data();
+  if (cursor_overridden_)
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+void QtBackend::RunIdle() {
+  if (in_idle_ || !HasApp()) return;
+  in_idle_ = true;
+  ++idle_runs_;
+  App().Idle();
+  in_idle_ = false;
+}
+
+void QtBackend::Call(const std::function<void()>& action) {
+  if (HasApp()) App().Guard(action);
+  else action();
+  CheckModal();
+}
+
+void QtBackend::CheckModal() {
+  if (modal_stack_.empty() || !HasApp()) return;
+  Form* form = modal_stack_.back();
+  auto* peer = dynamic_cast<FormPeer*>(form->peer());
+  if (!peer || peer->modal_done || form->modal_result == ModalResult::None) return;
+  bool agreed = false;
+  App().Guard([&] { agreed = form->CloseQuery(); });
+  if (!agreed) {
+    form->modal_result = ModalResult::None;
+    return;
+  }
+  peer->modal_done = true;
+  if (DialogWindow* dialog = peer->dialog_window()) dialog->done(static_cast<int>(form->modal_result));
+}
+
+void QtBackend::Track(QWidget* widget, Control* control) { tracked_.insert(widget, control); }
+
+void QtBackend::Untrack(QWidget* widget) { tracked_.remove(widget); }
+
+QWidget* QtBackend::WidgetOf(const Control& control) {
+  auto* peer = dynamic_cast<ControlPeer*>(control.peer());
+  return peer ? peer->widget() : nullptr;
+}
+
+QWidget* QtBackend::FrameWidget() const {
+  if (!HasApp() || !App().main_form()) return nullptr;
+  return WidgetOf(*App().main_form());
+}
+
+QWidget* QtBackend::DialogParent() const {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return FrameWidget();
+}
+
+bool QtBackend::FilterEvent(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+      auto* widget = qobject_cast<QWidget*>(watched);
+      QWidget* frame = FrameWidget();
+      if (!widget || !frame || widget->window() != frame || !HasApp()) return false;
+      if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+      auto* key = static_cast<QKeyEvent*>(event);
+      // The event climbs the parents while nobody takes it; look at it once.
+      if (last_override_.armed && last_override_.key == key->key() &&
+          last_override_.modifiers == static_cast<int>(key->modifiers()) &&
+          last_override_.timestamp == key->timestamp())
+        return false;
+      last_override_ = {key->key(), static_cast<int>(key->modifiers()), key->timestamp(), true};
+      Shortcut shortcut = ShortcutFromKeyEvent(*key);
+      if (shortcut.empty()) return false;
+      bool taken = App().HandleShortcut(shortcut);
+      CheckModal();
+      if (!taken) return false;
+      // Taken: Qt now delivers the key as a press, which goes nowhere.
+      key->accept();
+      swallow_ = {key->key(), static_cast<int>(key->modifiers()), key->timestamp(), true};
+      return true;
+    }
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (swallow_.armed && swallow_.key == key->key() &&
+          swallow_.modifiers == static_cast<int>(key->modifiers()) && swallow_.timestamp == key->timestamp()) {
+        swallow_.armed = false;
+        key->accept();
+        return true;
+      }
+      return false;
+    }
+    case QEvent::Enter: {
+      auto it = tracked_.constFind(watched);
+      if (it != tracked_.constEnd() && HasApp()) App().SetHint(it.value()->hint);
+      return false;
+    }
+    case QEvent::Leave: {
+      if (tracked_.contains(watched) && HasApp()) App().SetHint("");
+      return false;
+    }
+    case QEvent::MouseButtonDblClick: {
+      auto it = tracked_.constFind(watched);
+      if (it == tracked_.constEnd()) return false;
+      Control* control = it.value();
+      if (!control->OnDblClick || !control->enabled) return false;
+      Call([control] { control->OnDblClick(); });
+      return true;
+    }
+    case QEvent::ContextMenu: {
+      auto it = tracked_.constFind(watched);
+      if (it == tracked_.constEnd() || !it.value()->popup_menu) return false;
+      auto* menu_event = static_cast<QContextMenuEvent*>(event);
+      penna::platform::PopupMenu* menu = it.value()->popup_menu;
+      QPoint at = menu_event->globalPos();
+      Call([menu, at] { menu->Popup(at.x(), at.y()); });
+      return true;
+    }
+    case QEvent::FocusOut: {
+      auto it = tracked_.constFind(watched);
+      if (it == tracked_.constEnd()) return false;
+      if (auto* edit = dynamic_cast<Edit*>(it.value()); edit && edit->OnExit) Call([edit] { edit->OnExit(); });
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+// ---- forms ----
+
+FormPeer* QtBackend::EnsureFormPeer(Form& form) {
+  if (auto* existing = dynamic_cast<FormPeer*>(form.peer())) return existing;
+  auto owned = std::make_unique<FormPeer>(*this, form);
+  FormPeer* peer = owned.get();
+  form.set_peer(std::move(owned));
+  peer->CreateChildren();
+  if (form.menu) {
+    if (FrameWindow* frame = peer->frame_window()) MakeMenuPeers(*this, *form.menu, &form, frame->menuBar());
+  }
+  // Pop-up menus of the controls, so they open at once.
+  std::function<void(Control&)> popups = [&](Control& c) {
+    for (Control* child : c.children()) {
+      if (child->popup_menu) MakeMenuPeers(*this, *child->popup_menu, &form, nullptr);
+      popups(*child);
+    }
+  };
+  popups(form);
+  peer->Update();
+  peer->Relayout();
+  return peer;
+}
+
+void QtBackend::ShowForm(Form& form) {
+  FormPeer* peer = EnsureFormPeer(form);
+  peer->ShowWindow();
+}
+
+void QtBackend::HideForm(Form& form) {
+  auto* peer = dynamic_cast<FormPeer*>(form.peer());
+  if (!peer || !peer->widget()) return;
+  if (peer->child_window() && form.mdi_parent()) {
+    if (auto* frame = dynamic_cast<FormPeer*>(form.mdi_parent()->peer())) {
+      frame->HideChild(*peer);
+      return;
+    }
+  }
+  if (peer->dialog_window() && peer->dialog_window()->isVisible() && form.in_modal()) return;
+  peer->widget()->hide();
+}
+
+namespace {
+
+void DropControlPeers(Control& container) {
+  for (Control* c : container.children()) {
+    DropControlPeers(*c);
+    if (c->popup_menu) DropMenuPeers(*c->popup_menu);
+    c->reset_peer();
+  }
+}
+
+}  // namespace
+
+void QtBackend::DestroyForm(Form& form) {
+  auto* peer = dynamic_cast<FormPeer*>(form.peer());
+  if (!peer) return;
+  // The window first, so the peers below find their widgets gone and delete nothing twice.
+  peer->DestroyWindow();
+  DropControlPeers(form);
+  if (form.menu) DropMenuPeers(*form.menu);
+  form.reset_peer();
+  modal_stack_.erase(std::remove(modal_stack_.begin(), modal_stack_.end(), &form), modal_stack_.end());
+}
+
+ModalResult QtBackend::ShowModal(Form& form) {
+  FormPeer* peer = EnsureFormPeer(form);
+  DialogWindow* dialog = peer->dialog_window();
+  if (!dialog) return ModalResult::Cancel;
+  peer->ShowWindow();
+  peer->modal_done = false;
+  modal_stack_.push_back(&form);
+  CheckModal();  // a result set before the loop started
+  while (!peer->modal_done) {
+    dialog->exec();
+    // Ended without a result: the application is quitting.
+    if (!peer->modal_done) {
+      form.modal_result = ModalResult::Cancel;
+      break;
+    }
+  }
+  modal_stack_.erase(std::remove(modal_stack_.begin(), modal_stack_.end(), &form), modal_stack_.end());
+  return form.modal_result;
+}
+
+void QtBackend::PopupMenu(penna::platform::PopupMenu& menu, int x, int y) {
+  if (!menu.peer()) MakeMenuPeers(*this, menu, nullptr, nullptr);
+  auto* peer = dynamic_cast<MenuItemPeer*>(menu.peer());
+  auto* qmenu = peer ? qobject_cast<QMenu*>(peer->container()) : nullptr;
+  if (qmenu) qmenu->exec(QPoint(x, y));
+}
+
+void QtBackend::ArrangeMdi(Form& frame, MdiArrangement how) {
+  FormPeer* peer = EnsureFormPeer(frame);
+  FrameWindow* window = peer->frame_window();
+  if (!window) return;
+  QMdiArea* area = window->mdi_area;
+  const int client_width = area->viewport()->width();
+  const int client_height = area->viewport()->height();
+  std::vector<Form*> windows;
+  for (int i = 0; i < frame.MdiChildCount(); ++i) windows.push_back(frame.MdiChildren(i));
+  std::vector<Form*> normal;
+  for (Form* w : windows)
+    if (w->window_state != WindowState::Minimized) normal.push_back(w);
+  const int n = static_cast<int>(normal.size());
+  switch (how) {
+    case MdiArrangement::Cascade:
+      area->cascadeSubWindows();
+      break;
+    case MdiArrangement::TileDown:
+      // One below the other, in window order, each as wide as the client area.
+      for (int i = 0; i < n; ++i) {
+        Form* w = normal[static_cast<std::size_t>(i)];
+        w->window_state = WindowState::Normal;
+        int top = i * client_height / n;
+        w->SetBounds(0, top, client_width, (i + 1) * client_height / n - top);
+      }
+      break;
+    case MdiArrangement::TileAcross:
+      for (int i = 0; i < n; ++i) {
+        Form* w = normal[static_cast<std::size_t>(i)];
+        w->window_state = WindowState::Normal;
+        int left = i * client_width / n;
+        w->SetBounds(left, 0, (i + 1) * client_width / n - left, client_height);
+      }
+      break;
+    case MdiArrangement::ArrangeIcons: {
+      int x = 0;
+      for (Form* w : windows) {
+        if (w->window_state != WindowState::Minimized) continue;
+        QWidget* sub = WidgetOf(*w);
+        if (!sub) continue;
+        QSize size = sub->size();
+        w->SetBounds(x, client_height - size.height(), size.width(), size.height());
+        x += size.width();
+      }
+      break;
+    }
+  }
+  peer->RefreshTitle();
+}
+
+// ---- services ----
+
+void QtBackend::SetCursor(Cursor cursor) {
+  if (cursor == Cursor::HourGlass) {
+    if (!cursor_overridden_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    cursor_overridden_ = true;
+  } else {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    cursor_overridden_ = false;
+  }
+}
+
+void QtBackend::Beep() { QApplication::beep(); }
+
+void QtBackend::ShowHelp(const QString& text) {
+  // Stands in for the help viewer until the program has one.
+  if (!help_window_) {
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setWindowTitle(QStringLiteral("Help"));
+    auto* layout = new QVBoxLayout(window);
+    auto* label = new QLabel(window);
+    label->setObjectName(QStringLiteral("helpText"));
+    label->setMargin(12);
+    layout->addWidget(label);
+    window->resize(360, 120);
+    help_window_ = window;
+  }
+  if (auto* label = help_window_->findChild<QLabel*>(QStringLiteral("helpText"))) label->setText(text);
+  help_window_->show();
+  help_window_->raise();
+}
+
+void QtBackend::HelpContents(const std::string& file) {
+  ShowHelp(QStringLiteral("Help file %1: contents").arg(ToQString(file)));
+}
+
+void QtBackend::HelpContext(const std::string& file, int context) {
+  ShowHelp(QStringLiteral("Help file %1: context %2").arg(ToQString(file)).arg(context));
+}
+
+void QtBackend::HelpQuit(const std::string&) {
+  if (help_window_) help_window_->close();
+}
+
+void QtBackend::Restore() {
+  QWidget* frame = FrameWidget();
+  if (!frame) return;
+  if (frame->isMinimized()) frame->showNormal();
+  frame->raise();
+  frame->activateWindow();
+}
+
+void QtBackend::Run(Application& app) {
+  if (Form* main = app.main_form()) main->Show();
+  if (app.terminated()) return;
+  QApplication::exec();
+}
+
+void QtBackend::Terminate() { QCoreApplication::quit(); }
+
+}  // namespace penna::platform::qt

@@ -1,0 +1,82 @@
+// The Qt view of the edit control: paints the visible display lines and turns input into Memo calls.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+#include "platform/memo.h"
+
+namespace penna::platform::qt {
+
+// The character shown for a byte of the text: Windows-1252, with visible symbols for control bytes.
+QChar DisplayChar(unsigned char byte);
+// The byte for a typed character, or nothing when the code page has none.
+std::optional<char> ByteForChar(QChar c);
+
+// A scroll area that shows one Memo and edits it; the Memo stays the owner of all state.
+class MemoView : public QAbstractScrollArea, public MemoObserver {
+  Q_OBJECT
+
+ public:
+  explicit MemoView(Memo& memo, QWidget* parent = nullptr);
+  ~MemoView() override;
+
+  Memo& memo() { return memo_; }
+  // Asked on every typed character: true inserts, false overwrites.
+  void SetInsertMode(std::function<bool()> insert_mode) { insert_mode_ = std::move(insert_mode); }
+  // Text-area pixels left and above the first character.
+  static constexpr int kMargin = 2;
+  int FirstVisibleLine() const;
+  int VisibleLines() const;  // whole lines that fit
+
+  // MemoObserver
+  void MemoTextChanged(std::int32_t pos, std::int32_t removed, std::int32_t inserted) override;
+  void MemoSelectionChanged(bool scroll_to_caret) override;
+  void MemoDisplayChanged() override;
+
+ signals:
+  // The user asked for the context menu (right button or the menu key), at this screen position.
+  void contextMenuRequested(const QPoint& global_pos);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  bool focusNextPrevChild(bool next) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void ApplyDisplay();
+  void UpdateScrollBars();
+  void EnsureCaretVisible();
+  void ApplyViewWidth();
+  Memo::Pos PositionAt(const QPoint& viewport_point) const;
+  QRect CaretRect() const;
+  void TypeText(const QString& text);
+  void RestartBlink();
+
+  Memo& memo_;
+  std::function<bool()> insert_mode_ = [] { return true; };
+  QFont font_;
+  int line_height_ = 16;
+  int ascent_ = 12;
+  bool caret_on_ = true;
+  bool dragging_ = false;
+  QTimer blink_;
+  QTimer rewrap_;  // a large text rewraps once the window stops changing size
+};
+
+}  // namespace penna::platform::qt

@@ -1,0 +1,105 @@
+// The Qt 6 back end: renders the window-system model with Qt Widgets and feeds user actions back into it.
+#pragma once
+
+#include <QHash>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/backend.h"
+#include "platform/clipboard.h"
+
+class QPrinter;
+class QWidget;
+
+namespace penna::platform::qt {
+
+class ControlPeer;
+class FormPeer;
+
+// The system clipboard, as single-byte text.
+class QtClipboard : public Clipboard {
+ public:
+  bool HasText() const override;
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
+};
+
+// A window system for the model made of Qt widgets; construct it after the QApplication.
+class QtBackend : public Backend {
+ public:
+  QtBackend();
+  ~QtBackend() override;
+  QtBackend(const QtBackend&) = delete;
+  QtBackend& operator=(const QtBackend&) = delete;
+
+  // Backend
+  void ShowForm(Form& form) override;
+  void HideForm(Form& form) override;
+  void DestroyForm(Form& form) override;
+  ModalResult ShowModal(Form& form) override;
+  ModalResult MessageBox(const MessageBoxRequest& request) override;
+  bool Execute(CommonDialog& dialog) override;
+  void PopupMenu(penna::platform::PopupMenu& menu, int x, int y) override;
+  void ArrangeMdi(Form& frame, MdiArrangement how) override;
+  void SetCursor(Cursor cursor) override;
+  void Beep() override;
+  void HelpContents(const std::string& file) override;
+  void HelpContext(const std::string& file, int context) override;
+  void HelpQuit(const std::string& file) override;
+  void Restore() override;
+  void Run(Application& app) override;
+  void Terminate() override;
+
+  // Runs a user action in the model through the general error report, then ends a modal form it closed.
+  void Call(const std::function<void()>& action);
+  // The peer of a form, made with all its children and menus on first use.
+  FormPeer* EnsureFormPeer(Form& form);
+  // The widget that shows a control (a form's window for a form), or null.
+  static QWidget* WidgetOf(const Control& control);
+  // The widget shown for the main frame, or null.
+  QWidget* FrameWidget() const;
+  // Hints, double clicks and context menus of a control's widget reach the model through here.
+  void Track(QWidget* widget, Control* control);
+  void Untrack(QWidget* widget);
+  // How many times the idle hook ran (for watching that it does not spin).
+  long idle_runs() const { return idle_runs_; }
+
+ private:
+  class Filter;
+  friend class Filter;
+  void RunIdle();
+  void CheckModal();
+  bool FilterEvent(QObject* watched, QEvent* event);
+  bool ExecuteFileDialog(OpenDialog& dialog);
+  bool ExecuteFontDialog(FontDialog& dialog);
+  bool ExecutePrintDialog(PrintDialog& dialog);
+  bool ExecutePrinterSetup(CommonDialog& dialog);
+  void ShowHelp(const QString& text);
+  QWidget* DialogParent() const;
+
+  std::unique_ptr<Filter> filter_;
+  QMetaObject::Connection idle_connection_;
+  bool in_idle_ = false;
+  long idle_runs_ = 0;
+  std::vector<Form*> modal_stack_;
+  QHash<QObject*, Control*> tracked_;
+  QtClipboard clipboard_;
+  QPointer<QWidget> help_window_;
+  std::unique_ptr<QPrinter> printer_;
+  bool cursor_overridden_ = false;
+  // The key press that follows a shortcut taken at its override event.
+  struct Swallow {
+    int key = 0;
+    int modifiers = 0;
+    quint64 timestamp = 0;
+    bool armed = false;
+  } swallow_, last_override_;
+};
+
+}  // namespace penna::platform::qt

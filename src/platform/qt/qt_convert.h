@@ -1,0 +1,206 @@
+// Conversions between the model's types (Windows-1252 text, 0x00BBGGRR colours, fonts, shortcuts) and Qt's.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QString>
+
+#include <string>
+
+#include "platform/font.h"
+#include "platform/shortcut.h"
+
+namespace penna::platform::qt {
+
+// Code points of the bytes 0x80..0x9F in Windows-1252; the five unassigned bytes keep their C1 code point.
+inline constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80..87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88..8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90..97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98..9F
+};
+
+inline char16_t Cp1252ToUnicode(unsigned char byte) {
+  if (byte >= 0x80 && byte <= 0x9F) return kCp1252High[byte - 0x80];
+  return byte;
+}
+
+// The byte for a code point, or -1 when Windows-1252 has none.
+inline int UnicodeToCp1252(char32_t code) {
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
+  for (int i = 0; i < 32; ++i)
+    if (kCp1252High[i] == code) return 0x80 + i;
+  return -1;
+}
+
+inline QString ToQString(const std::string& text) {
+  QString out;
+  out.reserve(static_cast<qsizetype>(text.size()));
+  for (char c : text) out.append(QChar(Cp1252ToUnicode(static_cast<unsigned char>(c))));
+  return out;
+}
+
+// Characters that Windows-1252 cannot hold become '?'.
+inline std::string FromQString(const QString& text) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(text.size()));
+  for (char32_t code : text.toUcs4()) {
+    int byte = UnicodeToCp1252(code);
+    out += byte < 0 ? '?' : static_cast<char>(byte);
+  }
+  return out;
+}
+
+// A message text: "\r" (alone or before "\n") starts a new line.
+inline QString MessageText(const std::string& text) {
+  QString out = ToQString(text);
+  out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  out.replace(QChar('\r'), QChar('\n'));
+  return out;
+}
+
+inline QColor ToQColor(Color color, const QPalette& palette) {
+  if (color == kSystemWindowColor) return palette.color(QPalette::Base);
+  if (color == kSystemMenuColor) return palette.color(QPalette::Window);
+  return QColor(static_cast<int>(color & 0xff), static_cast<int>((color >> 8) & 0xff),
+                static_cast<int>((color >> 16) & 0xff));
+}
+
+inline Color FromQColor(const QColor& color) { return RgbColor(color.red(), color.green(), color.blue()); }
+
+// Family, style and the pixel height of the reference screen, so layouts do not depend on the display's DPI.
+inline QFont ToQFont(const Font& font) {
+  QFont out(QString::fromStdString(font.name));
+  out.setPixelSize(font.Height() > 0 ? font.Height() : 1);
+  out.setBold(font.bold);
+  out.setItalic(font.italic);
+  return out;
+}
+
+// The same font with its size in points, as font choosers show it.
+inline QFont ToQFontPoints(const Font& font) {
+  QFont out(QString::fromStdString(font.name));
+  out.setPointSize(font.size > 0 ? font.size : 1);
+  out.setBold(font.bold);
+  out.setItalic(font.italic);
+  return out;
+}
+
+inline Font FromQFont(const QFont& qfont, Color color) {
+  Font font;
+  font.name = qfont.family().toStdString();
+  if (qfont.pointSize() > 0)
+    font.size = qfont.pointSize();
+  else if (qfont.pixelSize() > 0)
+    font.size = Font::SizeForHeight(qfont.pixelSize());
+  font.bold = qfont.bold();
+  font.italic = qfont.italic();
+  font.color = color;
+  return font;
+}
+
+// The digit key under a shifted symbol on the US layout, or 0.
+inline int DigitUnderShiftedSymbol(int qt_key) {
+  switch (qt_key) {
+    case Qt::Key_Exclam: return '1';
+    case Qt::Key_At: return '2';
+    case Qt::Key_NumberSign: return '3';
+    case Qt::Key_Dollar: return '4';
+    case Qt::Key_Percent: return '5';
+    case Qt::Key_AsciiCircum: return '6';
+    case Qt::Key_Ampersand: return '7';
+    case Qt::Key_Asterisk: return '8';
+    case Qt::Key_ParenLeft: return '9';
+    case Qt::Key_ParenRight: return '0';
+  }
+  return 0;
+}
+
+// The model's key code of a Qt key, or kKeyNone for keys no shortcut can name.
+inline int ModelKey(int qt_key) {
+  if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12) return kKeyF1 + (qt_key - Qt::Key_F1);
+  switch (qt_key) {
+    case Qt::Key_Backspace: return kKeyBackspace;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return kKeyTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kKeyEnter;
+    case Qt::Key_Escape: return kKeyEscape;
+    case Qt::Key_Space: return kKeySpace;
+    case Qt::Key_PageUp: return kKeyPageUp;
+    case Qt::Key_PageDown: return kKeyPageDown;
+    case Qt::Key_End: return kKeyEnd;
+    case Qt::Key_Home: return kKeyHome;
+    case Qt::Key_Left: return kKeyLeft;
+    case Qt::Key_Up: return kKeyUp;
+    case Qt::Key_Right: return kKeyRight;
+    case Qt::Key_Down: return kKeyDown;
+    case Qt::Key_Insert: return kKeyInsert;
+    case Qt::Key_Delete: return kKeyDelete;
+  }
+  // Letters, digits and punctuation: Qt's codes are the upper-case ASCII ones.
+  if (qt_key > 0x20 && qt_key < 0x7f) return qt_key;
+  return kKeyNone;
+}
+
+// X11 key codes of the digit row 1..9, 0 (evdev scan code + 8).
+inline int DigitOfScanCode(quint32 scan_code) {
+  if (scan_code >= 10 && scan_code <= 18) return static_cast<int>('1' + (scan_code - 10));
+  if (scan_code == 19) return '0';
+  return 0;
+}
+
+// The shortcut a key event stands for; shifted digits count as their digit keys.
+inline Shortcut ShortcutFromKey(int qt_key, Qt::KeyboardModifiers mods, quint32 scan_code = 0) {
+  Shortcut s;
+  s.ctrl = mods.testFlag(Qt::ControlModifier);
+  s.shift = mods.testFlag(Qt::ShiftModifier);
+  s.alt = mods.testFlag(Qt::AltModifier);
+  if (qt_key == Qt::Key_Backtab) s.shift = true;
+  int key = ModelKey(qt_key);
+  if (s.shift) {
+    if (int digit = DigitOfScanCode(scan_code)) key = digit;
+    else if (int under = DigitUnderShiftedSymbol(qt_key)) key = under;
+  }
+  s.key = key;
+  return s;
+}
+
+inline Shortcut ShortcutFromKeyEvent(const QKeyEvent& event) {
+  return ShortcutFromKey(event.key(), event.modifiers(), event.nativeScanCode());
+}
+
+// The Qt key of a model key code (for synthesised key events).
+inline Qt::Key QtKey(int model_key) {
+  if (model_key >= kKeyF1 && model_key < kKeyF1 + 12) return static_cast<Qt::Key>(Qt::Key_F1 + (model_key - kKeyF1));
+  switch (model_key) {
+    case kKeyBackspace: return Qt::Key_Backspace;
+    case kKeyTab: return Qt::Key_Tab;
+    case kKeyEnter: return Qt::Key_Return;
+    case kKeyEscape: return Qt::Key_Escape;
+    case kKeySpace: return Qt::Key_Space;
+    case kKeyPageUp: return Qt::Key_PageUp;
+    case kKeyPageDown: return Qt::Key_PageDown;
+    case kKeyEnd: return Qt::Key_End;
+    case kKeyHome: return Qt::Key_Home;
+    case kKeyLeft: return Qt::Key_Left;
+    case kKeyUp: return Qt::Key_Up;
+    case kKeyRight: return Qt::Key_Right;
+    case kKeyDown: return Qt::Key_Down;
+    case kKeyInsert: return Qt::Key_Insert;
+    case kKeyDelete: return Qt::Key_Delete;
+  }
+  return static_cast<Qt::Key>(model_key);
+}
+
+inline Qt::KeyboardModifiers QtModifiers(const Shortcut& s) {
+  Qt::KeyboardModifiers mods;
+  if (s.ctrl) mods |= Qt::ControlModifier;
+  if (s.shift) mods |= Qt::ShiftModifier;
+  if (s.alt) mods |= Qt::AltModifier;
+  return mods;
+}
+
+}  // namespace penna::platform::qt

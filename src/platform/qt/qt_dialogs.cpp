@@ -1,0 +1,249 @@
+// Message boxes and the common dialogs (open, save, font, print, printer setup) of the Qt back end.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_convert.h"
+
+namespace penna::platform::qt {
+
+ModalResult QtBackend::MessageBox(const MessageBoxRequest& request) {
+  QMessageBox box(DialogParent());
+  box.setWindowTitle(HasApp() ? ToQString(App().title) : QString());
+  box.setText(MessageText(request.text));
+  switch (request.kind) {
+    case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
+    case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+  }
+  unsigned buttons = request.buttons ? request.buttons : unsigned(kButtonOk);
+  QAbstractButton* yes = (buttons & kButtonYes) ? box.addButton(QMessageBox::Yes) : nullptr;
+  QAbstractButton* no = (buttons & kButtonNo) ? box.addButton(QMessageBox::No) : nullptr;
+  QAbstractButton* ok = (buttons & kButtonOk) ? box.addButton(QMessageBox::Ok) : nullptr;
+  QAbstractButton* cancel = (buttons & kButtonCancel) ? box.addButton(QMessageBox::Cancel) : nullptr;
+  QAbstractButton* all = nullptr;
+  if (buttons & kButtonAll) {
+    all = box.addButton(QMessageBox::YesToAll);
+    all->setText(QStringLiteral("&All"));
+  }
+  QAbstractButton* first = yes ? yes : ok ? ok : no ? no : cancel ? cancel : all;
+  box.setDefaultButton(qobject_cast<QPushButton*>(first));
+  QAbstractButton* escape = cancel ? cancel : no ? no : ok ? ok : first;
+  box.setEscapeButton(escape);
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  if (!clicked) clicked = escape;
+  if (clicked == yes) return ModalResult::Yes;
+  if (clicked == no) return ModalResult::No;
+  if (clicked == ok) return ModalResult::Ok;
+  if (clicked == all) return ModalResult::All;
+  return ModalResult::Cancel;
+}
+
+bool QtBackend::Execute(CommonDialog& dialog) {
+  switch (dialog.kind()) {
+    case DialogKind::Open:
+    case DialogKind::Save:
+      if (auto* d = dynamic_cast<OpenDialog*>(&dialog)) return ExecuteFileDialog(*d);
+      return false;
+    case DialogKind::Font:
+      if (auto* d = dynamic_cast<FontDialog*>(&dialog)) return ExecuteFontDialog(*d);
+      return false;
+    case DialogKind::Print:
+      if (auto* d = dynamic_cast<PrintDialog*>(&dialog)) return ExecutePrintDialog(*d);
+      return false;
+    case DialogKind::PrinterSetup:
+      return ExecutePrinterSetup(dialog);
+  }
+  return false;
+}
+
+namespace {
+
+// Name filters in Qt's form from the "|"-joined pairs of description and ";"-separated patterns.
+QStringList NameFilters(const std::string& filter) {
+  QStringList parts = ToQString(filter).split(QLatin1Char('|'));
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    // The description stays as the program wrote it; the patterns ride along hidden.
+    out.append(parts[i] + QStringLiteral(" (") + patterns.simplified() + QLatin1Char(')'));
+  }
+  return out;
+}
+
+// The file dialog, with the checks that the model's options ask for before it accepts a name.
+class FileDialog : public QFileDialog {
+ public:
+  FileDialog(QWidget* parent, const OpenDialog& model) : QFileDialog(parent), model_(model) {}
+
+ protected:
+  void accept() override {
+    QStringList files = selectedFiles();
+    if (!files.isEmpty()) {
+      QFileInfo info(files.first());
+      if (!info.isDir()) {
+        QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+        if (model_.path_must_exist && !QFileInfo(info.absolutePath()).isDir()) {
+          Refuse(shown + QStringLiteral("\nThe folder does not exist.\nCheck the name and try again."));
+          return;
+        }
+        if (model_.file_must_exist && !info.exists()) {
+          Refuse(shown + QStringLiteral("\nFile not found.\nCheck the file name and try again."));
+          return;
+        }
+        if (model_.no_read_only_return && info.exists() && !info.isWritable()) {
+          Refuse(shown + QStringLiteral("\nThis file is read-only.\nTry again with a different file name."));
+          return;
+        }
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  void Refuse(const QString& text) { QMessageBox::warning(this, windowTitle(), text); }
+
+  const OpenDialog& model_;
+};
+
+}  // namespace
+
+bool QtBackend::ExecuteFileDialog(OpenDialog& model) {
+  const bool save = model.kind() == DialogKind::Save;
+  FileDialog dialog(DialogParent(), model);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !(save && model.overwrite_prompt));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(model.file_must_exist && !save ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setWindowTitle(!model.title.empty() ? ToQString(model.title)
+                                             : save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+  const QStringList filters = NameFilters(model.filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    if (model.filter_index >= 1 && model.filter_index <= filters.size())
+      dialog.selectNameFilter(filters[model.filter_index - 1]);
+  }
+  if (!model.initial_dir.empty()) dialog.setDirectory(ToQString(model.initial_dir));
+  if (!model.file_name.empty()) dialog.selectFile(ToQString(model.file_name));
+  // The history's folders go to the dialog's own history list.
+  QStringList history;
+  for (const std::string& entry : model.history_list) {
+    QString folder = QFileInfo(ToQString(entry)).absolutePath();
+    if (!history.contains(folder)) history.append(folder);
+  }
+  if (!history.isEmpty()) dialog.setHistory(history);
+
+  QCheckBox* read_only = nullptr;
+  if (model.show_read_only) {
+    read_only = new QCheckBox(QStringLiteral("Open as &read-only"), &dialog);
+    read_only->setObjectName(QStringLiteral("readOnlyBox"));
+    read_only->setChecked(model.read_only);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+      grid->addWidget(read_only, grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  if (model.show_help) {
+    if (auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+      box->addButton(QDialogButtonBox::Help);
+      const int context = model.help_context;
+      QObject::connect(box, &QDialogButtonBox::helpRequested, &dialog, [context] {
+        if (HasApp()) App().HelpContext(context);
+      });
+    }
+  }
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return false;
+  model.file_name = FromQString(QDir::toNativeSeparators(files.first()));
+  if (!filters.isEmpty()) {
+    int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+    if (index >= 0) model.filter_index = index + 1;
+  }
+  if (read_only) model.read_only = read_only->isChecked();
+  return true;
+}
+
+bool QtBackend::ExecuteFontDialog(FontDialog& model) {
+  QFontDialog dialog(DialogParent());
+  dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+  dialog.setCurrentFont(ToQFontPoints(model.font));
+  // Cancel goes back to the font as it was last applied.
+  Font kept = model.font;
+  auto* box = dialog.findChild<QDialogButtonBox*>();
+  if (box && model.show_apply) {
+    QPushButton* apply = box->addButton(QDialogButtonBox::Apply);
+    QObject::connect(apply, &QPushButton::clicked, &dialog, [this, &model, &dialog, &kept] {
+      Call([&] {
+        model.font = FromQFont(dialog.currentFont(), model.font.color);
+        kept = model.font;
+        if (model.OnApply) model.OnApply();
+      });
+    });
+  }
+  if (box && model.show_help) {
+    box->addButton(QDialogButtonBox::Help);
+    const int context = model.help_context;
+    QObject::connect(box, &QDialogButtonBox::helpRequested, &dialog, [context] {
+      if (HasApp()) App().HelpContext(context);
+    });
+  }
+  if (dialog.exec() != QDialog::Accepted) {
+    model.font = kept;
+    return false;
+  }
+  model.font = FromQFont(dialog.selectedFont(), model.font.color);
+  return true;
+}
+
+bool QtBackend::ExecutePrintDialog(PrintDialog& model) {
+  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  printer_->setCopyCount(model.copies > 0 ? model.copies : 1);
+  QPrintDialog dialog(printer_.get(), DialogParent());
+  QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile;
+  if (model.allow_selection) options |= QAbstractPrintDialog::PrintSelection;
+  if (model.max_page > 0) options |= QAbstractPrintDialog::PrintPageRange;
+  dialog.setOptions(options);
+  if (model.max_page > 0) {
+    dialog.setMinMax(model.min_page, model.max_page);
+    dialog.setFromTo(model.from_page, model.to_page);
+  }
+  switch (model.print_range) {
+    case PrintRange::All: dialog.setPrintRange(QAbstractPrintDialog::AllPages); break;
+    case PrintRange::Selection: dialog.setPrintRange(QAbstractPrintDialog::Selection); break;
+    case PrintRange::Pages: dialog.setPrintRange(QAbstractPrintDialog::PageRange); break;
+  }
+  if (dialog.exec() != QDialog::Accepted) return false;
+  model.copies = printer_->copyCount();
+  switch (dialog.printRange()) {
+    case QAbstractPrintDialog::Selection: model.print_range = PrintRange::Selection; break;
+    case QAbstractPrintDialog::PageRange:
+      model.print_range = PrintRange::Pages;
+      model.from_page = dialog.fromPage();
+      model.to_page = dialog.toPage();
+      break;
+    default: model.print_range = PrintRange::All; break;
+  }
+  return true;
+}
+
+bool QtBackend::ExecutePrinterSetup(CommonDialog&) {
+  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  QPageSetupDialog dialog(printer_.get(), DialogParent());
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace penna::platform::qt

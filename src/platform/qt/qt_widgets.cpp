@@ -1,0 +1,217 @@
+// Painting and event forwarding of the back end's own widgets, and the tool-bar pictures.
+#include "platform/qt/qt_widgets.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QUrl>
+#include <qdrawutil.h>
+
+namespace penna::platform::qt {
+
+void HostWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (on_resize) on_resize();
+}
+
+namespace {
+
+void DrawBevel(QPainter& painter, QRect& rect, Bevel bevel, const QPalette& palette) {
+  if (bevel == Bevel::None) return;
+  // Raised: light top-left, dark bottom-right; lowered the other way round.
+  QColor top_left = bevel == Bevel::Raised ? palette.color(QPalette::Light) : palette.color(QPalette::Dark);
+  QColor bottom_right = bevel == Bevel::Raised ? palette.color(QPalette::Dark) : palette.color(QPalette::Light);
+  painter.setPen(top_left);
+  painter.drawLine(rect.left(), rect.top(), rect.right(), rect.top());
+  painter.drawLine(rect.left(), rect.top(), rect.left(), rect.bottom());
+  painter.setPen(bottom_right);
+  painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+  painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+  rect.adjust(1, 1, -1, -1);
+}
+
+}  // namespace
+
+QRect PanelWidget::TextRect() const {
+  QRect r = rect();
+  if (bevel_outer != Bevel::None) r.adjust(1, 1, -1, -1);
+  r.adjust(border_width, border_width, -border_width, -border_width);
+  if (bevel_inner != Bevel::None) r.adjust(1, 1, -1, -1);
+  return r;
+}
+
+void PanelWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QRect r = rect();
+  painter.fillRect(r, palette().color(QPalette::Window));
+  DrawBevel(painter, r, bevel_outer, palette());
+  r.adjust(border_width, border_width, -border_width, -border_width);
+  DrawBevel(painter, r, bevel_inner, palette());
+  if (caption.isEmpty()) return;
+  int flags = Qt::AlignVCenter | Qt::TextSingleLine;
+  switch (alignment) {
+    case TextAlign::Left: flags |= Qt::AlignLeft; break;
+    case TextAlign::Center: flags |= Qt::AlignHCenter; break;
+    case TextAlign::Right: flags |= Qt::AlignRight; break;
+  }
+  painter.setClipRect(r);
+  painter.setPen(text_color.isValid() ? text_color : palette().color(QPalette::WindowText));
+  painter.setFont(font());
+  painter.drawText(r.adjusted(1, 0, -1, 0), flags, caption);
+}
+
+FrameWindow::FrameWindow() {
+  host = new HostWidget(this);
+  setCentralWidget(host);
+  mdi_area = new QMdiArea(host);
+}
+
+void FrameWindow::closeEvent(QCloseEvent* event) {
+  // The model decides; it ends the program itself when it agrees.
+  event->ignore();
+  if (on_close) on_close();
+}
+
+void FrameWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (on_geometry) on_geometry();
+}
+
+void FrameWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (on_geometry) on_geometry();
+}
+
+void FrameWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && on_geometry) on_geometry();
+}
+
+QStringList LocalFiles(const QMimeData* data) {
+  QStringList files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files.append(url.toLocalFile());
+  return files;
+}
+
+void FrameWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void FrameWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void FrameWindow::dropEvent(QDropEvent* event) {
+  QStringList files = LocalFiles(event->mimeData());
+  if (files.isEmpty()) return;
+  event->acceptProposedAction();
+  if (on_drop) on_drop(files);
+}
+
+ChildWindow::ChildWindow() {
+  host = new HostWidget;
+  setWidget(host);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event) {
+  // The model's close query decides; the window goes when the model releases the form.
+  event->ignore();
+  if (on_close) on_close();
+}
+
+void ChildWindow::moveEvent(QMoveEvent* event) {
+  QMdiSubWindow::moveEvent(event);
+  if (on_geometry) on_geometry();
+}
+
+void ChildWindow::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  if (on_geometry) on_geometry();
+}
+
+bool ChildWindow::focusNextPrevChild(bool) {
+  // Tab belongs to the edit control, not to focus moves.
+  return false;
+}
+
+DialogWindow::DialogWindow(QWidget* parent) : QDialog(parent) {}
+
+void DialogWindow::reject() {
+  if (on_escape) on_escape();
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (on_close) on_close();
+}
+
+void DialogWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (on_resize) on_resize();
+  if (on_geometry) on_geometry();
+}
+
+void DialogWindow::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  if (on_geometry) on_geometry();
+}
+
+namespace {
+
+// A picture drawn from a few letters, for glyphs that no style has.
+QIcon LetterIcon(const QString& letters, bool bold) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  QFont font(QStringLiteral("Liberation Serif"));
+  font.setPixelSize(letters.size() > 1 ? 11 : 14);
+  font.setBold(bold);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, letters);
+  painter.end();
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+QIcon GlyphIcon(const QString& name, const QStyle* style) {
+  struct Fallback {
+    const char* name;
+    QStyle::StandardPixmap pixmap;
+  };
+  static const Fallback kFallbacks[] = {
+      {"application-exit", QStyle::SP_DialogCloseButton},
+      {"document-new", QStyle::SP_FileIcon},
+      {"document-open", QStyle::SP_DialogOpenButton},
+      {"document-save", QStyle::SP_DialogSaveButton},
+      {"document-save-all", QStyle::SP_DialogSaveButton},
+      {"document-print", QStyle::SP_FileDialogDetailedView},
+      {"edit-cut", QStyle::SP_DialogDiscardButton},
+      {"edit-copy", QStyle::SP_FileLinkIcon},
+      {"edit-paste", QStyle::SP_ArrowDown},
+      {"edit-find", QStyle::SP_FileDialogContentsView},
+      {"edit-find-replace", QStyle::SP_BrowserReload},
+      {"go-next", QStyle::SP_ArrowForward},
+      {"format-justify-fill", QStyle::SP_FileDialogListView},
+      {"changes-prevent", QStyle::SP_BrowserStop},
+      {"emblem-readonly", QStyle::SP_DriveCDIcon},
+  };
+  if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
+  if (name == QLatin1String("format-text-case")) return LetterIcon(QStringLiteral("Aa"), false);
+  if (name == QLatin1String("preferences-desktop-font")) return LetterIcon(QStringLiteral("F"), true);
+  for (const Fallback& f : kFallbacks)
+    if (name == QLatin1String(f.name)) return style ? style->standardIcon(f.pixmap) : QIcon();
+  return {};
+}
+
+}  // namespace penna::platform::qt

@@ -1,0 +1,105 @@
+// The Qt widgets behind model forms and panels: containers, bevelled panels, the frame, MDI children, dialogs.
+#pragma once
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QStringList>
+#include <QToolButton>
+#include <QWidget>
+
+#include <functional>
+
+#include "platform/controls.h"
+
+class QMdiArea;
+class QMimeData;
+
+namespace penna::platform::qt {
+
+// A plain container whose model children are placed again whenever it changes size.
+class HostWidget : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::function<void()> on_resize;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+};
+
+// A panel drawn the classic way: outer bevel, a border of the panel's colour, inner bevel, one line of text.
+class PanelWidget : public HostWidget {
+ public:
+  using HostWidget::HostWidget;
+  QString caption;
+  TextAlign alignment = TextAlign::Center;
+  Bevel bevel_inner = Bevel::None;
+  Bevel bevel_outer = Bevel::Raised;
+  int border_width = 0;
+  QColor text_color;  // invalid: the palette's text colour
+  // The rectangle inside the bevels and the border, where the text goes.
+  QRect TextRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// The multiple-document frame: a main window that hands its close box, geometry and drops to the model.
+class FrameWindow : public QMainWindow {
+ public:
+  FrameWindow();
+  QMdiArea* mdi_area = nullptr;
+  HostWidget* host = nullptr;
+  std::function<void()> on_close;
+  std::function<void()> on_geometry;
+  std::function<void(const QStringList& files)> on_drop;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+};
+
+// The local files a drag carries, in order; empty when it carries none.
+QStringList LocalFiles(const QMimeData* data);
+
+// An MDI child window; its close box asks the model, and Tab stays inside it.
+class ChildWindow : public QMdiSubWindow {
+ public:
+  ChildWindow();
+  HostWidget* host = nullptr;
+  std::function<void()> on_close;
+  std::function<void()> on_geometry;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+};
+
+// A normal form: a dialog whose close box and Escape key go to the model.
+class DialogWindow : public QDialog {
+ public:
+  explicit DialogWindow(QWidget* parent);
+  std::function<void()> on_close;
+  std::function<void()> on_escape;
+  std::function<void()> on_resize;
+  std::function<void()> on_geometry;
+
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+};
+
+// The picture of a tool-bar button: the desktop theme's icon, else a stand-in of the style.
+QIcon GlyphIcon(const QString& name, const QStyle* style);
+
+}  // namespace penna::platform::qt

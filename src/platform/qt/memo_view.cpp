@@ -1,0 +1,395 @@
+// The Qt view of the edit control: painting, scrolling, keys, mouse and input-method commits.
+#include "platform/qt/memo_view.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace penna::platform::qt {
+
+namespace {
+
+// Bytes 0x80 to 0x9F of Windows-1252; 0 where the code page leaves a byte undefined.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+QColor ToQColor(platform::Color c, const QPalette& palette) {
+  if (c == kSystemWindowColor) return palette.color(QPalette::Active, QPalette::Base);
+  if (c == kSystemMenuColor) return palette.color(QPalette::Active, QPalette::Window);
+  return QColor(static_cast<int>(c & 0xff), static_cast<int>((c >> 8) & 0xff), static_cast<int>((c >> 16) & 0xff));
+}
+
+}  // namespace
+
+QChar DisplayChar(unsigned char byte) {
+  if (byte < 0x20) return byte == '\t' ? QChar(' ') : QChar(char16_t(0x2400 + byte));  // control pictures
+  if (byte == 0x7f) return QChar(char16_t(0x2421));
+  if (byte >= 0x80 && byte < 0xa0) return kHigh[byte - 0x80] ? QChar(kHigh[byte - 0x80]) : QChar(char16_t(0x25AF));
+  return QChar(char16_t(byte));
+}
+
+std::optional<char> ByteForChar(QChar c) {
+  const char16_t u = c.unicode();
+  if (u == '\t' || (u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u <= 0xff)) return static_cast<char>(u);
+  for (int i = 0; i < 32; ++i) {
+    if (kHigh[i] && kHigh[i] == u) return static_cast<char>(0x80 + i);
+  }
+  return std::nullopt;
+}
+
+MemoView::MemoView(Memo& memo, QWidget* parent) : QAbstractScrollArea(parent), memo_(memo) {
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setAutoFillBackground(false);
+  verticalScrollBar()->setSingleStep(1);
+  blink_.setInterval(std::max(100, QApplication::cursorFlashTime() / 2));
+  connect(&blink_, &QTimer::timeout, this, [this] {
+    caret_on_ = !caret_on_;
+    viewport()->update(CaretRect());
+  });
+  rewrap_.setSingleShot(true);
+  rewrap_.setInterval(150);
+  connect(&rewrap_, &QTimer::timeout, this, [this] { ApplyViewWidth(); });
+  memo_.AddObserver(this);
+  ApplyDisplay();
+}
+
+MemoView::~MemoView() { memo_.RemoveObserver(this); }
+
+// ---- state from the model
+
+void MemoView::ApplyDisplay() {
+  const platform::Font& f = memo_.Font();
+  QFont font(QString::fromStdString(f.name));
+  font.setPointSize(std::max(1, f.size));
+  font.setBold(f.bold);
+  font.setItalic(f.italic);
+  font.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
+  font_ = font;
+  viewport()->setFont(font_);
+  const QFontMetrics fm(font_);
+  MemoMetrics m;
+  for (int b = 0; b < 256; ++b) m.widths[static_cast<std::size_t>(b)] = fm.horizontalAdvance(DisplayChar(static_cast<unsigned char>(b)));
+  m.average_width = std::max(1, fm.averageCharWidth());
+  m.line_height = std::max(1, fm.height());
+  line_height_ = m.line_height;
+  ascent_ = fm.ascent();
+  memo_.SetMetrics(m);
+  const bool wrap = memo_.WordWrap();
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(!wrap && memo_.ScrollBars() == MemoScrollBars::Both ? Qt::ScrollBarAlwaysOn
+                                                                                    : Qt::ScrollBarAlwaysOff);
+  if (wrap) horizontalScrollBar()->setValue(0);
+  ApplyViewWidth();
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void MemoView::ApplyViewWidth() {
+  memo_.SetViewWidth(std::max(1, viewport()->width() - 2 * kMargin));
+  memo_.SetPageLines(std::max(1, VisibleLines()));
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+int MemoView::FirstVisibleLine() const { return verticalScrollBar()->value(); }
+int MemoView::VisibleLines() const { return std::max(1, (viewport()->height() - kMargin) / line_height_); }
+
+void MemoView::UpdateScrollBars() {
+  const int lines = memo_.ViewLineCount();
+  QScrollBar* v = verticalScrollBar();
+  v->setPageStep(VisibleLines());
+  v->setRange(0, std::max(0, lines - VisibleLines()));
+  QScrollBar* h = horizontalScrollBar();
+  if (memo_.WordWrap()) {
+    h->setRange(0, 0);
+  } else {
+    const std::int64_t content = memo_.ContentWidth() + 2 * kMargin + memo_.Metrics().average_width;
+    const std::int64_t caret = memo_.XOfPosition(memo_.Caret()) + 2 * kMargin + memo_.Metrics().average_width;
+    const std::int64_t widest = std::min<std::int64_t>(std::max(content, caret), 1 << 30);
+    h->setPageStep(std::max(1, viewport()->width()));
+    h->setSingleStep(std::max(1, memo_.Metrics().average_width));
+    h->setRange(0, static_cast<int>(std::max<std::int64_t>(0, widest - viewport()->width())));
+  }
+}
+
+void MemoView::MemoTextChanged(std::int32_t, std::int32_t, std::int32_t) {
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void MemoView::MemoSelectionChanged(bool scroll_to_caret) {
+  if (scroll_to_caret) EnsureCaretVisible();
+  RestartBlink();
+  viewport()->update();
+}
+
+void MemoView::MemoDisplayChanged() { ApplyDisplay(); }
+
+void MemoView::EnsureCaretVisible() {
+  UpdateScrollBars();
+  const Memo::Pos caret = memo_.Caret();
+  const int line = memo_.LineOfPos(caret);
+  QScrollBar* v = verticalScrollBar();
+  if (line < v->value()) v->setValue(line);
+  else if (line >= v->value() + VisibleLines()) v->setValue(line - VisibleLines() + 1);
+  if (!memo_.WordWrap()) {
+    QScrollBar* h = horizontalScrollBar();
+    const std::int64_t x = memo_.XOfPosition(caret);
+    const int width = viewport()->width() - 2 * kMargin;
+    const int step = std::max(width / 4, memo_.Metrics().average_width);
+    if (x < h->value()) h->setValue(static_cast<int>(std::max<std::int64_t>(0, x - step)));
+    else if (x >= h->value() + width) h->setValue(static_cast<int>(std::min<std::int64_t>(x - width + step, 1 << 30)));
+  }
+}
+
+// ---- painting
+
+QRect MemoView::CaretRect() const {
+  const Memo::Pos caret = memo_.Caret();
+  const int line = memo_.LineOfPos(caret) - FirstVisibleLine();
+  const std::int64_t x = memo_.XOfPosition(caret) - horizontalScrollBar()->value() + kMargin;
+  return QRect(static_cast<int>(std::clamp<std::int64_t>(x, -10, 1 << 20)) - 1, line * line_height_ + kMargin, 3,
+               line_height_);
+}
+
+void MemoView::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  const QPalette& pal = palette();
+  painter.fillRect(viewport()->rect(), ToQColor(memo_.Color(), pal));
+  painter.setFont(font_);
+  const QColor text_color = ToQColor(memo_.Font().color, pal);
+  // Active colours also while the window is inactive: the selection stays visible.
+  const QColor select_back = pal.color(QPalette::Active, QPalette::Highlight);
+  const QColor select_text = pal.color(QPalette::Active, QPalette::HighlightedText);
+  const MemoMetrics& m = memo_.Metrics();
+  const int first = FirstVisibleLine();
+  const int last = std::min<std::int64_t>(std::int64_t{first} + VisibleLines() + 1, memo_.ViewLineCount());
+  const std::int64_t hx = horizontalScrollBar()->value();
+  const int width = viewport()->width();
+  const Memo::Pos sel_start = memo_.SelStart();
+  const Memo::Pos sel_end = sel_start + memo_.SelLength();
+  int min_width = 1 << 30;
+  for (int w : m.widths) min_width = std::min(min_width, std::max(1, w));
+
+  QString run;
+  for (int line = first; line < last; ++line) {
+    const int y = (line - first) * line_height_ + kMargin;
+    const Memo::Pos start = memo_.LineStart(line);
+    const Memo::Pos end = memo_.LineEnd(line);
+    // Only the part of the line inside the window is read.
+    Memo::Pos p = hx > 0 ? memo_.PositionAtX(line, hx) : start;
+    std::int64_t x = hx > 0 ? memo_.XOfPosition(p) : 0;
+    while (p > start && x > hx) {
+      --p;
+      x = memo_.XOfPosition(p);
+    }
+    const std::int64_t count = std::min<std::int64_t>(end - p, (width + 2 * m.TabStop()) / min_width + 2);
+    const std::string bytes = memo_.Store().Substr(p, count);
+    std::size_t i = 0;
+    while (i < bytes.size() && x - hx < width) {
+      const Memo::Pos at = p + static_cast<Memo::Pos>(i);
+      const bool selected = at >= sel_start && at < sel_end;
+      // A run of characters with one look, drawn at the positions the engine measured.
+      run.clear();
+      const std::int64_t run_x = x;
+      std::size_t j = i;
+      while (j < bytes.size() && x - hx < width) {
+        const Memo::Pos pj = p + static_cast<Memo::Pos>(j);
+        if ((pj >= sel_start && pj < sel_end) != selected) break;
+        const auto c = static_cast<unsigned char>(bytes[j]);
+        const int adv = m.Advance(c, x);
+        if (c == '\t') {
+          if (j > i) break;
+          x += adv;
+          ++j;
+          break;
+        }
+        run += DisplayChar(c);
+        x += adv;
+        ++j;
+        if (m.widths[c] != m.widths['a']) break;  // proportional or symbol: draw it on its own
+      }
+      const QRect box(static_cast<int>(run_x - hx + kMargin), y, static_cast<int>(x - run_x), line_height_);
+      if (selected) painter.fillRect(box, select_back);
+      if (!run.isEmpty()) {
+        painter.setPen(selected ? select_text : text_color);
+        painter.drawText(QPoint(box.left(), y + ascent_), run);
+      }
+      i = j;
+    }
+  }
+  if (hasFocus() && caret_on_) {
+    const QRect caret = CaretRect();
+    painter.fillRect(QRect(caret.left() + 1, caret.top(), 1, caret.height()), text_color);
+  }
+}
+
+void MemoView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  // Rewrapping a very large text takes a moment; wait until the size settles.
+  if (memo_.WordWrap() && memo_.TextLength() > (8 << 20)) {
+    rewrap_.start();
+    memo_.SetPageLines(VisibleLines());
+    UpdateScrollBars();
+  } else {
+    ApplyViewWidth();
+  }
+}
+
+void MemoView::scrollContentsBy(int, int) { viewport()->update(); }
+
+// ---- keys and typing
+
+void MemoView::RestartBlink() {
+  caret_on_ = true;
+  if (hasFocus()) blink_.start();
+}
+
+void MemoView::TypeText(const QString& text) {
+  for (QChar c : text) {
+    if (c == '\r' || c == '\n') {
+      if (!memo_.TypeEnter()) QApplication::beep();
+      continue;
+    }
+    const std::optional<char> byte = ByteForChar(c);
+    // A character outside the code page is refused rather than stored as something else.
+    if (!byte || !memo_.TypeChar(*byte, insert_mode_())) QApplication::beep();
+  }
+}
+
+bool MemoView::focusNextPrevChild(bool) { return false; }  // Tab types a tab
+
+void MemoView::keyPressEvent(QKeyEvent* event) {
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  const bool alt = event->modifiers() & Qt::AltModifier;
+  auto move = [&](MemoMove m) { memo_.MoveCaret(m, shift); };
+  switch (event->key()) {
+    case Qt::Key_Left: move(ctrl ? MemoMove::WordLeft : MemoMove::CharLeft); return;
+    case Qt::Key_Right: move(ctrl ? MemoMove::WordRight : MemoMove::CharRight); return;
+    case Qt::Key_Up: move(MemoMove::LineUp); return;
+    case Qt::Key_Down: move(MemoMove::LineDown); return;
+    case Qt::Key_PageUp: move(MemoMove::PageUp); return;
+    case Qt::Key_PageDown: move(MemoMove::PageDown); return;
+    case Qt::Key_Home: move(ctrl ? MemoMove::TextHome : MemoMove::LineHome); return;
+    case Qt::Key_End: move(ctrl ? MemoMove::TextEnd : MemoMove::LineEnd); return;
+    case Qt::Key_Backspace:
+      if (!ctrl && !alt) {
+        memo_.TypeBackspace();
+        return;
+      }
+      break;
+    case Qt::Key_Delete:
+      if (!ctrl && !alt && !shift) {
+        memo_.TypeDelete();
+        return;
+      }
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!ctrl && !alt) {
+        if (!memo_.TypeEnter()) QApplication::beep();
+        return;
+      }
+      break;
+    case Qt::Key_Tab:
+      if (!ctrl && !alt && !shift) {
+        if (!memo_.TypeTab()) QApplication::beep();
+        return;
+      }
+      break;
+    default: break;
+  }
+  if (ctrl && !alt) {
+    switch (event->key()) {
+      case Qt::Key_Z:
+        if (!memo_.ReadOnly()) memo_.Undo();
+        return;
+      case Qt::Key_X: memo_.CutToClipboard(); return;
+      case Qt::Key_C:
+      case Qt::Key_Insert: memo_.CopyToClipboard(); return;
+      case Qt::Key_V: memo_.PasteFromClipboard(); return;
+      case Qt::Key_A: memo_.SelectAll(); return;
+      default: break;
+    }
+  }
+  const QString text = event->text();
+  if (!ctrl && !text.isEmpty() && text.at(0).isPrint()) {
+    TypeText(text);
+    return;
+  }
+  event->ignore();
+}
+
+void MemoView::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty()) TypeText(event->commitString());
+  event->accept();
+}
+
+QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImCursorRectangle) return CaretRect();
+  if (query == Qt::ImFont) return font_;
+  return QAbstractScrollArea::inputMethodQuery(query);
+}
+
+// ---- mouse
+
+Memo::Pos MemoView::PositionAt(const QPoint& point) const {
+  const std::int64_t x = std::int64_t{point.x()} - kMargin + horizontalScrollBar()->value();
+  const std::int64_t y = std::int64_t{point.y()} - kMargin + std::int64_t{FirstVisibleLine()} * line_height_;
+  return memo_.PositionFromPoint(x, y);
+}
+
+void MemoView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const Memo::Pos p = PositionAt(event->position().toPoint());
+  const bool extend = event->modifiers() & Qt::ShiftModifier;
+  memo_.SetSelection(extend ? memo_.Anchor() : p, p, true);
+  dragging_ = true;
+}
+
+void MemoView::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_) return;
+  memo_.SetSelection(memo_.Anchor(), PositionAt(event->position().toPoint()), true);
+}
+
+void MemoView::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+
+void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  memo_.SelectWordAt(PositionAt(event->position().toPoint()));
+}
+
+void MemoView::contextMenuEvent(QContextMenuEvent* event) { emit contextMenuRequested(event->globalPos()); }
+
+// ---- focus
+
+void MemoView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  RestartBlink();
+  viewport()->update();
+}
+
+void MemoView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  blink_.stop();
+  viewport()->update();
+}
+
+void MemoView::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) viewport()->update();
+}
+
+}  // namespace penna::platform::qt

@@ -531,6 +531,43 @@ void MemoText::InsertSoft(Pos q) {
 }
 
 Pos MemoText::WrapNext(Pos x, bool* soft) const {
+  if (x >= length_) {
+    *soft = false;
+    return length_;
+  }
+  if (uniform_width_ > 0) {
+    // Every byte but tab is equally wide: the line holds max_chars, the next one overflows.
+    const Pos max_chars = std::max<Pos>(1, wrap_width_ / uniform_width_);
+    constexpr Pos kWindow = 1024;
+    if (max_chars + 2 <= kWindow) {
+      char window[kWindow] = {};
+      const Pos n = std::min<Pos>(max_chars + 2, length_ - x);
+      Pos got = 0;
+      ForEachSpan(x, n, [&](const char* d, std::size_t k) {
+        std::memcpy(window + got, d, k);
+        got += static_cast<Pos>(k);
+        return true;
+      });
+      const auto measured = static_cast<std::size_t>(std::clamp<Pos>(n, 0, max_chars + 1));
+      if (!std::memchr(window, '\t', measured)) {
+        for (Pos j = 0; j < static_cast<Pos>(measured); ++j) {
+          if (window[j] == '\r' && j + 1 < n && window[j + 1] == '\n') {
+            *soft = false;
+            return x + j + 2;
+          }
+        }
+        if (n <= max_chars) {
+          *soft = false;
+          return length_;
+        }
+        *soft = true;
+        for (Pos b = max_chars - 1; b >= 0; --b) {
+          if (window[b] == ' ' || window[b] == '\t') return x + b + 1;
+        }
+        return x + max_chars;
+      }
+    }
+  }
   Cursor c(*this, x);
   std::int64_t width = 0;
   Pos last_blank = -1;
@@ -606,9 +643,18 @@ void MemoText::WrapAll() {
     while (q - 1 >= sink_start + blocks_[sink_block].Size()) sink_start += blocks_[sink_block++].Size();
     pending[sink_block].push_back(Soft(q - sink_start));
   };
-  auto line = [&](Pos start, Pos end) {
+  std::vector<bool> block_tab(blocks_.size());
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    const MemoBlock& block = blocks_[b];
+    const char* d = block.data.get();
+    block_tab[b] = (block.gap_pos && std::memchr(d, '\t', block.gap_pos)) ||
+                   (block.cap > block.gap_pos + block.gap_len &&
+                    std::memchr(d + block.gap_pos + block.gap_len, '\t', block.cap - block.gap_pos - block.gap_len));
+  }
+  auto line = [&](Pos start, Pos end, bool tab_free) {
     const Pos length = end - start;
     if (length * max_width_ <= wrap_width_) {
+      if (tab_free) return;
       bool tab = false;
       ForEachSpan(start, length, [&tab](const char* d, std::size_t k) {
         tab = std::memchr(d, '\t', k) != nullptr;
@@ -630,12 +676,12 @@ void MemoText::WrapAll() {
   for (std::size_t b = 0; b < blocks_.size(); ++b) {
     for (std::size_t i = 0; i < blocks_[b].starts.size(); ++i) {
       const Pos q = block_start + OffsetOf(blocks_[b].starts[i]);
-      line(line_start, q - 2);
+      line(line_start, q - 2, line_start >= block_start && !block_tab[b]);
       line_start = q;
     }
     block_start += blocks_[b].Size();
   }
-  line(line_start, length_);
+  line(line_start, length_, false);
   for (std::size_t b = 0; b < blocks_.size(); ++b) {
     if (pending[b].empty()) continue;
     auto& st = blocks_[b].starts;
@@ -661,9 +707,13 @@ void MemoText::SetWrap(bool on, int width, const MemoMetrics& metrics) {
   wrap_width_ = width;
   metrics_ = metrics;
   max_width_ = 1;
+  uniform_width_ = metrics.widths['a'];
   for (int c = 0; c < 256; ++c) {
-    if (c != '\t') max_width_ = std::max(max_width_, metrics.widths[static_cast<std::size_t>(c)]);
+    if (c == '\t') continue;
+    max_width_ = std::max(max_width_, metrics.widths[static_cast<std::size_t>(c)]);
+    if (metrics.widths[static_cast<std::size_t>(c)] != uniform_width_) uniform_width_ = 0;
   }
+  if (uniform_width_ < 0) uniform_width_ = 0;
   WrapAll();
 }
 

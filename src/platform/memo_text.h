@@ -191,7 +191,8 @@ class MemoText {
   bool wrap_ = false;
   int wrap_width_ = 0;
   MemoMetrics metrics_;
-  int max_width_ = 1;  // widest byte but tab
+  int max_width_ = 1;      // widest byte but tab
+  int uniform_width_ = 0;  // the width of every byte but tab, when they are all alike
   mutable std::size_t hint_block_ = 0;
   mutable Pos hint_start_ = 0;
   mutable bool hint_valid_ = false;

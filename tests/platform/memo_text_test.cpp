@@ -170,6 +170,20 @@ TEST(MemoTextTest, RandomEditsWhileWrappingMatchAFreshWrap) {
   EXPECT_EQ(Starts(t), HardStarts(model));
 }
 
+TEST(MemoTextTest, EqualWidthsWrapAsMeasuringEachByteDoes) {
+  std::mt19937 rng(5);
+  static const char kAlphabet[] = "aaaa bbb  c\tdd\r\n\r";
+  std::string text(40000, 'x');
+  for (char& c : text) c = kAlphabet[std::uniform_int_distribution<int>(0, 16)(rng)];
+  text += std::string(3000, 'q');
+  const MemoMetrics equal = MemoMetrics::Fixed(3, 1);
+  MemoMetrics measured = equal;
+  measured.widths[0xff] = 4;  // not in the text, but it makes the widths unequal
+  for (int width : {2, 3, 20, 61, 299}) {
+    EXPECT_EQ(FreshWrap(text, width, equal), FreshWrap(text, width, measured)) << width;
+  }
+}
+
 TEST(MemoTextTest, CursorWalksAcrossBlocksBothWays) {
   std::string model;
   for (int i = 0; model.size() < 2 * MemoText::kLoadBlock + 10; ++i) model += static_cast<char>('a' + i % 26);

@@ -82,7 +82,8 @@ TAboutBox::TAboutBox() : Form("AboutBox") {
 void TAboutBox::FormCreate() {
   ProgramIdent->caption = kSixteenBit ? "Penna v2.5 (16 bit)" : "Penna v2.5 (32 bit)";
   ProgramTitle->caption = "Text Editor";
-  Copyright->caption = "Copyright (c) 2026 The Penna developers";
+  // Short, so it still fits the label when a wider font stands in for the one asked for.
+  Copyright->caption = "(c) 2026 The Penna developers";
   AuthorEmail->caption = "penna-dev@example.org";
 }
 

@@ -37,7 +37,7 @@ TEST_F(AboutBoxTest, CreationSetsTheFourTexts) {
   EXPECT_EQ(box->name(), "AboutBox");
   EXPECT_EQ(box->ProgramIdent->caption.get(), "Penna v2.5 (32 bit)");
   EXPECT_EQ(box->ProgramTitle->caption.get(), "Text Editor");
-  EXPECT_EQ(box->Copyright->caption->rfind("Copyright", 0), 0u);
+  EXPECT_NE(box->Copyright->caption->find("(c)"), std::string::npos);
   EXPECT_NE(box->AuthorEmail->caption->find('@'), std::string::npos);
 }
 

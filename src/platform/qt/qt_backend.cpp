@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
+#include "platform/qt/memo_view.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_peers.h"
 #include "platform/qt/qt_widgets.h"
@@ -173,6 +174,7 @@ bool QtBackend::FilterEvent(QObject* watched, QEvent* event) {
     case QEvent::ContextMenu: {
       auto it = tracked_.constFind(watched);
       if (it == tracked_.constEnd() || !it.value()->popup_menu) return false;
+      if (qobject_cast<MemoView*>(watched)) return false;  // the view asks for its menu itself
       auto* menu_event = static_cast<QContextMenuEvent*>(event);
       penna::platform::PopupMenu* menu = it.value()->popup_menu;
       QPoint at = menu_event->globalPos();

@@ -171,9 +171,16 @@ void FormPeer::ApplyGeometryAndState() {
     w->setWindowState(want);  // takes effect when shown
     return;
   }
+  // Qt activates sub-windows as their states change; the model keeps its own window order.
+  FormPeer* frame = form_.mdi_parent() ? dynamic_cast<FormPeer*>(form_.mdi_parent()->peer()) : nullptr;
+  if (frame) frame->syncing_ = true;
   if (want & Qt::WindowMaximized) w->showMaximized();
   else if (want & Qt::WindowMinimized) w->showMinimized();
   else w->showNormal();
+  if (frame) {
+    frame->syncing_ = false;
+    frame->SyncActiveChild();
+  }
 }
 
 void FormPeer::WriteBackGeometry() {

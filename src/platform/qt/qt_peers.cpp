@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/memo.h"
+#include "platform/qt/memo_view.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_widgets.h"
@@ -95,6 +97,7 @@ ControlPeer::~ControlPeer() {
 
 void ControlPeer::Attach(QWidget* widget) {
   widget_ = widget;
+  widget->setObjectName(QString::fromStdString(control_.name()));
   backend_.Track(widget, &control_);
 }
 
@@ -173,13 +176,7 @@ QRect ControlPeer::Relayout() {
       case Align::None: none.push_back({c, peer}); break;
     }
   }
-  // Within each edge, the model's coordinates give the order; equal ones keep the child order.
-  auto by_top = [](const Item& a, const Item& b) { return a.control->top < b.control->top; };
-  auto by_left = [](const Item& a, const Item& b) { return a.control->left < b.control->left; };
-  std::stable_sort(top.begin(), top.end(), by_top);
-  std::stable_sort(bottom.begin(), bottom.end(), by_top);
-  std::stable_sort(left.begin(), left.end(), by_left);
-  std::stable_sort(right.begin(), right.end(), by_left);
+  // Within each edge the child order is the order on screen: top to bottom, left to right.
 
   auto place = [](const Item& item, const QRect& g) {
     item.peer->widget_->setGeometry(g);
@@ -190,23 +187,24 @@ QRect ControlPeer::Relayout() {
     c.height.SetFromPeer(g.height());
     item.peer->applied_ = {g.x(), g.y(), g.width(), g.height(), c.align, c.visible};
   };
+  // Edges keep the sizes the model gives them, even where the container is too small for them all.
   for (const Item& item : top) {
-    int h_ = std::min<int>(item.control->height, std::max(0, r.height()));
+    int h_ = item.control->height;
     place(item, QRect(r.x(), r.y(), std::max(0, r.width()), h_));
     r.setTop(r.top() + h_);
   }
   for (auto it = bottom.rbegin(); it != bottom.rend(); ++it) {
-    int h_ = std::min<int>(it->control->height, std::max(0, r.height()));
+    int h_ = it->control->height;
     place(*it, QRect(r.x(), r.bottom() + 1 - h_, std::max(0, r.width()), h_));
     r.setBottom(r.bottom() - h_);
   }
   for (const Item& item : left) {
-    int w = std::min<int>(item.control->width, std::max(0, r.width()));
+    int w = item.control->width;
     place(item, QRect(r.x(), r.y(), w, std::max(0, r.height())));
     r.setLeft(r.left() + w);
   }
   for (auto it = right.rbegin(); it != right.rend(); ++it) {
-    int w = std::min<int>(it->control->width, std::max(0, r.width()));
+    int w = it->control->width;
     place(*it, QRect(r.right() + 1 - w, r.y(), w, std::max(0, r.height())));
     r.setRight(r.right() - w);
   }
@@ -590,11 +588,27 @@ class NotebookPeer : public ControlPeer {
   TabbedNotebook& notebook_;
 };
 
+// The edit control: its own view follows the text; the peer places it and opens its pop-up menu.
+class MemoPeer : public ControlPeer {
+ public:
+  MemoPeer(QtBackend& backend, Memo& memo, QWidget* parent) : ControlPeer(backend, memo), memo_(memo) {
+    auto* w = new MemoView(memo, parent);
+    QObject::connect(w, &MemoView::contextMenuRequested, w, [this](const QPoint& at) {
+      if (PopupMenu* menu = memo_.popup_menu) Act([menu, at] { menu->Popup(at.x(), at.y()); });
+    });
+    Attach(w);
+  }
+
+ private:
+  Memo& memo_;
+};
+
 }  // namespace
 
 ControlPeer* MakeControlPeer(QtBackend& backend, Control& control, QWidget* parent) {
   std::unique_ptr<ControlPeer> peer;
-  if (auto* c = dynamic_cast<Panel*>(&control)) peer = std::make_unique<PanelPeer>(backend, *c, parent);
+  if (auto* c = dynamic_cast<Memo*>(&control)) peer = std::make_unique<MemoPeer>(backend, *c, parent);
+  else if (auto* c = dynamic_cast<Panel*>(&control)) peer = std::make_unique<PanelPeer>(backend, *c, parent);
   else if (auto* c = dynamic_cast<SpeedButton*>(&control)) peer = std::make_unique<SpeedButtonPeer>(backend, *c, parent);
   else if (auto* c = dynamic_cast<Label*>(&control)) peer = std::make_unique<LabelPeer>(backend, *c, parent);
   else if (auto* c = dynamic_cast<Image*>(&control)) peer = std::make_unique<ImagePeer>(backend, *c, parent);

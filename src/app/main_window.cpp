@@ -174,13 +174,3 @@ TFileWindow* TMainWindow::ActiveFileWindow() const { return static_cast<TFileWin
 TFileWindow* TMainWindow::FileWindow(int index) const { return static_cast<TFileWindow*>(MdiChildren(index)); }
 
 }  // namespace penna
-
-// placeholder until the status, file-history and settings units land
-namespace penna {
-void TMainWindow::UpdateStatus(bool) { PnlChildCount->caption = std::to_string(MdiChildCount()); }
-void TMainWindow::MnuHeaderClick() { UpdateStatus(true); }
-void TMainWindow::AddFileHistory(const std::string& name) { FileHistory->Add(name); }
-void TMainWindow::OptClearFileHistClick() { FileHistory->Clear(); }
-void TMainWindow::LoadSettings() { InsertMode = true; }
-bool TMainWindow::SaveSettings() { return true; }
-}  // namespace penna

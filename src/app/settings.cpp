@@ -1,0 +1,133 @@
+// Reading the settings file at start-up and writing it at exit.
+#include "app/settings.h"
+
+#include <exception>
+
+#include "app/main_window.h"
+#include "platform/application.h"
+#include "util/short_str.h"
+#include "util/string_routines.h"
+
+namespace penna {
+
+using platform::App;
+using platform::IniFile;
+
+void ReadIniList(const IniFile& ini, const std::string& section, std::vector<std::string>& list) {
+  for (const std::string& key : ini.ReadSection(section)) {
+    const std::string value = ini.ReadString(section, key, "");
+    if (value.empty()) continue;
+    list.push_back(util::ShortTextAfter(util::ShortStr(key + "=" + value), "=").str());
+  }
+}
+
+void WriteIniList(IniFile& ini, const std::string& section, const std::vector<std::string>& list) {
+  for (std::size_t i = 0; i < list.size(); ++i) ini.WriteString(section, std::to_string(i + 1), list[i]);
+}
+
+std::string TMainWindow::SettingsFileName() const { return IniBaseName + (kSixteenBit ? ".INI" : ".ini"); }
+
+void TMainWindow::LoadSettings() {
+  platform::BusyCursor busy;
+  const IniFile ini(SettingsFileName());
+
+  Backup = ini.ReadBool("Options", "Backup", true);
+  PnlToolBar->visible = ini.ReadBool("Options", "ToolBar", true);
+  PnlStatusBar->visible = ini.ReadBool("Options", "StatusBar", true);
+  show_hint = ini.ReadBool("Options", "Hints", true);
+  Path = ini.ReadBool("Options", "Path", true);
+  GrayReadOnly = ini.ReadBool("Options", "GrayReadOnly", true);
+  InitialWin = ini.ReadBool("Options", "InitialWin", false);
+  ROifModified = ini.ReadBool("Options", "ROifModified", false);
+  SaveFileHist = ini.ReadBool("Options", "SaveFileHist", true);
+  SaveFindHist = ini.ReadBool("Options", "SaveFindHist", false);
+  SavePosition = ini.ReadBool("Options", "SavePosition", false);
+  InsertMode = true;
+
+  platform::Font font = DlgDflFont->font;
+  font.name = ini.ReadString("Font", "Name", font.name);
+  font.size = ini.ReadInteger("Font", "Size", font.size);
+  font.color = static_cast<platform::Color>(ini.ReadInteger("Font", "Color", static_cast<int>(font.color)));
+  font.bold = ini.ReadBool("Font", "Bold", font.bold);
+  font.italic = ini.ReadBool("Font", "Italic", font.italic);
+  DlgDflFont->font = font;
+
+  top = ini.ReadInteger("Position", "Top", top);
+  left = ini.ReadInteger("Position", "Left", left);
+  width = ini.ReadInteger("Position", "Width", width);
+  height = ini.ReadInteger("Position", "Height", height);
+
+  std::vector<std::string> list;
+  ReadIniList(ini, "FileFilter", list);
+  if (list.empty()) DlgFileOpen->filter = kDefaultFileFilter;
+  else if (kSixteenBit) DlgFileOpen->filter = util::ShortStr(util::JoinBarList(list)).str();
+  else DlgFileOpen->filter = util::JoinBarList(list);
+
+  list.clear();
+  ReadIniList(ini, "FileHistory", list);
+  for (auto name = list.rbegin(); name != list.rend(); ++name) AddFileHistory(*name);
+
+  ReadIniList(ini, "FindHistory", SearchOptions->FindHistory.Items);
+  ReadIniList(ini, "ReplaceHistory", SearchOptions->ReplaceHistory.Items);
+}
+
+bool TMainWindow::SaveSettings() {
+  std::string failure;
+  bool failed = false;
+  {
+    platform::BusyCursor busy;
+    try {
+      IniFile ini(SettingsFileName());
+      ini.WriteBool("Options", "Backup", Backup);
+      ini.WriteBool("Options", "ToolBar", PnlToolBar->visible);
+      ini.WriteBool("Options", "StatusBar", PnlStatusBar->visible);
+      ini.WriteBool("Options", "Hints", show_hint);
+      ini.WriteBool("Options", "Path", Path);
+      ini.WriteBool("Options", "GrayReadOnly", GrayReadOnly);
+      ini.WriteBool("Options", "InitialWin", InitialWin);
+      ini.WriteBool("Options", "ROifModified", ROifModified);
+      ini.WriteBool("Options", "SaveFileHist", SaveFileHist);
+      ini.WriteBool("Options", "SaveFindHist", SaveFindHist);
+      ini.WriteBool("Options", "SavePosition", SavePosition);
+
+      const platform::Font& font = DefaultFont();
+      ini.WriteString("Font", "Name", font.name);
+      ini.WriteInteger("Font", "Size", font.size);
+      ini.WriteInteger("Font", "Color", static_cast<int>(font.color));
+      ini.WriteBool("Font", "Bold", font.bold);
+      ini.WriteBool("Font", "Italic", font.italic);
+
+      ini.EraseSection("Position");
+      if (SavePosition) {
+        ini.WriteInteger("Position", "Top", top);
+        ini.WriteInteger("Position", "Left", left);
+        ini.WriteInteger("Position", "Width", width);
+        ini.WriteInteger("Position", "Height", height);
+      }
+
+      ini.EraseSection("FileFilter");
+      std::vector<std::string> filters;
+      util::SplitBarPairs(DlgFileOpen->filter, filters);
+      WriteIniList(ini, "FileFilter", filters);
+
+      ini.EraseSection("FileHistory");
+      if (SaveFileHist) WriteIniList(ini, "FileHistory", FileHistory->Items);
+
+      ini.EraseSection("FindHistory");
+      ini.EraseSection("ReplaceHistory");
+      if (SaveFindHist) {
+        WriteIniList(ini, "FindHistory", SearchOptions->FindHistory.Items);
+        WriteIniList(ini, "ReplaceHistory", SearchOptions->ReplaceHistory.Items);
+      }
+    } catch (const std::exception& error) {
+      failure = error.what();
+      failed = true;
+    }
+  }
+  // The box comes after the cursor is back, so the user does not answer it under an hourglass.
+  if (!failed) return true;
+  return App().MessageBox(platform::MessageKind::Error, failure, platform::kButtonOk | platform::kButtonCancel) ==
+         platform::ModalResult::Ok;
+}
+
+}  // namespace penna

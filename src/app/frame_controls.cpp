@@ -224,18 +224,18 @@ void TMainWindow::CreateStatusBar() {
   PnlStatusCurPos = panel("PnlStatusCurPos", Align::Left, 85, TextAlign::Left, "Current row and column",
                           [this] { FindLineClick(); });
   PnlStatusMessage = panel("PnlStatusMessage", Align::Client, 0, TextAlign::Left, "", nullptr);
-  // The right-hand group, from left to right.
-  PnlStatusWordWrap = panel("PnlStatusWordWrap", Align::Right, 55, TextAlign::Center, "Word wrap status",
-                            [this] { OptWordWrapClick(); });
-  PnlChildCount = panel("PnlChildCount", Align::Right, 30, TextAlign::Center, "Edit window count", nullptr);
-  PnlStatusBackup = panel("PnlStatusBackup", Align::Right, 55, TextAlign::Center, "Backup option",
-                          [this] { OptBackupClick(); });
-  PnlStatusReadOnly = panel("PnlStatusReadOnly", Align::Right, 55, TextAlign::Center, "View, Read Only or Edit mode",
-                            [this] { OptReadOnlyClick(); });
-  PnlStatusModified = panel("PnlStatusModified", Align::Right, 55, TextAlign::Center, "Text modification status",
-                            nullptr);
+  // The right-hand group: docked from the right edge, so the rightmost panel comes first.
   PnlStatusInsert = panel("PnlStatusInsert", Align::Right, 55, TextAlign::Center, "Insert or Overwrite mode",
                           [this] { KeyInsertClick(); });
+  PnlStatusModified = panel("PnlStatusModified", Align::Right, 55, TextAlign::Center, "Text modification status",
+                            nullptr);
+  PnlStatusReadOnly = panel("PnlStatusReadOnly", Align::Right, 55, TextAlign::Center, "View, Read Only or Edit mode",
+                            [this] { OptReadOnlyClick(); });
+  PnlStatusBackup = panel("PnlStatusBackup", Align::Right, 55, TextAlign::Center, "Backup option",
+                          [this] { OptBackupClick(); });
+  PnlChildCount = panel("PnlChildCount", Align::Right, 30, TextAlign::Center, "Edit window count", nullptr);
+  PnlStatusWordWrap = panel("PnlStatusWordWrap", Align::Right, 55, TextAlign::Center, "Word wrap status",
+                            [this] { OptWordWrapClick(); });
 }
 
 }  // namespace penna

@@ -255,16 +255,16 @@ int main(int argc, char** argv) {
     }
     ::unlink(out.c_str());
     Report("save_s(limit 1.5x plain write)", save, ref, 1.5);
-    // What a chunked write service would give: the store's pieces written as they are.
+    // What a chunked write service would give: the text's pieces written as they come.
     const double streamed = Time([&] {
       const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      memo.Store().ForEachSpan(0, memo.TextLength(), [fd](const char* d, std::size_t n) {
-        return ::write(fd, d, n) == static_cast<ssize_t>(n);
+      memo.ForEachTextChunk([fd](std::string_view piece) {
+        if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) std::exit(2);
       });
       ::close(fd);
     });
     ::unlink(out.c_str());
-    std::printf("# %-32s %12.6f %12.6f %8.3f (no target: the text written block by block)\n", "save_streamed_s",
+    std::printf("# %-32s %12.6f %12.6f %8.3f (no target: ForEachTextChunk, each piece written)\n", "save_streamed_s",
                 streamed, ref, streamed / ref);
   }
 

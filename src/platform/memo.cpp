@@ -40,6 +40,26 @@ Memo::~Memo() = default;
 
 std::string Memo::Text() const { return text_.Substr(0, text_.Length()); }
 
+void Memo::ForEachTextChunk(const std::function<void(std::string_view)>& chunk) const {
+  // Blocks are gathered into one reused buffer, so a writer makes few large writes.
+  std::string buffer;
+  buffer.reserve(std::min<std::size_t>(1 << 20, static_cast<std::size_t>(text_.Length())));
+  text_.ForEachSpan(0, text_.Length(), [&](const char* d, std::size_t n) {
+    while (n > 0) {
+      const std::size_t k = std::min(n, buffer.capacity() - buffer.size());
+      buffer.append(d, k);
+      d += k;
+      n -= k;
+      if (buffer.size() == buffer.capacity()) {
+        chunk(buffer);
+        buffer.clear();
+      }
+    }
+    return true;
+  });
+  if (!buffer.empty()) chunk(buffer);
+}
+
 Memo::Pos Memo::LineCount() const {
   const auto length = text_.Length();
   if (length == 0) return 0;

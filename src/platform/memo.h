@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,8 @@ class Memo : public Control {
 
   // The text and its lines (display lines while wrapping).
   std::string Text() const;
+  // The whole text handed out in pieces of up to 1 MiB, for writing without a copy of it all.
+  void ForEachTextChunk(const std::function<void(std::string_view)>& chunk) const;
   Pos TextLength() const { return static_cast<Pos>(text_.Length()); }
   Pos LineCount() const;
   std::string Line(Pos i) const;

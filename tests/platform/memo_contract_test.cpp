@@ -294,6 +294,23 @@ TEST_F(MemoTest, UndoIsOneLevelAndASecondUndoRedoes) {
   EXPECT_TRUE(memo_.CanUndo());
 }
 
+TEST_F(MemoTest, TextChunksMakeUpTheWholeText) {
+  std::string text;
+  for (int i = 0; text.size() < (3u << 20); ++i) text += "line " + std::to_string(i) + "\r\n";
+  memo_.LoadText(text);
+  memo_.SetSelStart(100000);
+  memo_.TypeChar('x', true);  // an edited block among the others
+  text.insert(100000, "x");
+  std::string joined;
+  int pieces = 0;
+  memo_.ForEachTextChunk([&](std::string_view piece) {
+    joined.append(piece);
+    ++pieces;
+  });
+  EXPECT_EQ(joined, text);
+  EXPECT_EQ(pieces, 4);  // 1 MiB at a time
+}
+
 TEST_F(MemoTest, ClearEmptiesTheText) {
   memo_.LoadText("a\r\nb");
   memo_.SetSelStart(3);

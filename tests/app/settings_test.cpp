@@ -1,0 +1,237 @@
+// The settings file on real files: defaults, a full round trip, the list sections, write failures, odd values.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "support/faulty_file_system.h"
+#include "support/penna_fixture.h"
+
+namespace penna {
+namespace {
+
+using platform::Cursor;
+using platform::ModalResult;
+using test_support::FaultyFileSystem;
+using test_support::FileOp;
+using test_support::PennaTest;
+using test_support::ScopedFileSystem;
+
+class SettingsTest : public PennaTest {
+ protected:
+  std::string Ini() { return settings.Read("penna.ini"); }
+  void WriteIni(const std::string& text) { settings.Write("penna.ini", text); }
+  // Ends this run of the program and starts the next one on the same settings folder.
+  void Restart() {
+    app.reset();
+    Launch();
+  }
+  std::vector<std::string> FileMenuEntries() {
+    std::vector<std::string> out;
+    for (int i = 13; i < frame().MnuFile->Count(); ++i) out.push_back(frame().MnuFile->Items(i)->caption);
+    return out;
+  }
+};
+
+TEST_F(SettingsTest, FirstStartWithoutAFileGivesTheDefaultsAndWritesNothing) {
+  Start();
+  const int top = frame().top, left = frame().left, width = frame().width, height = frame().height;
+  // Options that the defaults must overwrite.
+  frame().Backup = frame().Path = frame().GrayReadOnly = frame().SaveFileHist = false;
+  frame().InitialWin = frame().ROifModified = frame().SaveFindHist = frame().SavePosition = true;
+  frame().InsertMode = false;
+  Show();
+  EXPECT_TRUE(frame().PnlToolBar->visible);
+  EXPECT_TRUE(frame().PnlStatusBar->visible);
+  EXPECT_TRUE(frame().show_hint);
+  EXPECT_TRUE(frame().Path);
+  EXPECT_TRUE(frame().GrayReadOnly);
+  EXPECT_TRUE(frame().Backup);
+  EXPECT_TRUE(frame().SaveFileHist);
+  EXPECT_FALSE(frame().InitialWin);
+  EXPECT_FALSE(frame().ROifModified);
+  EXPECT_FALSE(frame().SaveFindHist);
+  EXPECT_FALSE(frame().SavePosition);
+  EXPECT_TRUE(frame().InsertMode);
+  EXPECT_EQ(windows(), 0);
+  EXPECT_EQ((std::vector<int>{frame().top, frame().left, frame().width, frame().height}),
+            (std::vector<int>{top, left, width, height}));
+  const platform::Font& font = frame().DefaultFont();
+  EXPECT_EQ(font.name, "Courier New");
+  EXPECT_EQ(font.Height(), 17);
+  EXPECT_EQ(font.color, platform::kBlack);
+  EXPECT_FALSE(font.bold || font.italic);
+  EXPECT_EQ(frame().DlgFileOpen->filter, kDefaultFileFilter);
+  EXPECT_EQ(frame().MnuFile->Count(), 12);
+  EXPECT_FALSE(settings.Has("penna.ini")) << "reading never writes";
+}
+
+TEST_F(SettingsTest, EveryKeyIsWrittenInOrderAndReadBack) {
+  Launch();
+  const std::string a = dir.Write("a.txt", "a"), b = dir.Write("b.txt", "b");
+  frame().OpenFileWindow(a, false);
+  frame().OpenFileWindow(b, false);
+  frame().Backup = frame().Path = frame().GrayReadOnly = false;
+  frame().PnlToolBar->visible = false;
+  frame().PnlStatusBar->visible = false;
+  frame().show_hint = false;
+  frame().InitialWin = frame().ROifModified = frame().SaveFindHist = frame().SavePosition = true;
+  platform::Font font;
+  font.name = "DejaVu Sans Mono";
+  font.size = 20;
+  font.color = platform::RgbColor(255, 0, 128);
+  font.bold = font.italic = true;
+  frame().DlgDflFont->font = font;
+  frame().SetBounds(40, 30, 700, 500);
+  frame().DlgFileOpen->filter = "Text (*.txt)|*.txt|Everything|*";
+  SearchOptions->FindHistory.Add("old find");
+  SearchOptions->FindHistory.Add("new find");
+  SearchOptions->ReplaceHistory.Add("with");
+
+  frame().FileExitClick();
+  ASSERT_TRUE(app->terminated());
+  EXPECT_EQ(Ini(),
+            "[Options]\nBackup=0\nToolBar=0\nStatusBar=0\nHints=0\nPath=0\nGrayReadOnly=0\nInitialWin=1\n"
+            "ROifModified=1\nSaveFileHist=1\nSaveFindHist=1\nSavePosition=1\n"
+            "[Font]\nName=DejaVu Sans Mono\nSize=20\nColor=8388863\nBold=1\nItalic=1\n"
+            "[Position]\nTop=30\nLeft=40\nWidth=700\nHeight=500\n"
+            "[FileFilter]\n1=Text (*.txt)|*.txt\n2=Everything|*\n"
+            "[FileHistory]\n1=" + b + "\n2=" + a + "\n"
+            "[FindHistory]\n1=new find\n2=old find\n"
+            "[ReplaceHistory]\n1=with\n");
+
+  Restart();
+  EXPECT_FALSE(frame().Backup);
+  EXPECT_FALSE(frame().Path);
+  EXPECT_FALSE(frame().GrayReadOnly);
+  EXPECT_FALSE(frame().PnlToolBar->visible);
+  EXPECT_FALSE(frame().PnlStatusBar->visible);
+  EXPECT_FALSE(frame().show_hint);
+  EXPECT_TRUE(frame().InitialWin);
+  EXPECT_TRUE(frame().ROifModified);
+  EXPECT_TRUE(frame().SaveFileHist);
+  EXPECT_TRUE(frame().SaveFindHist);
+  EXPECT_TRUE(frame().SavePosition);
+  EXPECT_EQ(frame().DefaultFont(), font);
+  EXPECT_EQ((std::vector<int>{frame().left, frame().top, frame().width, frame().height}),
+            (std::vector<int>{40, 30, 700, 500}));
+  EXPECT_EQ(frame().DlgFileOpen->filter, "Text (*.txt)|*.txt|Everything|*");
+  EXPECT_EQ(FileMenuEntries(), (std::vector<std::string>{b, a})) << "key 1 on top";
+  EXPECT_EQ(frame().FileHistory->Items, (std::vector<std::string>{b, a}));
+  EXPECT_EQ(SearchOptions->FindHistory.Items, (std::vector<std::string>{"new find", "old find"}));
+  EXPECT_EQ(SearchOptions->ReplaceHistory.Items, std::vector<std::string>{"with"});
+  ASSERT_EQ(windows(), 1) << "InitialWin gives an untitled window";
+  EXPECT_EQ(active()->caption, "Untitled");
+  EXPECT_EQ(active()->window_state, platform::WindowState::Maximized);
+}
+
+TEST_F(SettingsTest, ListSectionsKeepFileOrderDropEmptyValuesAndCutLongLines) {
+  const std::string long_text(255, 'x');
+  WriteIni("[FileHistory]\n1=/a\n2=\n3=/b\n4=/c\n[FindHistory]\n1=" + long_text + "\n10=" + long_text +
+           "\n2=\n[ReplaceHistory]\n1=r\n");
+  Launch();
+  EXPECT_EQ(FileMenuEntries(), (std::vector<std::string>{"/a", "/b", "/c"}));
+  EXPECT_EQ(SearchOptions->FindHistory.Items, (std::vector<std::string>{long_text.substr(0, 253), long_text.substr(0, 252)}))
+      << "the key, '=' and the value are cut to 255 characters together";
+  EXPECT_EQ(SearchOptions->ReplaceHistory.Items, std::vector<std::string>{"r"});
+
+  // The list is appended to, not replaced; a written list reads back as it was.
+  platform::IniFile ini(settings.Path("lists.ini"));
+  WriteIniList(ini, "L", {"one", "two=2"});
+  std::vector<std::string> list = {"kept"};
+  ReadIniList(ini, "L", list);
+  EXPECT_EQ(list, (std::vector<std::string>{"kept", "one", "two=2"}));
+}
+
+TEST_F(SettingsTest, FileFilterSectionThatGivesNoItemMeansTheDefaultList) {
+  struct Case {
+    const char* section;
+    std::string filter;
+  };
+  const Case cases[] = {
+      {"[FileFilter]\n", kDefaultFileFilter},
+      {"[FileFilter]\n1=\n2=\n", kDefaultFileFilter},
+      {"[FileFilter]\n1=Notes|*.not\n2=NoBar\n", "Notes|*.not|NoBar"},
+  };
+  for (const Case& c : cases) {
+    WriteIni(std::string("[Options]\nBackup=1\n") + c.section);
+    app.reset();
+    Launch();
+    EXPECT_EQ(frame().DlgFileOpen->filter, c.filter) << c.section;
+  }
+  // The filter list is always written, also when it is the default.
+  WriteIni("");
+  app.reset();
+  Launch();
+  ASSERT_TRUE(frame().SaveSettings());
+  EXPECT_NE(Ini().find("[FileFilter]\n1=Text (*.txt)|*.txt\n"), std::string::npos);
+  EXPECT_NE(Ini().find("\n7=All files (*.*)|*.*\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, SaveOptionsOffRemoveTheirSectionsAtExitButTheyAreStillRead) {
+  WriteIni(
+      "[Options]\nSaveFileHist=0\nSaveFindHist=0\nSavePosition=0\n[Position]\nTop=5\nLeft=6\nWidth=600\nHeight=400\n"
+      "[FileHistory]\n1=/h\n[FindHistory]\n1=f\n[ReplaceHistory]\n1=r\n");
+  Launch();
+  EXPECT_EQ(frame().left, 6);
+  EXPECT_EQ(frame().height, 400);
+  EXPECT_EQ(FileMenuEntries(), std::vector<std::string>{"/h"});
+  EXPECT_EQ(SearchOptions->FindHistory.Items, std::vector<std::string>{"f"});
+  EXPECT_EQ(SearchOptions->ReplaceHistory.Items, std::vector<std::string>{"r"});
+  frame().FileExitClick();
+  ASSERT_TRUE(app->terminated());
+  const std::string ini = Ini();
+  for (const char* gone : {"[Position]", "[FileHistory]", "[FindHistory]", "[ReplaceHistory]", "Top="})
+    EXPECT_EQ(ini.find(gone), std::string::npos) << gone;
+  EXPECT_NE(ini.find("[FileFilter]"), std::string::npos);
+}
+
+TEST_F(SettingsTest, UnwritableFileShowsTheErrorOnceAndCancelKeepsTheProgramRunning) {
+  FaultyFileSystem faulty;
+  ScopedFileSystem scoped(faulty);
+  Launch();
+  frame().OpenFileWindow(dir.Write("a.txt", "a"), false);
+  faulty.FailOn(FileOp::kWrite, "penna.ini");
+  app->SetCursor(Cursor::HourGlass);  // whatever the cursor was, it is put back
+  backend.AnswerMessage(ModalResult::Cancel, "Unable to write to penna.ini");
+  frame().FileExitClick();
+  EXPECT_FALSE(app->terminated());
+  EXPECT_EQ(windows(), 1);
+  EXPECT_EQ(app->cursor(), Cursor::HourGlass);
+  ASSERT_EQ(backend.shown().size(), 1u) << "one box, and the writes stop at the first failure";
+  EXPECT_EQ(backend.shown()[0].message_kind, platform::MessageKind::Error);
+  EXPECT_EQ(backend.shown()[0].buttons, platform::kButtonOk | platform::kButtonCancel);
+  EXPECT_EQ(faulty.Calls(FileOp::kWrite), 1);
+
+  app->SetCursor(Cursor::Default);
+  backend.AnswerMessage(ModalResult::Ok, "Unable to write to penna.ini");
+  frame().FileExitClick();
+  EXPECT_TRUE(app->terminated()) << "OK closes without the rest of the settings";
+  EXPECT_EQ(app->cursor(), Cursor::Default);
+}
+
+TEST_F(SettingsTest, ValuesThatAreNoNumbersGiveTheDefaultHexadecimalIsRead) {
+  WriteIni(
+      "[Options]\nBackup=yes\nToolBar=0x0\nInitialWin=2\nSaveFileHist=\n"
+      "[Font]\nName=Mono\nSize=0\nColor=red\nBold=0x1\n"
+      "[Position]\nTop=12abc\nLeft=0x20\n");
+  Start();
+  frame().DlgDflFont->font.color = platform::RgbColor(1, 2, 3);
+  const int top = frame().top, height = frame().height;
+  Show();
+  EXPECT_TRUE(frame().Backup) << "not a number: the default";
+  EXPECT_FALSE(frame().PnlToolBar->visible) << "0x0 is zero";
+  EXPECT_TRUE(frame().InitialWin) << "any non-zero number is true";
+  EXPECT_TRUE(frame().SaveFileHist) << "an empty value is the default";
+  EXPECT_EQ(frame().DefaultFont().name, "Mono");
+  EXPECT_EQ(frame().DefaultFont().size, 0) << "handed to the font unchanged";
+  EXPECT_EQ(frame().DefaultFont().color, platform::RgbColor(1, 2, 3)) << "the current colour";
+  EXPECT_TRUE(frame().DefaultFont().bold);
+  EXPECT_EQ(frame().top, top);
+  EXPECT_EQ(frame().left, 32);
+  EXPECT_EQ(frame().height, height);
+}
+
+}  // namespace
+}  // namespace penna

@@ -248,24 +248,16 @@ int main(int argc, char** argv) {
     double ref = 1e9;
     for (int run = 0; run < 2; ++run) {
       ::unlink(out.c_str());
-      save = std::min(save, Time([&] { files.WriteFile(out, memo.Text()); }));
+      // As the editor saves: the text's pieces handed to the file service as they come.
+      save = std::min(save, Time([&] {
+        files.WriteChunks(out, [&](const penna::platform::FileSystem::ChunkSink& sink) { memo.ForEachTextChunk(sink); });
+      }));
       const std::string bytes = memo.Text();
       ::unlink(out.c_str());
       ref = std::min(ref, Time([&] { WriteWhole(out, bytes.data(), bytes.size()); }));
     }
     ::unlink(out.c_str());
     Report("save_s(limit 1.5x plain write)", save, ref, 1.5);
-    // What a chunked write service would give: the text's pieces written as they come.
-    const double streamed = Time([&] {
-      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      memo.ForEachTextChunk([fd](std::string_view piece) {
-        if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) std::exit(2);
-      });
-      ::close(fd);
-    });
-    ::unlink(out.c_str());
-    std::printf("# %-32s %12.6f %12.6f %8.3f (no target: ForEachTextChunk, each piece written)\n", "save_streamed_s",
-                streamed, ref, streamed / ref);
   }
 
   {

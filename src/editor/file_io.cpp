@@ -74,7 +74,9 @@ bool TFileWindow::SaveToDisk() {
   }
   FileOperationScope scope(frame_, "Saving...");
   if (frame_.Backup) MakeBackup();
-  platform::Files().WriteFile(full, Memo->Text());
+  platform::Files().WriteChunks(full, [this](const platform::FileSystem::ChunkSink& sink) {
+    Memo->ForEachTextChunk(sink);
+  });
   Memo->SetModified(false);
   return true;
 }

@@ -78,6 +78,10 @@ FileSystem* current_files = nullptr;
 
 }  // namespace
 
+void FileSystem::WriteFile(const std::string& name, std::string_view data) {
+  WriteChunks(name, [data](const ChunkSink& sink) { sink(data); });
+}
+
 std::string FileSystem::ReadFile(const std::string& name) {
   std::string text;
   ReadChunks(name, [&text](std::string_view chunk) { text.append(chunk); });
@@ -162,18 +166,20 @@ void DiskFileSystem::ReadChunks(const std::string& name,
   }
 }
 
-void DiskFileSystem::WriteFile(const std::string& name, std::string_view data) {
+void DiskFileSystem::WriteChunks(const std::string& name, const std::function<void(const ChunkSink&)>& produce) {
   Descriptor file(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (file.get() < 0) Fail("Cannot create file", name, errno);
-  while (!data.empty()) {
-    const ssize_t put = ::write(file.get(), data.data(), data.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      Fail("Cannot write file", name, errno);
+  produce([&](std::string_view data) {
+    while (!data.empty()) {
+      const ssize_t put = ::write(file.get(), data.data(), data.size());
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        Fail("Cannot write file", name, errno);
+      }
+      if (put == 0) Fail("Cannot write file", name, ENOSPC);
+      data.remove_prefix(static_cast<std::size_t>(put));
     }
-    if (put == 0) Fail("Cannot write file", name, ENOSPC);
-    data.remove_prefix(static_cast<std::size_t>(put));
-  }
+  });
   if (file.Close() != 0 && errno != EINTR) Fail("Cannot write file", name, errno);
 }
 

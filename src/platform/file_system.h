@@ -33,8 +33,12 @@ class FileSystem {
   virtual void ReadChunks(const std::string& name,
                           const std::function<void(std::string_view)>& chunk) = 0;
   std::string ReadFile(const std::string& name);  // throws FileError
-  // Creates or empties the file and writes data; throws FileError.
-  virtual void WriteFile(const std::string& name, std::string_view data) = 0;
+  // What a chunked write hands each piece of the file's new content to.
+  using ChunkSink = std::function<void(std::string_view)>;
+  // Creates or empties the file and writes what produce hands to its sink, piece by piece,
+  // so a large text need not be copied whole first; throws FileError.
+  virtual void WriteChunks(const std::string& name, const std::function<void(const ChunkSink&)>& produce) = 0;
+  void WriteFile(const std::string& name, std::string_view data);  // throws FileError
   // Gives the file a new name, replacing a file of that name; false when it fails.
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
   // Removes the file (not a directory); false when it fails.
@@ -53,7 +57,7 @@ class DiskFileSystem : public FileSystem {
   std::size_t FileSize(const std::string& name) override;
   void ReadChunks(const std::string& name,
                   const std::function<void(std::string_view)>& chunk) override;
-  void WriteFile(const std::string& name, std::string_view data) override;
+  void WriteChunks(const std::string& name, const std::function<void(const ChunkSink&)>& produce) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool Delete(const std::string& name) override;
   void CreateFolder(const std::string& path) override;

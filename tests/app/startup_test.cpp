@@ -46,12 +46,8 @@ TEST_F(StartupTest, NoArgumentsWithoutInitialWindowShowsAnEmptyFrame) {
 }
 
 TEST_F(StartupTest, InitialWindowOptionOpensOneMaximisedUntitledWindow) {
-  Start();
-  frame().InitialWin = true;
-  // The settings would set it; the option is read before the initial window is made.
-  frame().LoadSettings();
-  frame().InitialWin = true;
-  frame().FormShow();
+  settings.Write("penna.ini", "[Options]\nInitialWin=1\n");
+  Launch();
   ASSERT_EQ(windows(), 1);
   EXPECT_EQ(active()->caption, "Untitled");
   EXPECT_EQ(active()->window_state, platform::WindowState::Maximized);
@@ -71,11 +67,8 @@ TEST_F(StartupTest, CommandLineSwitchesApplyToEveryNamedFile) {
 }
 
 TEST_F(StartupTest, ReadOnlySwitchAloneSuppressesTheInitialWindow) {
-  Start({"/R"});
-  frame().InitialWin = true;
-  auto* f = &frame();
-  f->ProcessCommandLine();
-  if (f->InitialWin && !f->ReadOnlyAll && f->MdiChildCount() == 0) f->OpenFileWindow("", false);
+  settings.Write("penna.ini", "[Options]\nInitialWin=1\n");
+  Launch({"/R"});
   EXPECT_EQ(windows(), 0);
   EXPECT_TRUE(frame().ReadOnlyAll);
 }

@@ -54,9 +54,9 @@ void FaultyFileSystem::ReadChunks(const std::string& name,
   disk_.ReadChunks(name, chunk);
 }
 
-void FaultyFileSystem::WriteFile(const std::string& name, std::string_view data) {
+void FaultyFileSystem::WriteChunks(const std::string& name, const std::function<void(const ChunkSink&)>& produce) {
   ThrowIfFaulty(FileOp::kWrite, name);
-  disk_.WriteFile(name, data);
+  disk_.WriteChunks(name, produce);
 }
 
 bool FaultyFileSystem::Rename(const std::string& from, const std::string& to) {

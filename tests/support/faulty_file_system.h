@@ -38,7 +38,7 @@ class FaultyFileSystem : public platform::FileSystem {
   std::size_t FileSize(const std::string& name) override;
   void ReadChunks(const std::string& name,
                   const std::function<void(std::string_view)>& chunk) override;
-  void WriteFile(const std::string& name, std::string_view data) override;
+  void WriteChunks(const std::string& name, const std::function<void(const ChunkSink&)>& produce) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool Delete(const std::string& name) override;
   void CreateFolder(const std::string& path) override;

@@ -23,10 +23,18 @@ T_CommandState TakeSnapshot(const TMainWindow& frame) {
     s.ActiveModified = memo.Modified();
     s.ActiveReadOnly = memo.ReadOnly();
     s.CanUndo = memo.CanUndo();
-    s.StartRow = w->SelStartLine();
-    s.StartCol = w->SelStartColumn();
-    s.EndRow = w->SelEndLine();
-    s.EndCol = w->SelEndColumn();
+    // SelStartLine and the others, with one line lookup per end instead of two.
+    const std::int32_t start = memo.SelStart();
+    s.StartRow = w->LineOfPos(start);
+    s.StartCol = start - w->LineStart(s.StartRow);
+    if (s.HasSelection) {
+      const std::int32_t end = start + memo.SelLength();
+      s.EndRow = w->LineOfPos(end);
+      s.EndCol = end - w->LineStart(s.EndRow);
+    } else {
+      s.EndRow = s.StartRow;
+      s.EndCol = s.StartCol;
+    }
   } else {
     s.ActiveWordWrap = frame.WordWrapAll;
     s.ActiveReadOnly = frame.ReadOnlyAll;

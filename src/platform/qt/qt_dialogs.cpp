@@ -105,7 +105,9 @@ class FileDialog : public QFileDialog {
           Refuse(shown + QStringLiteral("\nFile not found.\nCheck the file name and try again."));
           return;
         }
-        if (model_.no_read_only_return && info.exists() && !info.isWritable()) {
+        // Read-only as the file system layer sees it: nobody may write, whatever rights we run with.
+        const auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (model_.no_read_only_return && info.exists() && !(info.permissions() & writable)) {
           Refuse(shown + QStringLiteral("\nThis file is read-only.\nTry again with a different file name."));
           return;
         }
@@ -170,8 +172,15 @@ bool QtBackend::ExecuteFileDialog(OpenDialog& model) {
   if (files.isEmpty()) return false;
   model.file_name = FromQString(QDir::toNativeSeparators(files.first()));
   if (!filters.isEmpty()) {
-    int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-    if (index >= 0) model.filter_index = index + 1;
+    // Qt names the chosen filter as shown, which without its hidden patterns is the description.
+    const QString chosen = dialog.selectedNameFilter();
+    const QStringList parts = ToQString(model.filter).split(QLatin1Char('|'));
+    for (int i = 0; i < filters.size(); ++i) {
+      if (chosen == filters[i] || chosen == parts[2 * i].trimmed()) {
+        model.filter_index = i + 1;
+        break;
+      }
+    }
   }
   if (read_only) model.read_only = read_only->isChecked();
   return true;

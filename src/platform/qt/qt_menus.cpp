@@ -93,8 +93,9 @@ void MenuItemPeer::ClearExtras() {
 void MenuItemPeer::Update() {
   if (!action_) return;
   action_->setSeparator(item_.IsSeparator());
-  QString text = ToQString(item_.caption);
-  if (!item_.shortcut->empty()) text += QLatin1Char('\t') + QString::fromStdString(item_.shortcut->ToText());
+  // A separator with a text would be drawn as a section title.
+  QString text = item_.IsSeparator() ? QString() : ToQString(item_.caption);
+  if (!item_.IsSeparator() && !item_.shortcut->empty()) text += QLatin1Char('\t') + QString::fromStdString(item_.shortcut->ToText());
   action_->setText(text);
   action_->setEnabled(item_.enabled);
   action_->setVisible(item_.visible);

@@ -1,0 +1,271 @@
+// Modal things of the Qt back end, driven from a timer as a user would: message boxes, modal forms, file dialogs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "platform/application.h"
+#include "platform/common_dialogs.h"
+#include "platform/controls.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_test_support.h"
+
+namespace penna::platform::qt {
+namespace {
+
+using testing_qt::PressKey;
+using testing_qt::TestApp;
+
+// Runs step on the modal window as soon as it is up (polling, as the window shows inside exec()).
+void WhenModal(std::function<void(QWidget*)> step) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, step] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    step(modal);
+  });
+  timer->start();
+}
+
+class QtDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    backend = std::make_unique<QtBackend>();
+    app = std::make_unique<Application>(*backend);
+    app->title = "Penna";
+  }
+  void TearDown() override {
+    app.reset();
+    backend.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::unique_ptr<QtBackend> backend;
+  std::unique_ptr<Application> app;
+};
+
+TEST_F(QtDialogsTest, MessageBoxesShowTheirIconButtonsAndDefaultAndReturnTheAnswer) {
+  struct Case {
+    MessageKind kind;
+    unsigned buttons;
+    QMessageBox::Icon icon;
+    QStringList texts;  // sorted
+    QString default_text;
+    QString click;  // empty: press Escape
+    ModalResult result;
+  };
+  const Case cases[] = {
+      {MessageKind::Confirmation, kButtonYes | kButtonNo | kButtonCancel | kButtonAll, QMessageBox::Question,
+       {"&All", "&No", "&Yes", "Cancel"}, "&Yes", "&All", ModalResult::All},
+      {MessageKind::Confirmation, kButtonYes | kButtonNo | kButtonCancel, QMessageBox::Question,
+       {"&No", "&Yes", "Cancel"}, "&Yes", "", ModalResult::Cancel},
+      {MessageKind::Confirmation, kButtonYes | kButtonNo, QMessageBox::Question, {"&No", "&Yes"}, "&Yes", "",
+       ModalResult::No},
+      {MessageKind::Error, kButtonOk, QMessageBox::Critical, {"OK"}, "OK", "", ModalResult::Ok},
+      {MessageKind::Warning, kButtonOk | kButtonCancel, QMessageBox::Warning, {"Cancel", "OK"}, "OK", "OK",
+       ModalResult::Ok},
+      {MessageKind::Information, kButtonOk, QMessageBox::Information, {"OK"}, "OK", "OK", ModalResult::Ok},
+  };
+  for (const Case& c : cases) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList texts;
+    QString default_text, title, text;
+    WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      icon = box->icon();
+      title = box->windowTitle();
+      text = box->text();
+      for (QAbstractButton* b : box->buttons()) texts << b->text();
+      texts.sort();
+      default_text = box->defaultButton() ? box->defaultButton()->text() : QString();
+      if (c.click.isEmpty()) {
+        PressKey(box, Qt::Key_Escape);
+        return;
+      }
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == c.click) b->click();
+    });
+    ModalResult result = app->MessageBox(c.kind, "First line\rsecond line", c.buttons);
+    EXPECT_EQ(result, c.result) << c.default_text.toStdString();
+    EXPECT_EQ(icon, c.icon);
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(default_text, c.default_text);
+    EXPECT_EQ(title, QStringLiteral("Penna"));
+    EXPECT_EQ(text, QStringLiteral("First line\nsecond line"));
+  }
+}
+
+// A dialog with OK and Cancel buttons whose close query can refuse.
+struct TestDialog : Form {
+  Button* ok = nullptr;
+  Button* cancel = nullptr;
+  Edit* field = nullptr;
+  int queries = 0;
+  int refusals_left = 0;
+  TestDialog() : Form("TestDialog") {
+    caption = "Test";
+    SetBounds(100, 100, 300, 120);
+    field = Make<Edit>(this, "TxtField");
+    field->SetBounds(10, 10, 200, 24);
+    ok = Make<Button>(this, "BtnOk");
+    ok->caption = "OK";
+    ok->SetBounds(10, 80, 80, 25);
+    ok->is_default = true;
+    ok->modal_result = ModalResult::Ok;
+    cancel = Make<Button>(this, "BtnCancel");
+    cancel->caption = "Cancel";
+    cancel->SetBounds(100, 80, 80, 25);
+    cancel->is_cancel = true;
+    cancel->modal_result = ModalResult::Cancel;
+    OnCloseQuery = [this](bool& can_close) {
+      ++queries;
+      if (refusals_left > 0) {
+        --refusals_left;
+        can_close = false;
+      }
+    };
+  }
+};
+
+TEST_F(QtDialogsTest, ModalFormClosesWithTheResultOfItsButtonOnceTheCloseQueryAgrees) {
+  auto* dialog = app->CreateForm<TestDialog>();
+  dialog->refusals_left = 1;
+  int clicks = 0;
+  std::function<void(QWidget*)> click_ok = [&](QWidget*) {
+    ++clicks;
+    QtBackend::WidgetOf(*dialog->field)->setFocus();
+    qobject_cast<QLineEdit*>(QtBackend::WidgetOf(*dialog->field))->insert(QStringLiteral("typed"));
+    qobject_cast<QPushButton*>(QtBackend::WidgetOf(*dialog->ok))->click();
+    // Refused once: the form stays up for a second press.
+    if (clicks == 1) QTimer::singleShot(10, [&] { click_ok(nullptr); });
+  };
+  WhenModal(click_ok);
+  EXPECT_EQ(dialog->ShowModal(), ModalResult::Ok);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(dialog->queries, 2);
+  EXPECT_FALSE(QtBackend::WidgetOf(*dialog)->isVisible());
+}
+
+TEST_F(QtDialogsTest, EscapePressesTheCancelButtonAndTheCloseBoxCancels) {
+  auto* dialog = app->CreateForm<TestDialog>();
+  int cancel_clicks = 0;
+  dialog->cancel->OnClick = [&] { ++cancel_clicks; };
+  WhenModal([&](QWidget* modal) { PressKey(modal, Qt::Key_Escape); });
+  EXPECT_EQ(dialog->ShowModal(), ModalResult::Cancel);
+  EXPECT_EQ(cancel_clicks, 1);
+
+  WhenModal([&](QWidget* modal) { modal->close(); });
+  EXPECT_EQ(dialog->ShowModal(), ModalResult::Cancel);
+  EXPECT_EQ(cancel_clicks, 1);
+}
+
+TEST_F(QtDialogsTest, OpenDialogShowsFiltersTitleAndReadOnlyBoxAndRefusesAMissingFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString existing = dir.filePath(QStringLiteral("b.txt"));
+  {
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  OpenDialog open("DlgFileOpen");
+  open.title = "Open";
+  open.filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*|Sources|*.c;*.h";
+  open.filter_index = 3;
+  open.initial_dir = dir.path().toStdString();
+  open.show_read_only = true;
+  open.read_only = true;
+
+  QStringList filters;
+  QString selected_filter, title, refusal;
+  bool box_checked = false;
+  bool still_open_after_refusal = false;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    title = dialog->windowTitle();
+    filters = dialog->nameFilters();
+    selected_filter = dialog->selectedNameFilter();
+    auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("readOnlyBox"));
+    ASSERT_NE(box, nullptr);
+    box_checked = box->isChecked();
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    // A name in a folder that does not exist is refused with a message; the dialog stays.
+    WhenModal([&](QWidget* warning) {
+      auto* message = qobject_cast<QMessageBox*>(warning);
+      ASSERT_NE(message, nullptr);
+      refusal = message->text();
+      message->button(QMessageBox::Ok)->click();
+    });
+    name->setText(dir.filePath(QStringLiteral("no-such-folder/a.txt")));
+    QMetaObject::invokeMethod(dialog, "accept");
+    still_open_after_refusal = dialog->isVisible();
+    // Choosing the first filter and a file, with the box unticked.
+    dialog->selectNameFilter(filters[0]);
+    box->setChecked(false);
+    name->setText(existing);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  ASSERT_TRUE(open.Execute());
+  EXPECT_EQ(title, QStringLiteral("Open"));
+  ASSERT_EQ(filters.size(), 3);
+  EXPECT_TRUE(selected_filter.startsWith(QStringLiteral("Sources"))) << selected_filter.toStdString();
+  EXPECT_TRUE(box_checked);
+  EXPECT_TRUE(still_open_after_refusal);
+  EXPECT_TRUE(refusal.contains(QStringLiteral("no-such-folder"))) << refusal.toStdString();
+  EXPECT_EQ(open.file_name, QDir::toNativeSeparators(existing).toStdString());
+  EXPECT_EQ(open.filter_index, 1);
+  EXPECT_FALSE(open.read_only);
+}
+
+TEST_F(QtDialogsTest, SaveDialogRefusesAReadOnlyFileAndCancelLeavesTheModelAlone) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString locked = dir.filePath(QStringLiteral("locked.txt"));
+  {
+    QFile f(locked);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+  SaveDialog save("DlgFileSave");
+  save.filter = "Text files (*.txt)|*.txt";
+  save.file_name = "old.txt";
+  QString refusal;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QCheckBox*>(QStringLiteral("readOnlyBox")), nullptr);
+    WhenModal([&](QWidget* warning) {
+      auto* message = qobject_cast<QMessageBox*>(warning);
+      ASSERT_NE(message, nullptr);
+      refusal = message->text();
+      message->button(QMessageBox::Ok)->click();
+    });
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(locked);
+    QMetaObject::invokeMethod(dialog, "accept");
+    dialog->reject();
+  });
+  EXPECT_FALSE(save.Execute());
+  EXPECT_TRUE(refusal.contains(QStringLiteral("read-only"))) << refusal.toStdString();
+  EXPECT_EQ(save.file_name, "old.txt");
+}
+
+}  // namespace
+}  // namespace penna::platform::qt

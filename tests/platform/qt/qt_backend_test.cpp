@@ -113,20 +113,8 @@ struct TestChild : Form {
   }
 };
 
-class QtBackendTest : public ::testing::Test {
+class QtBackendTest : public testing_qt::QtFixture {
  protected:
-  void SetUp() override {
-    TestApp();
-    backend = std::make_unique<QtBackend>();
-    app = std::make_unique<Application>(*backend);
-    app->title = "Penna";
-  }
-  void TearDown() override {
-    app.reset();
-    backend.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-
   TestFrame* ShowFrame() {
     auto* frame = app->CreateForm<TestFrame>();
     frame->Show();
@@ -137,9 +125,6 @@ class QtBackendTest : public ::testing::Test {
   }
 
   static QRect Geometry(const Control& c) { return QtBackend::WidgetOf(c)->geometry(); }
-
-  std::unique_ptr<QtBackend> backend;
-  std::unique_ptr<Application> app;
 };
 
 TEST_F(QtBackendTest, ToolBarButtonsSitAtTheirOwnPlacesAndStatusPanelsFollowTheirAlignment) {

@@ -42,22 +42,7 @@ void WhenModal(std::function<void(QWidget*)> step) {
   timer->start();
 }
 
-class QtDialogsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TestApp();
-    backend = std::make_unique<QtBackend>();
-    app = std::make_unique<Application>(*backend);
-    app->title = "Penna";
-  }
-  void TearDown() override {
-    app.reset();
-    backend.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  std::unique_ptr<QtBackend> backend;
-  std::unique_ptr<Application> app;
-};
+using QtDialogsTest = testing_qt::QtFixture;
 
 TEST_F(QtDialogsTest, MessageBoxesShowTheirIconButtonsAndDefaultAndReturnTheAnswer) {
   struct Case {

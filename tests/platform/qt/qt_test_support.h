@@ -8,7 +8,13 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <memory>
+
+#include "platform/application.h"
+#include "platform/qt/qt_backend.h"
 
 // Qt delivers a key press this way: the override event through the shortcut machinery first.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
@@ -47,5 +53,23 @@ inline void Pump(int milliseconds) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
                                     static_cast<int>(milliseconds - timer.elapsed()));
 }
+
+// A fresh Qt back end and application object for each test; deferred deletions run at the end.
+class QtFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    backend = std::make_unique<platform::qt::QtBackend>();
+    app = std::make_unique<platform::Application>(*backend);
+    app->title = "Penna";
+  }
+  void TearDown() override {
+    app.reset();
+    backend.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::unique_ptr<platform::qt::QtBackend> backend;
+  std::unique_ptr<platform::Application> app;
+};
 
 }  // namespace penna::testing_qt

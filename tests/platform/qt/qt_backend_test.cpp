@@ -7,6 +7,10 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QUrl>
+#include <QDropEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
@@ -398,6 +402,52 @@ TEST_F(QtBackendTest, ChildCloseBoxAsksTheModelAndActivationReachesIt) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(frame->MdiChildCount(), 2);
   EXPECT_TRUE(QtBackend::WidgetOf(*a)->isVisible());
+}
+
+TEST_F(QtBackendTest, DroppedLocalFilesReachTheApplicationInDropOrder) {
+  TestFrame* frame = ShowFrame();
+  frame->accepts_drops = true;
+  std::vector<std::string> dropped;
+  app->OnMessage = [&](AppMessage& message) {
+    if (message.kind == AppMessage::Kind::DropFiles) dropped = message.files;
+    return true;
+  };
+  QWidget* window = QtBackend::WidgetOf(*frame);
+  EXPECT_TRUE(window->acceptDrops());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/b.txt")), QUrl(QStringLiteral("https://example.org/x")),
+                QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+  const QPoint at(100, 100);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+  EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/b.txt", "/tmp/a.txt"}));
+
+  // A drag of text alone is not taken.
+  QMimeData text;
+  text.setText(QStringLiteral("words"));
+  QDragEnterEvent text_enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  text_enter.ignore();
+  QApplication::sendEvent(window, &text_enter);
+  EXPECT_FALSE(text_enter.isAccepted());
+}
+
+TEST_F(QtBackendTest, HelpRequestsOpenAWindowNamingFileAndContextAndQuitClosesIt) {
+  app->help_file = "PENNA.HLP";
+  app->HelpContext(22);
+  QLabel* label = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible())
+      if (auto* l = w->findChild<QLabel*>(QStringLiteral("helpText"))) label = l;
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->text().contains(QStringLiteral("PENNA.HLP")));
+  EXPECT_TRUE(label->text().contains(QStringLiteral("22")));
+  app->HelpContents();
+  EXPECT_TRUE(label->text().contains(QStringLiteral("contents")));
+  app->HelpQuit();
+  EXPECT_FALSE(label->window()->isVisible());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -250,6 +251,41 @@ TEST_F(QtDialogsTest, SaveDialogRefusesAReadOnlyFileAndCancelLeavesTheModelAlone
   EXPECT_FALSE(save.Execute());
   EXPECT_TRUE(refusal.contains(QStringLiteral("read-only"))) << refusal.toStdString();
   EXPECT_EQ(save.file_name, "old.txt");
+}
+
+TEST_F(QtDialogsTest, FontDialogAppliesTheCurrentChoiceAndCancelKeepsWhatWasApplied) {
+  FontDialog dialog("DlgFont");
+  dialog.font.name = "Liberation Mono";
+  dialog.font.size = 12;
+  dialog.font.color = RgbColor(0, 0, 128);
+  dialog.show_apply = true;
+  std::vector<Font> applied;
+  dialog.OnApply = [&] { applied.push_back(dialog.font); };
+  int shown_size = 0;
+  WhenModal([&](QWidget* modal) {
+    auto* chooser = qobject_cast<QFontDialog*>(modal);
+    ASSERT_NE(chooser, nullptr);
+    shown_size = chooser->currentFont().pointSize();
+    QFont bigger = chooser->currentFont();
+    bigger.setPointSize(16);
+    chooser->setCurrentFont(bigger);
+    QPushButton* apply = nullptr;
+    for (QPushButton* b : chooser->findChildren<QPushButton*>())
+      if (b->text().contains(QStringLiteral("Apply"))) apply = b;
+    ASSERT_NE(apply, nullptr);
+    apply->click();
+    QFont other = bigger;
+    other.setPointSize(20);
+    chooser->setCurrentFont(other);
+    chooser->reject();
+  });
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(shown_size, 12);
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(applied[0].size, 16);
+  EXPECT_EQ(applied[0].color, RgbColor(0, 0, 128));
+  // Cancel drops the choice made after the last Apply only.
+  EXPECT_EQ(dialog.font, applied[0]);
 }
 
 }  // namespace

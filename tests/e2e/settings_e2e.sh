@@ -31,7 +31,9 @@ wait_for_exit 10
 [[ -f "$INI" ]] || fail "no settings file $INI after Exit"
 grep -qx "1=$E2E_WORK/b.txt" "$INI" || fail "the newest file is not entry 1: $(cat "$INI")"
 grep -qx "2=$E2E_WORK/a.txt" "$INI" || fail "the older file is not entry 2: $(cat "$INI")"
-grep -qx "Left=$x" "$INI" && grep -qx "Top=$y" "$INI" || fail "the position was not written as $x,$y: $(cat "$INI")"
+if ! grep -qx "Left=$x" "$INI" || ! grep -qx "Top=$y" "$INI"; then
+  fail "the position was not written as $x,$y: $(cat "$INI")"
+fi
 
 start_penna
 wait_for_title '^Penna$'

@@ -41,7 +41,9 @@ TEST_F(SettingsTest, FirstStartWithoutAFileGivesTheDefaultsAndWritesNothing) {
   frame().Backup = frame().Path = frame().GrayReadOnly = frame().SaveFileHist = false;
   frame().InitialWin = frame().ROifModified = frame().SaveFindHist = frame().SavePosition = true;
   frame().InsertMode = false;
+  app->SetCursor(Cursor::HourGlass);  // reading puts back whatever cursor there was
   Show();
+  EXPECT_EQ(app->cursor(), Cursor::HourGlass);
   EXPECT_TRUE(frame().PnlToolBar->visible);
   EXPECT_TRUE(frame().PnlStatusBar->visible);
   EXPECT_TRUE(frame().show_hint);

@@ -176,7 +176,8 @@ QRect ControlPeer::Relayout() {
       case Align::None: none.push_back({c, peer}); break;
     }
   }
-  // Within each edge the child order is the order on screen: top to bottom, left to right.
+  // Each child docks against its edge of what is left, in child order: the first right-aligned
+  // child is the rightmost, the first bottom-aligned one the lowest.
 
   auto place = [](const Item& item, const QRect& g) {
     item.peer->widget_->setGeometry(g);
@@ -193,7 +194,7 @@ QRect ControlPeer::Relayout() {
     place(item, QRect(r.x(), r.y(), std::max(0, r.width()), h_));
     r.setTop(r.top() + h_);
   }
-  for (auto it = bottom.rbegin(); it != bottom.rend(); ++it) {
+  for (auto it = bottom.begin(); it != bottom.end(); ++it) {
     int h_ = it->control->height;
     place(*it, QRect(r.x(), r.bottom() + 1 - h_, std::max(0, r.width()), h_));
     r.setBottom(r.bottom() - h_);
@@ -203,7 +204,7 @@ QRect ControlPeer::Relayout() {
     place(item, QRect(r.x(), r.y(), w, std::max(0, r.height())));
     r.setLeft(r.left() + w);
   }
-  for (auto it = right.rbegin(); it != right.rend(); ++it) {
+  for (auto it = right.begin(); it != right.end(); ++it) {
     int w = it->control->width;
     place(*it, QRect(r.right() + 1 - w, r.y(), w, std::max(0, r.height())));
     r.setRight(r.right() - w);

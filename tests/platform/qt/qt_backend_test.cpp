@@ -88,9 +88,10 @@ struct TestFrame : Form {
     pos = panel("PnlStatusCurPos", Align::Left, 85, "Current row and column");
     pos->OnDblClick = [this] { ++dbl_clicks; };
     message = panel("PnlStatusMessage", Align::Client, 0, "");
-    wrap = panel("PnlStatusWordWrap", Align::Right, 55, "Word wrap status");
-    count = panel("PnlChildCount", Align::Right, 30, "Edit window count");
+    // Docked from the right edge: the rightmost first.
     insert = panel("PnlStatusInsert", Align::Right, 55, "Insert or Overwrite mode");
+    count = panel("PnlChildCount", Align::Right, 30, "Edit window count");
+    wrap = panel("PnlStatusWordWrap", Align::Right, 55, "Word wrap status");
 
     MakeMainMenu("MnuMain");
     edit = menu->Add("MnuEdit", "&Edit");
@@ -142,7 +143,7 @@ TEST_F(QtBackendTest, ToolBarButtonsSitAtTheirOwnPlacesAndStatusPanelsFollowThei
   EXPECT_EQ(Geometry(*frame->status), QRect(0, host.height() - 21, host.width(), 21));
   EXPECT_EQ(window->mdi_area->geometry(), QRect(0, 24, host.width(), host.height() - 24 - 21));
 
-  // Inside the status bar's raised bevel: left group, client, then the right group in child order.
+  // Inside the status bar's raised bevel: the left group, the right group docked from the right edge, the client.
   const int inner_right = host.width() - 2;  // the last pixel inside the bevel
   EXPECT_EQ(Geometry(*frame->pos), QRect(1, 1, 85, 19));
   EXPECT_EQ(Geometry(*frame->insert), QRect(inner_right - 55 + 1, 1, 55, 19));

@@ -162,7 +162,8 @@ void MenuItemPeer::AppendWindowList() {
     QString text = number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(caption)
                                : QStringLiteral("%1 %2").arg(number).arg(caption);
     auto* action = new QAction(text, container_);
-    action->setCheckable(true);
+    // Only the active one is checkable, so the others show no empty box.
+    action->setCheckable(child == frame->ActiveMdiChild());
     action->setChecked(child == frame->ActiveMdiChild());
     QObject::connect(action, &QAction::hovered, action, [] { ClearHint(); });
     QObject::connect(action, &QAction::triggered, action, [this, frame, child] {

@@ -39,12 +39,13 @@ T_CommandState TakeSnapshot(const TMainWindow& frame) {
     s.ActiveWordWrap = frame.WordWrapAll;
     s.ActiveReadOnly = frame.ReadOnlyAll;
   }
-  if (SearchOptions) {
+  // Without a window there is nothing to search or paste into.
+  if (s.HasWindow && SearchOptions) {
     const std::uint8_t action = SearchOptions->LastAction;
     s.CanSearchAgain = (action == T_SearchOptions::kActionFind || action == T_SearchOptions::kActionReplace) &&
                        !SearchOptions->FindText.empty();
   }
-  s.ClipboardHasText = platform::TheClipboard().HasText();
+  if (s.HasWindow) s.ClipboardHasText = platform::TheClipboard().HasText();
   return s;
 }
 

@@ -55,6 +55,7 @@ TFileWindow::TFileWindow(TMainWindow& frame) : Form("FileWindow", platform::Form
   PopOptReadOnly = pop("PopOptReadOnly", "Read only", [this] { OptReadOnlyClick(); });
   MnuPopup->OnPopup = [this] { MnuPopupClick(); };
   Memo->popup_menu = MnuPopup;
+  Memo->OnKeyPress = [this](char key) { MemoKeyPress(key); };
 
   // Work areas of block transfer: never shown, so they sit on no form.
   TmpClip = Make<platform::Memo>(nullptr, "TmpClip");
@@ -216,6 +217,15 @@ void TFileWindow::EditChangeCaseClick() {
   Memo->ReplaceSel(text);
   Memo->SetSelStart(start);
   Memo->SetSelLength(length);
+}
+
+void TFileWindow::MemoKeyPress(char key) {
+  // Overwrite mode: a printable character takes the place of the one after the caret,
+  // but never of a line break.
+  if (Memo->ReadOnly() || frame_.InsertMode || Memo->SelLength() != 0) return;
+  if (!util::IsPrintableChar(static_cast<unsigned char>(key))) return;
+  if (Memo->SelStart() >= CaretLineEnd()) return;
+  Memo->SetSelLength(1);
 }
 
 void TFileWindow::DeleteCurrentLine() {

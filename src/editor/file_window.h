@@ -92,6 +92,7 @@ class TFileWindow : public platform::Form {
   void EditDeleteClick();
   void EditSelectAllClick();
   void EditChangeCaseClick();
+  void MemoKeyPress(char key);
   void DeleteCurrentLine();
   void InsertEmptyLine();
 

@@ -238,7 +238,10 @@ bool Memo::TypeText(std::string_view s, bool overwrite) {
   return true;
 }
 
-bool Memo::TypeChar(char c, bool insert_mode) { return TypeText(std::string_view(&c, 1), !insert_mode); }
+bool Memo::TypeChar(char c, bool insert_mode) {
+  if (OnKeyPress) OnKeyPress(c);
+  return TypeText(std::string_view(&c, 1), !insert_mode);
+}
 bool Memo::TypeEnter() { return TypeText("\r\n", false); }
 bool Memo::TypeTab() { return TypeText("\t", false); }
 

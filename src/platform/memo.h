@@ -115,6 +115,8 @@ class Memo : public Control {
 
   // Typing. Each returns false when it changed nothing (read-only, capacity, nothing to delete).
   bool TypeChar(char c, bool insert_mode);
+  // Runs for every character typed, before the control handles it (the window's overwrite rule).
+  std::function<void(char key)> OnKeyPress;
   bool TypeBackspace();
   bool TypeDelete();
   bool TypeEnter();

@@ -25,7 +25,9 @@ class FileHistoryTest : public PennaTest {
   std::vector<std::string> MenuEntries() {
     std::vector<std::string> out;
     platform::MenuItem* file = frame().MnuFile;
-    if (file->Count() > 12) EXPECT_TRUE(file->Items(12)->IsSeparator());
+    if (file->Count() > 12) {
+      EXPECT_TRUE(file->Items(12)->IsSeparator());
+    }
     for (int i = 13; i < file->Count(); ++i) out.push_back(file->Items(i)->caption);
     return out;
   }

@@ -31,6 +31,10 @@ TEST_F(StatusTest, WithoutAWindowThePanelsFollowTheAllWindowOptionsAndTextComman
     const char* mode;
     const char* wrap;
   };
+  // A clipboard with text and a search to repeat still leave Paste and Search Again off.
+  platform::TheClipboard().SetText("clip");
+  SearchOptions->FindText = "x";
+  SearchOptions->LastAction = T_SearchOptions::kActionFind;
   for (const Case& c : {Case{false, false, "Edit", ""}, Case{true, true, "Read", "Wrap"}}) {
     frame().ReadOnlyAll = c.read_only_all;
     frame().WordWrapAll = c.word_wrap_all;
@@ -45,6 +49,8 @@ TEST_F(StatusTest, WithoutAWindowThePanelsFollowTheAllWindowOptionsAndTextComman
       EXPECT_FALSE(item->enabled) << item->name();
     EXPECT_FALSE(frame().BtnFileSave->enabled);
     EXPECT_FALSE(frame().BtnEditPaste->enabled);
+    EXPECT_FALSE(frame().MnuFindAgain->enabled);
+    EXPECT_FALSE(frame().BtnFindAgain->enabled);
     EXPECT_FALSE(frame().BtnOptWordWrap->down) << "pressed only for a window that wraps";
     EXPECT_EQ(frame().BtnOptROAll->down.get(), c.read_only_all);
     EXPECT_EQ(frame().BtnOptFont->hint, "Font|Select default display font");

@@ -21,5 +21,5 @@ screenshot exit-question
 keys Return
 wait_for_exit 10
 [[ "$PENNA_STATUS" -eq 0 ]] || fail "the editor ended with status $PENNA_STATUS"
-check_file_equals notes.txt 'YXhello\r\nworld\r\n'
+check_file_equals notes.txt 'XYhello\r\nworld\r\n'
 check_file_equals notes.bak 'Xhello\r\nworld\r\n'

@@ -92,6 +92,11 @@ void MemoView::ApplyDisplay() {
   if (wrap) horizontalScrollBar()->setValue(0);
   ApplyViewWidth();
   UpdateScrollBars();
+  // Wrapping renumbers the display lines: keep the caret where the user can see it.
+  if (wrap != shown_wrap_) {
+    shown_wrap_ = wrap;
+    EnsureCaretVisible();
+  }
   viewport()->update();
 }
 

@@ -74,6 +74,7 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   int line_height_ = 16;
   int ascent_ = 12;
   bool caret_on_ = true;
+  bool shown_wrap_ = false;  // the wrap state the view last laid out
   bool dragging_ = false;
   QTimer blink_;
   QTimer rewrap_;  // a large text rewraps once the window stops changing size

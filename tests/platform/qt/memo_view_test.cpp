@@ -105,6 +105,24 @@ TEST_F(MemoViewTest, WrapShowsOnlyTheVerticalScrollBar) {
   for (int i = 0; i < 10; ++i) EXPECT_LE(memo_.XOfPosition(memo_.LineEnd(i)), area);
 }
 
+TEST_F(MemoViewTest, SwitchingWrapKeepsTheCaretInView) {
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "a fairly long line of words that is wider than the window is\n";
+  memo_.LoadText(text);
+  testing_qt::Pump(10);
+  for (bool wrap : {true, false}) {
+    memo_.SetSelStart(memo_.TextLength());
+    memo_.SetSelLength(0);
+    PressKey(&view_, Qt::Key_End, Qt::ControlModifier);
+    memo_.SetWordWrap(wrap);
+    testing_qt::Pump(10);
+    const int line = memo_.CaretLine();
+    const int top = view_.verticalScrollBar()->value();
+    EXPECT_LE(top, line) << "wrap " << wrap;
+    EXPECT_LT(line, top + view_.viewport()->height() / memo_.Metrics().line_height + 1) << "wrap " << wrap;
+  }
+}
+
 TEST_F(MemoViewTest, ClickShiftClickAndDoubleClickSelect) {
   memo_.LoadText("hello world");
   const MemoPoint w = memo_.PointFromPosition(6);

@@ -1,4 +1,4 @@
-// Form life: showing, modal runs, the close protocol and the multiple-document frame's window order.
+// Form life: showing, modal runs, the close protocol, the multiple-document frame's window order and its layouts.
 #include "platform/form.h"
 
 #include <algorithm>
@@ -186,6 +186,64 @@ void Form::Previous() {
   mdi_children_.insert(mdi_children_.begin(), last);
   NotifyChildrenChanged();
   if (last->OnActivate) last->OnActivate();
+}
+
+std::vector<MdiPlacement> MdiLayout(const Form& frame, MdiArrangement how, int client_width, int client_height,
+                                    const MdiMetrics& metrics) {
+  std::vector<MdiPlacement> out;
+  const int width = std::max(1, client_width);
+  const int height = std::max(1, client_height);
+  std::vector<Form*> normal;
+  for (int i = 0; i < frame.MdiChildCount(); ++i)
+    if (frame.MdiChildren(i)->window_state != WindowState::Minimized) normal.push_back(frame.MdiChildren(i));
+  const int n = static_cast<int>(normal.size());
+  switch (how) {
+    case MdiArrangement::Cascade: {
+      // The active window in front with the largest offset, the others behind it up to the left;
+      // the offsets start again at the corner before a window would leave the area.
+      const int w = std::max(1, width * 3 / 4);
+      const int h = std::max(1, height * 3 / 4);
+      const int step = std::max(1, metrics.cascade_step);
+      const int fit = std::max(1, std::min((width - w) / step, (height - h) / step) + 1);
+      for (int i = 0; i < n; ++i) {
+        const int offset = ((n - 1 - i) % fit) * step;
+        out.push_back({normal[static_cast<std::size_t>(i)], WindowState::Normal, offset, offset, w, h});
+      }
+      break;
+    }
+    case MdiArrangement::TileDown:
+      // One below the other, each as wide as the area; the rows share the height to the last pixel.
+      for (int i = 0; i < n; ++i) {
+        const int top = i * height / n;
+        out.push_back({normal[static_cast<std::size_t>(i)], WindowState::Normal, 0, top, width,
+                       (i + 1) * height / n - top});
+      }
+      break;
+    case MdiArrangement::TileAcross:
+      for (int i = 0; i < n; ++i) {
+        const int left = i * width / n;
+        out.push_back({normal[static_cast<std::size_t>(i)], WindowState::Normal, left, 0,
+                       (i + 1) * width / n - left, height});
+      }
+      break;
+    case MdiArrangement::ArrangeIcons: {
+      // A row along the bottom, from the left; a full row starts another above it.
+      const int icon_w = std::max(1, metrics.icon_width);
+      const int icon_h = std::max(1, metrics.icon_height);
+      const int per_row = std::max(1, width / icon_w);
+      int slot = 0;
+      for (int i = 0; i < frame.MdiChildCount(); ++i) {
+        Form* w = frame.MdiChildren(i);
+        if (w->window_state != WindowState::Minimized) continue;
+        const int row = slot / per_row;
+        const int column = slot % per_row;
+        out.push_back({w, WindowState::Minimized, column * icon_w, height - (row + 1) * icon_h, icon_w, icon_h});
+        ++slot;
+      }
+      break;
+    }
+  }
+  return out;
 }
 
 }  // namespace penna::platform

@@ -117,4 +117,26 @@ class Form : public Control {
   std::vector<std::unique_ptr<Form>> owned_children_;  // creation order
 };
 
+// Where an arrangement puts one MDI child, and the state it takes there.
+struct MdiPlacement {
+  Form* window = nullptr;
+  WindowState state = WindowState::Normal;
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The window system's sizes for arranging: the cascade step (a title bar) and a minimised window's size.
+struct MdiMetrics {
+  int cascade_step = 24;
+  int icon_width = 160;
+  int icon_height = 30;
+};
+
+// Bounds for the frame's children in an arrangement of a client area, for the windows it moves, in window order.
+// Cascade and the tilings take the windows that are not minimised; Arrange Icons the minimised ones.
+std::vector<MdiPlacement> MdiLayout(const Form& frame, MdiArrangement how, int client_width, int client_height,
+                                    const MdiMetrics& metrics = {});
+
 }  // namespace penna::platform

@@ -148,42 +148,9 @@ void HeadlessBackend::PopupMenu(penna::platform::PopupMenu& menu, int, int) {
 }
 
 void HeadlessBackend::ArrangeMdi(Form& frame, MdiArrangement how) {
-  // Window order, the active one first: the same order the window system lays them out in.
-  std::vector<Form*> windows;
-  for (int i = 0; i < frame.MdiChildCount(); ++i) windows.push_back(frame.MdiChildren(i));
-  std::vector<Form*> normal;
-  for (Form* w : windows)
-    if (w->window_state != WindowState::Minimized) normal.push_back(w);
-  const int n = static_cast<int>(normal.size());
-  switch (how) {
-    case MdiArrangement::Cascade:
-      for (int i = 0; i < n; ++i) {
-        Form* w = normal[static_cast<std::size_t>(n - 1 - i)];
-        w->window_state = WindowState::Normal;
-        w->SetBounds(i * 24, i * 24, client_width * 3 / 4, client_height * 3 / 4);
-      }
-      break;
-    case MdiArrangement::TileDown:
-      for (int i = 0; i < n; ++i) {
-        normal[static_cast<std::size_t>(i)]->window_state = WindowState::Normal;
-        normal[static_cast<std::size_t>(i)]->SetBounds(0, i * client_height / n, client_width,
-                                                       (i + 1) * client_height / n - i * client_height / n);
-      }
-      break;
-    case MdiArrangement::TileAcross:
-      for (int i = 0; i < n; ++i) {
-        normal[static_cast<std::size_t>(i)]->window_state = WindowState::Normal;
-        normal[static_cast<std::size_t>(i)]->SetBounds(i * client_width / n, 0,
-                                                       (i + 1) * client_width / n - i * client_width / n,
-                                                       client_height);
-      }
-      break;
-    case MdiArrangement::ArrangeIcons: {
-      int slot = 0;
-      for (Form* w : windows)
-        if (w->window_state == WindowState::Minimized) w->SetBounds(slot++ * 160, client_height - 30, 160, 30);
-      break;
-    }
+  for (const MdiPlacement& p : MdiLayout(frame, how, client_width, client_height)) {
+    p.window->window_state = p.state;
+    p.window->SetBounds(p.left, p.top, p.width, p.height);
   }
 }
 

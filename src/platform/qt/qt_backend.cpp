@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/qt/memo_view.h"
@@ -288,49 +289,35 @@ void QtBackend::ArrangeMdi(Form& frame, MdiArrangement how) {
   FormPeer* peer = EnsureFormPeer(frame);
   FrameWindow* window = peer->frame_window();
   if (!window) return;
+  window->SettleLayout();
   QMdiArea* area = window->mdi_area;
-  const int client_width = area->viewport()->width();
-  const int client_height = area->viewport()->height();
-  std::vector<Form*> windows;
-  for (int i = 0; i < frame.MdiChildCount(); ++i) windows.push_back(frame.MdiChildren(i));
-  std::vector<Form*> normal;
-  for (Form* w : windows)
-    if (w->window_state != WindowState::Minimized) normal.push_back(w);
-  const int n = static_cast<int>(normal.size());
-  switch (how) {
-    case MdiArrangement::Cascade:
-      area->cascadeSubWindows();
-      break;
-    case MdiArrangement::TileDown:
-      // One below the other, in window order, each as wide as the client area.
-      for (int i = 0; i < n; ++i) {
-        Form* w = normal[static_cast<std::size_t>(i)];
-        w->window_state = WindowState::Normal;
-        int top = i * client_height / n;
-        w->SetBounds(0, top, client_width, (i + 1) * client_height / n - top);
-      }
-      break;
-    case MdiArrangement::TileAcross:
-      for (int i = 0; i < n; ++i) {
-        Form* w = normal[static_cast<std::size_t>(i)];
-        w->window_state = WindowState::Normal;
-        int left = i * client_width / n;
-        w->SetBounds(left, 0, (i + 1) * client_width / n - left, client_height);
-      }
-      break;
-    case MdiArrangement::ArrangeIcons: {
-      int x = 0;
-      for (Form* w : windows) {
-        if (w->window_state != WindowState::Minimized) continue;
-        QWidget* sub = WidgetOf(*w);
-        if (!sub) continue;
-        QSize size = sub->size();
-        w->SetBounds(x, client_height - size.height(), size.width(), size.height());
-        x += size.width();
-      }
-      break;
+  MdiMetrics metrics;
+  bool have_step = false;
+  int icon_width = 0;
+  int icon_height = 0;
+  for (int i = 0; i < frame.MdiChildCount(); ++i) {
+    auto* sub = dynamic_cast<ChildWindow*>(WidgetOf(*frame.MdiChildren(i)));
+    if (!sub) continue;
+    if (sub->isMinimized()) {
+      icon_width = std::max(icon_width, sub->width());
+      icon_height = std::max(icon_height, sub->height());
+    } else if (!have_step) {
+      metrics.cascade_step = sub->CaptionStep();
+      have_step = true;
     }
   }
+  if (icon_width > 0) metrics.icon_width = icon_width;
+  if (icon_height > 0) metrics.icon_height = icon_height;
+  std::vector<MdiPlacement> placements =
+      MdiLayout(frame, how, area->viewport()->width(), area->viewport()->height(), metrics);
+  for (const MdiPlacement& p : placements) {
+    p.window->window_state = p.state;
+    p.window->SetBounds(p.left, p.top, p.width, p.height);
+  }
+  // Stacked as the window order says: the active window in front.
+  for (auto it = placements.rbegin(); it != placements.rend(); ++it)
+    if (QWidget* sub = WidgetOf(*it->window)) sub->raise();
+  peer->SyncActiveChild();
   peer->RefreshTitle();
 }
 

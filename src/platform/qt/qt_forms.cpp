@@ -203,10 +203,9 @@ void FormPeer::ShowWindow() {
   if (!w) return;
   Update();
   if (auto* child = child_window()) {
-    if (form_.width <= 0 || form_.height <= 0) {
-      // No bounds of its own: a size the window system would choose, two thirds of the client area.
-      if (QWidget* area = child->mdiArea() ? child->mdiArea()->viewport() : nullptr)
-        child->resize(std::max(200, area->width() * 2 / 3), std::max(120, area->height() * 2 / 3));
+    if (!placed_) {
+      placed_ = true;
+      PlaceNewChild(*child);
     }
     child->show();
     ApplyGeometryAndState();
@@ -226,7 +225,37 @@ void FormPeer::ShowWindow() {
   if (want & Qt::WindowMaximized) w->showMaximized();
   else if (want & Qt::WindowMinimized) w->showMinimized();
   else w->show();
+  if (auto* frame = frame_window()) frame->SettleLayout();
   Relayout();
+}
+
+void FormPeer::PlaceNewChild(ChildWindow& child) {
+  QMdiArea* area = child.mdiArea();
+  if (!area) return;
+  if (auto* frame = dynamic_cast<FrameWindow*>(area->window())) frame->SettleLayout();
+  const QSize room = area->viewport()->size();
+  // The form's own size, else one the window system would choose: two thirds of the area.
+  QSize size = form_.width > 0 && form_.height > 0 ? QSize(form_.width, form_.height)
+                                                   : QSize(room.width() * 2 / 3, room.height() * 2 / 3);
+  auto* frame_peer = form_.mdi_parent() ? dynamic_cast<FormPeer*>(form_.mdi_parent()->peer()) : nullptr;
+  const QPoint at = frame_peer ? frame_peer->NextChildPosition(room, child.CaptionStep()) : QPoint();
+  // Inside the area, so that its lower right corner with the size grip can be reached.
+  size = size.boundedTo(QSize(room.width() - at.x(), room.height() - at.y())).expandedTo(child.minimumSizeHint());
+  child.setGeometry(QRect(at, size));
+}
+
+QPoint FormPeer::NextChildPosition(QSize room, int step) {
+  bool any_shown = false;
+  for (int i = 0; i < form_.MdiChildCount(); ++i)
+    if (QWidget* w = QtBackend::WidgetOf(*form_.MdiChildren(i)); w && w->isVisible()) any_shown = true;
+  if (!any_shown) next_child_slot_ = 0;
+  int offset = next_child_slot_ * step;
+  if (offset * 4 > room.width() || offset * 4 > room.height()) {
+    next_child_slot_ = 0;
+    offset = 0;
+  }
+  ++next_child_slot_;
+  return {offset, offset};
 }
 
 void FormPeer::RefreshTitle() {

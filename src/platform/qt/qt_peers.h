@@ -124,6 +124,9 @@ class FormPeer : public ControlPeer {
   void DestroyWindow();
   // Hides an MDI child of this frame without letting Qt pick the next active one.
   void HideChild(FormPeer& child);
+  // Where a new MDI child of this frame goes: down and right of the last one, back at the corner when
+  // that would push it out of the area.
+  QPoint NextChildPosition(QSize room, int step);
 
   bool modal_done = false;
 
@@ -134,11 +137,14 @@ class FormPeer : public ControlPeer {
   void WriteBackGeometry();
   void ApplyGeometryAndState();
   void OnSubWindowActivated(QMdiSubWindow* window);
+  void PlaceNewChild(ChildWindow& child);
 
   Form& form_;
   QRect known_;  // the bounds that the model and the window last agreed on
   bool shown_hint_ = true;
   bool syncing_ = false;
+  bool placed_ = false;      // an MDI child has had its first place
+  int next_child_slot_ = 0;  // a frame's count of default places handed out since the corner
 };
 
 // The peer of a menu item, a main menu (the menu bar) or a pop-up menu.

@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QIcon>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPainter>
@@ -72,6 +73,10 @@ FrameWindow::FrameWindow() {
   mdi_area = new QMdiArea(host);
 }
 
+void FrameWindow::SettleLayout() {
+  if (QLayout* l = layout()) l->activate();
+}
+
 void FrameWindow::closeEvent(QCloseEvent* event) {
   // The model decides; it ends the program itself when it agrees.
   event->ignore();
@@ -120,6 +125,12 @@ ChildWindow::ChildWindow() {
   host = new HostWidget;
   setWidget(host);
   setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+int ChildWindow::CaptionStep() const {
+  if (widget() && isVisible() && !isMinimized() && !isMaximized() && widget()->y() > 0) return widget()->y();
+  return style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) +
+         style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event) {

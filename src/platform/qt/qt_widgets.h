@@ -53,6 +53,8 @@ class FrameWindow : public QMainWindow {
   std::function<void()> on_close;
   std::function<void()> on_geometry;
   std::function<void(const QStringList& files)> on_drop;
+  // Lays out menu bar and client now, so the MDI area has its real size before Qt gets round to it.
+  void SettleLayout();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -74,6 +76,8 @@ class ChildWindow : public QMdiSubWindow {
   HostWidget* host = nullptr;
   std::function<void()> on_close;
   std::function<void()> on_geometry;
+  // How far a window's contents sit below its top edge: the step by which new and cascaded windows move.
+  int CaptionStep() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

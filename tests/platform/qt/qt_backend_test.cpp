@@ -384,6 +384,75 @@ TEST_F(QtBackendTest, TileDownStacksAndTileAcrossSetsSideBySideInWindowOrder) {
   }
 }
 
+// An edit window that asks for its laid-out size, as the editor's do.
+struct SizedChild : TestChild {
+  explicit SizedChild(const std::string& title) : TestChild(title) {
+    width = 500;
+    height = 417;
+  }
+};
+
+TEST_F(QtBackendTest, NewChildrenOpenAtTheirSizeEachBelowAndRightOfTheLastInsideTheArea) {
+  TestFrame* frame = ShowFrame();
+  frame->SetBounds(20, 20, 900, 700);
+  Pump(20);
+  auto* window = static_cast<FrameWindow*>(QtBackend::WidgetOf(*frame));
+  const QRect client = window->mdi_area->viewport()->rect();
+  std::vector<QRect> placed;
+  for (const char* name : {"a", "b", "c"}) {
+    Form* child = frame->AddMdiChild(std::make_unique<SizedChild>(name));
+    Pump(10);
+    placed.push_back(QtBackend::WidgetOf(*child)->geometry());
+    // The model learns where the window system put it.
+    EXPECT_EQ(QRect(child->left, child->top, child->width, child->height), placed.back()) << name;
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    EXPECT_TRUE(client.contains(placed[i])) << i;
+    EXPECT_EQ(placed[i].width(), 500) << i;
+    if (i == 0) {
+      EXPECT_EQ(placed[i].height(), 417);
+    } else {
+      EXPECT_GT(placed[i].left(), placed[i - 1].left()) << i;
+      EXPECT_GT(placed[i].top(), placed[i - 1].top()) << i;
+    }
+  }
+}
+
+TEST_F(QtBackendTest, ChildrenOpenedWithTheFrameAndCascadedStayLargeEnoughToEdit) {
+  // As at start-up with three files: the first maximised alone, then all cascaded, before Qt lays out the frame.
+  auto* frame = app->CreateForm<TestFrame>();
+  frame->OnShow = [frame] {
+    for (const char* name : {"a", "b", "c"}) {
+      Form* child = frame->AddMdiChild(std::make_unique<SizedChild>(name));
+      if (frame->MdiChildCount() == 1) child->window_state = WindowState::Maximized;
+    }
+    frame->Arrange(MdiArrangement::Cascade);
+  };
+  frame->Show();
+  Pump(30);
+  auto* window = static_cast<FrameWindow*>(QtBackend::WidgetOf(*frame));
+  const QRect client = window->mdi_area->viewport()->rect();
+  // From the back of the window order to the active window in front.
+  std::vector<QRect> cascade;
+  for (int i = frame->MdiChildCount() - 1; i >= 0; --i) {
+    EXPECT_EQ(frame->MdiChildren(i)->window_state.get(), WindowState::Normal) << i;
+    cascade.push_back(QtBackend::WidgetOf(*frame->MdiChildren(i))->geometry());
+  }
+  for (std::size_t i = 0; i < cascade.size(); ++i) {
+    EXPECT_GE(cascade[i].width(), 200) << i;
+    EXPECT_GE(cascade[i].height(), 150) << i;
+    EXPECT_TRUE(client.contains(cascade[i])) << i;
+    if (i > 0) {
+      EXPECT_GT(cascade[i].left(), cascade[i - 1].left()) << i;
+      EXPECT_GT(cascade[i].top(), cascade[i - 1].top()) << i;
+    }
+  }
+  // The active window is the one in front.
+  auto* active = static_cast<QMdiSubWindow*>(QtBackend::WidgetOf(*frame->ActiveMdiChild()));
+  EXPECT_EQ(window->mdi_area->activeSubWindow(), active);
+  EXPECT_EQ(window->mdi_area->subWindowList(QMdiArea::StackingOrder).last(), active);
+}
+
 TEST_F(QtBackendTest, ChildCloseBoxAsksTheModelAndActivationReachesIt) {
   TestFrame* frame = ShowFrame();
   auto* window = static_cast<FrameWindow*>(QtBackend::WidgetOf(*frame));

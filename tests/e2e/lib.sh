@@ -209,6 +209,8 @@ wait_for_title() {
   local regex=$1 timeout=${2:-$E2E_TIMEOUT}
   e2e_poll "$timeout" e2e_find_title "$regex" || fail "no window titled /$regex/ within $timeout seconds"
   e2e_focus "$E2E_WID"
+  # A window just mapped gives its own focus widget the keys only once it has settled.
+  sleep 0.3
 }
 
 # Waits until no visible window has a title matching the regex (a dialog has closed).

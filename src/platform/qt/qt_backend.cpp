@@ -50,13 +50,15 @@ class QtBackend::Filter : public QObject {
 };
 
 QtBackend::QtBackend() : filter_(std::make_unique<Filter>(*this)) {
-  // The fonts the program names, by their metric-compatible free faces.
-  QFont::insertSubstitution(QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"));
-  QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-  QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-  QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+  // The fonts the program names, by their metric-compatible free faces; widgets keep the program's names.
+  for (const FontStandIn& s : kFontStandIns) {
+    const QString name = QLatin1String(s.name);
+    if (!QFont::substitutes(name).contains(QLatin1String(s.family)))
+      QFont::insertSubstitution(name, QLatin1String(s.family));
+  }
   if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+  QApplication::setWindowIcon(ProgramIcon());
   qApp->installEventFilter(filter_.get());
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
     idle_connection_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { RunIdle(); });
@@ -379,6 +381,7 @@ void QtBackend::Run(Application& app) {
   QApplication::exec();
 }
 
-void QtBackend::Terminate() { QCoreApplication::quit(); }
+// exit, not quit: quit asks every window to close again, and the model has already decided.
+void QtBackend::Terminate() { QCoreApplication::exit(0); }
 
 }  // namespace penna::platform::qt

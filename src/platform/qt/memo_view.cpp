@@ -10,6 +10,11 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <cstdlib>
+static bool TraceOn() { static bool on = std::getenv("PENNA_TRACE"); return on; }
+#define TRACE(...) do { if (TraceOn()) { std::fprintf(stderr, __VA_ARGS__); std::fflush(stderr); } } while (0)
 
 namespace penna::platform::qt {
 
@@ -69,6 +74,8 @@ MemoView::~MemoView() { memo_.RemoveObserver(this); }
 // ---- state from the model
 
 void MemoView::ApplyDisplay() {
+  QElapsedTimer at; at.start();
+  TRACE("ApplyDisplay wrap %d bars %d\n", memo_.WordWrap(), (int)memo_.ScrollBars());
   const platform::Font& f = memo_.Font();
   QFont font(QString::fromStdString(f.name));
   font.setPointSize(std::max(1, f.size));
@@ -98,6 +105,7 @@ void MemoView::ApplyDisplay() {
     EnsureCaretVisible();
   }
   viewport()->update();
+  TRACE("ApplyDisplay done %.1f ms\n", at.nsecsElapsed() / 1e6);
 }
 
 void MemoView::ApplyViewWidth() {
@@ -169,6 +177,8 @@ QRect MemoView::CaretRect() const {
 }
 
 void MemoView::paintEvent(QPaintEvent*) {
+  QElapsedTimer pt; pt.start();
+  TRACE("paint first %d h %d/%d page %d vis %d\n", FirstVisibleLine(), horizontalScrollBar()->value(), horizontalScrollBar()->maximum(), horizontalScrollBar()->pageStep(), horizontalScrollBar()->isVisible());
   QPainter painter(viewport());
   const QPalette& pal = palette();
   painter.fillRect(viewport()->rect(), ToQColor(memo_.Color(), pal));
@@ -238,9 +248,11 @@ void MemoView::paintEvent(QPaintEvent*) {
     const QRect caret = CaretRect();
     painter.fillRect(QRect(caret.left() + 1, caret.top(), 1, caret.height()), text_color);
   }
+  TRACE("paint %.3f ms\n", pt.nsecsElapsed() / 1e6);
 }
 
 void MemoView::resizeEvent(QResizeEvent* event) {
+  TRACE("resize %dx%d\n", viewport()->width(), viewport()->height());
   QAbstractScrollArea::resizeEvent(event);
   // Rewrapping a very large text takes a moment; wait until the size settles.
   if (memo_.WordWrap() && memo_.TextLength() > (8 << 20)) {

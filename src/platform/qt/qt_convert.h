@@ -70,6 +70,24 @@ inline QColor ToQColor(Color color, const QPalette& palette) {
 
 inline Color FromQColor(const QColor& color) { return RgbColor(color.red(), color.green(), color.blue()); }
 
+// A font the program names and the free face with the same metrics that Qt draws instead.
+struct FontStandIn {
+  const char* name;
+  const char* family;
+};
+inline constexpr FontStandIn kFontStandIns[] = {
+    {"Courier New", "Liberation Mono"},     {"Arial", "Liberation Sans"},
+    {"Arial Narrow", "Liberation Sans Narrow"}, {"MS Sans Serif", "Liberation Sans"},
+    {"System", "Liberation Sans"},          {"Times New Roman", "Liberation Serif"},
+};
+
+// The face Qt draws for a family the program names: its stand-in, else the name itself.
+inline QString StandInFamily(const QString& name) {
+  for (const FontStandIn& s : kFontStandIns)
+    if (name.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0) return QLatin1String(s.family);
+  return name;
+}
+
 // Family, style and the pixel height of the reference screen, so layouts do not depend on the display's DPI.
 inline QFont ToQFont(const Font& font) {
   QFont out(QString::fromStdString(font.name));

@@ -189,15 +189,25 @@ bool QtBackend::ExecuteFileDialog(OpenDialog& model) {
 bool QtBackend::ExecuteFontDialog(FontDialog& model) {
   QFontDialog dialog(DialogParent());
   dialog.setOption(QFontDialog::DontUseNativeDialog, true);
-  dialog.setCurrentFont(ToQFontPoints(model.font));
+  // The chooser lists real faces: show the stand-in, and keep the program's name while the user keeps that face.
+  QFont shown = ToQFontPoints(model.font);
+  const QString stand_in = StandInFamily(shown.family());
+  shown.setFamily(stand_in);
+  dialog.setCurrentFont(shown);
+  const std::string named = model.font.name;
+  auto chosen = [&named, &stand_in](const QFont& qfont, Color color) {
+    Font font = FromQFont(qfont, color);
+    if (qfont.family().compare(stand_in, Qt::CaseInsensitive) == 0) font.name = named;
+    return font;
+  };
   // Cancel goes back to the font as it was last applied.
   Font kept = model.font;
   auto* box = dialog.findChild<QDialogButtonBox*>();
   if (box && model.show_apply) {
     QPushButton* apply = box->addButton(QDialogButtonBox::Apply);
-    QObject::connect(apply, &QPushButton::clicked, &dialog, [this, &model, &dialog, &kept] {
+    QObject::connect(apply, &QPushButton::clicked, &dialog, [this, &model, &dialog, &kept, &chosen] {
       Call([&] {
-        model.font = FromQFont(dialog.currentFont(), model.font.color);
+        model.font = chosen(dialog.currentFont(), model.font.color);
         kept = model.font;
         if (model.OnApply) model.OnApply();
       });
@@ -214,7 +224,7 @@ bool QtBackend::ExecuteFontDialog(FontDialog& model) {
     model.font = kept;
     return false;
   }
-  model.font = FromQFont(dialog.selectedFont(), model.font.color);
+  model.font = chosen(dialog.selectedFont(), model.font.color);
   return true;
 }
 

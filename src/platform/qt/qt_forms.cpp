@@ -97,6 +97,7 @@ FormPeer::FormPeer(QtBackend& backend, Form& form) : ControlPeer(backend, form),
       break;
     }
   }
+  widget_->setWindowIcon(ProgramIcon());
 }
 
 FormPeer::~FormPeer() { DestroyWindow(); }

@@ -308,7 +308,7 @@ class ImagePeer : public ControlPeer {
   void ApplyState() override {
     auto* w = static_cast<QLabel*>(widget_.data());
     QString name = QString::fromStdString(image_.picture);
-    QIcon icon = QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : GlyphIcon(name, w->style());
+    QIcon icon = GlyphIcon(name, w->style());
     if (icon.isNull()) icon = w->style()->standardIcon(QStyle::SP_MessageBoxInformation);
     int side = std::max(1, std::min<int>(image_.width, image_.height));
     w->setPixmap(icon.pixmap(side, side));

@@ -9,10 +9,13 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
 #include <QStyle>
 #include <QUrl>
 #include <qdrawutil.h>
+
+#include <algorithm>
 
 namespace penna::platform::qt {
 
@@ -195,6 +198,50 @@ QIcon LetterIcon(const QString& letters, bool bold) {
 
 }  // namespace
 
+constexpr char kProgramIconName[] = "accessories-text-editor";
+
+QIcon DrawnProgramIcon() {
+  QIcon icon;
+  for (int side : {16, 32, 48}) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // A sheet with a folded corner, a little narrower than high.
+    const int margin = side / 8;
+    const QRect sheet(margin + side / 16, margin / 2, side - 2 * margin - side / 8, side - margin);
+    const int fold = side / 4;
+    const QPoint outline[] = {sheet.topLeft(), QPoint(sheet.right() - fold, sheet.top()),
+                              QPoint(sheet.right(), sheet.top() + fold), sheet.bottomRight(), sheet.bottomLeft()};
+    painter.setPen(QPen(QColor(64, 64, 64), std::max(1, side / 24)));
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(outline, 5);
+    painter.setBrush(QColor(208, 208, 208));
+    const QPoint corner[] = {QPoint(sheet.right() - fold, sheet.top()), QPoint(sheet.right(), sheet.top() + fold),
+                             QPoint(sheet.right() - fold, sheet.top() + fold)};
+    painter.drawPolygon(corner, 3);
+    // Lines of text, the last one short.
+    painter.setPen(QPen(QColor(0, 0, 128), std::max(1, side / 16)));
+    const int inset = std::max(2, side / 8);
+    const int gap = std::max(2, side / 8);
+    int line = 0;
+    for (int y = sheet.top() + fold + gap / 2; y < sheet.bottom() - inset / 2; y += gap, ++line) {
+      const int right = line % 4 == 3 ? sheet.center().x() : sheet.right() - inset;
+      painter.drawLine(sheet.left() + inset, y, right, y);
+    }
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+QIcon ProgramIcon() {
+  // One icon for the whole run, so every window shows the same picture.
+  // Kept to the end of the process: an icon must not outlive the application object's shutdown in a destructor.
+  static const QIcon* icon = new QIcon(QIcon::fromTheme(QLatin1String(kProgramIconName), DrawnProgramIcon()));
+  return *icon;
+}
+
 QIcon GlyphIcon(const QString& name, const QStyle* style) {
   struct Fallback {
     const char* name;
@@ -217,6 +264,7 @@ QIcon GlyphIcon(const QString& name, const QStyle* style) {
       {"changes-prevent", QStyle::SP_BrowserStop},
       {"emblem-readonly", QStyle::SP_DriveCDIcon},
   };
+  if (name == QLatin1String(kProgramIconName)) return ProgramIcon();
   if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
   if (name == QLatin1String("format-text-case")) return LetterIcon(QStringLiteral("Aa"), false);
   if (name == QLatin1String("preferences-desktop-font")) return LetterIcon(QStringLiteral("F"), true);

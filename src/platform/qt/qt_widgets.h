@@ -103,6 +103,11 @@ class DialogWindow : public QDialog {
   void moveEvent(QMoveEvent* event) override;
 };
 
+// The program's picture: the desktop theme's text-editor icon, else DrawnProgramIcon.
+QIcon ProgramIcon();
+// A page with lines of text, drawn at 16, 32 and 48 pixels, for desktops without an icon theme.
+QIcon DrawnProgramIcon();
+
 // The picture of a tool-bar button: the desktop theme's icon, else a stand-in of the style.
 QIcon GlyphIcon(const QString& name, const QStyle* style);
 

@@ -288,5 +288,33 @@ TEST_F(QtDialogsTest, FontDialogAppliesTheCurrentChoiceAndCancelKeepsWhatWasAppl
   EXPECT_EQ(dialog.font, applied[0]);
 }
 
+TEST_F(QtDialogsTest, FontDialogShowsTheStandInOfANamedFontAndKeepsTheNameUnlessAnotherFaceIsChosen) {
+  struct Case {
+    const char* pick;  // empty: keep the face shown
+    std::string name;
+  };
+  const Case cases[] = {{"", "Courier New"}, {"Liberation Serif", "Liberation Serif"}};
+  for (const Case& c : cases) {
+    FontDialog dialog("DlgFont");
+    dialog.font.name = "Courier New";
+    dialog.font.size = 10;
+    QString shown;
+    WhenModal([&](QWidget* modal) {
+      auto* chooser = qobject_cast<QFontDialog*>(modal);
+      ASSERT_NE(chooser, nullptr);
+      shown = chooser->currentFont().family();
+      QFont font = chooser->currentFont();
+      if (*c.pick) font.setFamily(QLatin1String(c.pick));
+      font.setPointSize(14);
+      chooser->setCurrentFont(font);
+      chooser->accept();
+    });
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(shown, QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(dialog.font.name, c.name);
+    EXPECT_EQ(dialog.font.size, 14);
+  }
+}
+
 }  // namespace
 }  // namespace penna::platform::qt

@@ -240,6 +240,11 @@ int main(int argc, char** argv) {
     Report("word_wrap_on_s", Time([&] { memo.SetWordWrap(true); }), 2.0, 1.0);
     std::printf("# wrapped into %d display lines from %d lines\n", memo.LineCount(), lines);
     memo.SetWordWrap(false);
+    // A narrow window, 40 columns: nearly every line wraps, once or twice.
+    memo.SetViewWidth(40 * 8);
+    Report("word_wrap_narrow_on_s", Time([&] { memo.SetWordWrap(true); }), 2.0, 1.0);
+    std::printf("# wrapped into %d display lines\n", memo.LineCount());
+    memo.SetWordWrap(false);
   }
 
   {

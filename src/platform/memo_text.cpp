@@ -540,7 +540,7 @@ Pos MemoText::WrapNext(Pos x, bool* soft) const {
     const Pos max_chars = std::max<Pos>(1, wrap_width_ / uniform_width_);
     constexpr Pos kWindow = 1024;
     if (max_chars + 2 <= kWindow) {
-      char window[kWindow] = {};
+      char window[kWindow];  // only the n bytes copied in are read
       const Pos n = std::min<Pos>(max_chars + 2, length_ - x);
       Pos got = 0;
       ForEachSpan(x, n, [&](const char* d, std::size_t k) {
@@ -550,8 +550,10 @@ Pos MemoText::WrapNext(Pos x, bool* soft) const {
       });
       const auto measured = static_cast<std::size_t>(std::clamp<Pos>(n, 0, max_chars + 1));
       if (!std::memchr(window, '\t', measured)) {
-        for (Pos j = 0; j < static_cast<Pos>(measured); ++j) {
-          if (window[j] == '\r' && j + 1 < n && window[j + 1] == '\n') {
+        for (const char* cr = FindByte(window, window + measured, '\r'); cr != window + measured;
+             cr = FindByte(cr + 1, window + measured, '\r')) {
+          const Pos j = cr - window;
+          if (j + 1 < n && window[j + 1] == '\n') {
             *soft = false;
             return x + j + 2;
           }
@@ -661,6 +663,24 @@ void MemoText::WrapAll() {
         return !tab;
       });
       if (!tab) return;  // fits as it is
+    }
+    if (uniform_width_ > 0) {
+      // Equal widths and no tab: the breaks follow from counting, in place, without copying.
+      const char* d = nullptr;
+      ForEachSpan(start, length, [&](const char* piece, std::size_t k) {
+        if (static_cast<Pos>(k) == length) d = piece;
+        return false;
+      });
+      if (d && (tab_free || !std::memchr(d, '\t', static_cast<std::size_t>(length)))) {
+        const Pos max_chars = std::max<Pos>(1, wrap_width_ / uniform_width_);
+        for (Pos x = 0; length - x > max_chars;) {
+          Pos b = max_chars - 1;
+          while (b >= 0 && d[x + b] != ' ') --b;
+          x += b >= 0 ? b + 1 : max_chars;
+          record(start + x);
+        }
+        return;
+      }
     }
     Pos x = start;
     for (;;) {

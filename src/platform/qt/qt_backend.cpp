@@ -261,6 +261,7 @@ void QtBackend::DestroyForm(Form& form) {
 }
 
 ModalResult QtBackend::ShowModal(Form& form) {
+  FocusKeeper keeper;
   FormPeer* peer = EnsureFormPeer(form);
   DialogWindow* dialog = peer->dialog_window();
   if (!dialog) return ModalResult::Cancel;

@@ -15,10 +15,12 @@
 
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_widgets.h"
 
 namespace penna::platform::qt {
 
 ModalResult QtBackend::MessageBox(const MessageBoxRequest& request) {
+  FocusKeeper keeper;
   QMessageBox box(DialogParent());
   box.setWindowTitle(HasApp() ? ToQString(App().title) : QString());
   box.setText(MessageText(request.text));
@@ -53,6 +55,7 @@ ModalResult QtBackend::MessageBox(const MessageBoxRequest& request) {
 }
 
 bool QtBackend::Execute(CommonDialog& dialog) {
+  FocusKeeper keeper;
   switch (dialog.kind()) {
     case DialogKind::Open:
     case DialogKind::Save:

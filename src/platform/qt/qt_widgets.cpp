@@ -1,6 +1,7 @@
 // Painting and event forwarding of the back end's own widgets, and the tool-bar pictures.
 #include "platform/qt/qt_widgets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -177,6 +178,17 @@ void DialogWindow::resizeEvent(QResizeEvent* event) {
 void DialogWindow::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
   if (on_geometry) on_geometry();
+}
+
+FocusKeeper::FocusKeeper() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+
+FocusKeeper::~FocusKeeper() {
+  // Without a window manager nobody else does it; with one, this agrees with what it does.
+  if (!window_ || !window_->isVisible()) return;
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window_) return;
+  if (QApplication::activeWindow() != window_) window_->activateWindow();
+  if (focus_ && focus_->window() == window_ && focus_->isVisible() && QApplication::focusWidget() != focus_)
+    focus_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QToolButton>
 #include <QWidget>
@@ -101,6 +102,19 @@ class DialogWindow : public QDialog {
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+};
+
+// Hands the keyboard back, when a modal window is over, to the window and widget that had it before.
+class FocusKeeper {
+ public:
+  FocusKeeper();
+  ~FocusKeeper();
+  FocusKeeper(const FocusKeeper&) = delete;
+  FocusKeeper& operator=(const FocusKeeper&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QWidget> focus_;
 };
 
 // The program's picture: the desktop theme's text-editor icon, else DrawnProgramIcon.

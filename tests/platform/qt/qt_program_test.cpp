@@ -1,0 +1,121 @@
+// The editor's own frame and edit windows on the Qt back end: bar sizes and where the keyboard focus goes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "editor/file_window.h"
+#include "platform/application.h"
+#include "platform/ini_file.h"
+#include "platform/qt/memo_view.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_test_support.h"
+#include "platform/qt/qt_widgets.h"
+
+namespace penna::platform::qt {
+namespace {
+
+using testing_qt::PressKey;
+using testing_qt::Pump;
+
+class QtProgramTest : public testing_qt::QtFixture {
+ protected:
+  void SetUp() override {
+    QtFixture::SetUp();
+    ASSERT_TRUE(files.isValid() && settings.isValid());
+    SetSettingsFolder(settings.path().toStdString());
+  }
+  void TearDown() override {
+    QtFixture::TearDown();
+    SetSettingsFolder("");
+  }
+
+  // Starts the editor with these files (made first), as the program entry does, and shows the frame.
+  TMainWindow& Launch(const std::vector<std::string>& names) {
+    app->exe_name = QDir(settings.path()).filePath(QStringLiteral("penna")).toStdString();
+    for (const std::string& name : names) {
+      const QString path = files.filePath(QString::fromStdString(name));
+      QFile file(path);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("Text of " + QByteArray::fromStdString(name) + "\r\n");
+      app->arguments.push_back(path.toStdString());
+    }
+    CreateProgramForms(*app);
+    app->main_form()->Show();
+    QWidget* window = QtBackend::WidgetOf(*app->main_form());
+    window->activateWindow();
+    Pump(30);
+    return *MainWindow;
+  }
+
+  static QWidget* ViewOf(TFileWindow* window) { return window ? QtBackend::WidgetOf(*window->Memo) : nullptr; }
+  static QString FocusName() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? QString::fromLatin1(focus->metaObject()->className()) + QLatin1Char(' ') + focus->objectName()
+                 : QStringLiteral("nothing");
+  }
+
+  QTemporaryDir files;
+  QTemporaryDir settings;
+};
+
+TEST_F(QtProgramTest, ToolBarAndStatusBarHaveTheirClassicHeights) {
+  TMainWindow& frame = Launch({});
+  EXPECT_EQ(QtBackend::WidgetOf(*frame.PnlToolBar)->height(), 24);
+  EXPECT_EQ(QtBackend::WidgetOf(*frame.PnlStatusBar)->height(), 21);
+  // The status panels fill the bar inside its bevel.
+  EXPECT_EQ(QtBackend::WidgetOf(*frame.PnlStatusCurPos)->height(), 19);
+}
+
+TEST_F(QtProgramTest, TheActiveEditWindowsViewHasTheKeyboardFocus) {
+  TMainWindow& frame = Launch({"a.txt", "b.txt", "c.txt"});
+  ASSERT_EQ(frame.MdiChildCount(), 3);
+  EXPECT_EQ(QApplication::focusWidget(), ViewOf(frame.ActiveFileWindow())) << FocusName().toStdString();
+
+  // F6 and Shift+F6 walk the windows; the keys reach the frame through the focused view.
+  for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                     Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    TFileWindow* before = frame.ActiveFileWindow();
+    PressKey(QApplication::focusWidget(), Qt::Key_F6, mods);
+    Pump(10);
+    EXPECT_NE(frame.ActiveFileWindow(), before);
+    EXPECT_EQ(QApplication::focusWidget(), ViewOf(frame.ActiveFileWindow())) << FocusName().toStdString();
+  }
+
+  // A new window takes the focus.
+  frame.FileNewClick();
+  Pump(10);
+  ASSERT_EQ(frame.MdiChildCount(), 4);
+  EXPECT_EQ(QApplication::focusWidget(), ViewOf(frame.ActiveFileWindow())) << FocusName().toStdString();
+
+  // It comes back when a message box or a modal form closes.
+  TFileWindow* active = frame.ActiveFileWindow();
+  QTimer::singleShot(50, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+  });
+  app->MessageBox(MessageKind::Information, "Done.", kButtonOk);
+  Pump(20);
+  EXPECT_EQ(frame.ActiveFileWindow(), active);
+  EXPECT_EQ(QApplication::focusWidget(), ViewOf(active)) << FocusName().toStdString();
+
+  QTimer::singleShot(50, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) PressKey(modal, Qt::Key_Escape);
+  });
+  frame.HelpAboutClick();
+  Pump(20);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), ViewOf(active)) << FocusName().toStdString();
+}
+
+}  // namespace
+}  // namespace penna::platform::qt

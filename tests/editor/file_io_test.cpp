@@ -84,25 +84,16 @@ TEST_F(FileIoTest, UnreadableFileReachesTheErrorReportAndLeavesNoWindow) {
 
 TEST_F(FileIoTest, TextBeyondTheCapacityIsReportedAndNotLoaded) {
   dir.Write("big.txt", std::string(100, 'x'));
-  TFileWindow* probe = nullptr;
-  // The capacity belongs to the control; a small one stands in for a file of gigabytes.
   frame().OpenFileWindow("", false);
-  probe = active();
-  const std::string message = [&] {
-    platform::Memo m;
-    m.SetCapacity(10);
-    try {
-      m.LoadText(std::string(100, 'x'));
-    } catch (const platform::MemoCapacityError& e) {
-      return std::string(e.what());
-    }
-    return std::string();
-  }();
-  ASSERT_FALSE(message.empty());
-  probe->Memo->SetCapacity(10);
-  backend.AnswerMessage(ModalResult::Ok, "Unable to load \"" + dir.Path("big.txt") + "\"\r" + message);
-  EXPECT_FALSE(probe->LoadFile(dir.Path("big.txt")));
+  TFileWindow* w = active();
+  // The capacity belongs to the control; a small one stands in for a file of gigabytes.
+  w->Memo->SetCapacity(10);
+  backend.AnswerMessage(platform::ModalResult::Ok,
+                        "Unable to load \"" + dir.Path("big.txt") + "\"\r" + w->Memo->CapacityMessage());
+  EXPECT_FALSE(w->LoadFile(dir.Path("big.txt")));
+  EXPECT_EQ(w->Memo->TextLength(), 0);
   EXPECT_EQ(app->cursor(), platform::Cursor::Default);
+  EXPECT_EQ(frame().PnlStatusMessage->caption, "");
 }
 
 struct BackupCase {

@@ -636,8 +636,8 @@ void MemoText::StripSoft() {
   Rebuild();
 }
 
-void MemoText::WrapAll() {
-  StripSoft();
+void MemoText::WrapAll(bool was_wrapping) {
+  if (was_wrapping) StripSoft();  // unwrapped text has no soft starts to take out
   std::vector<std::vector<std::uint32_t>> pending(blocks_.size());
   std::size_t sink_block = 0;
   Pos sink_start = 0;
@@ -723,6 +723,7 @@ void MemoText::SetWrap(bool on, int width, const MemoMetrics& metrics) {
     return;
   }
   if (wrap_ && width == wrap_width_ && metrics == metrics_) return;
+  const bool was_wrapping = wrap_;
   wrap_ = true;
   wrap_width_ = width;
   metrics_ = metrics;
@@ -734,7 +735,7 @@ void MemoText::SetWrap(bool on, int width, const MemoMetrics& metrics) {
     if (metrics.widths[static_cast<std::size_t>(c)] != uniform_width_) uniform_width_ = 0;
   }
   if (uniform_width_ < 0) uniform_width_ = 0;
-  WrapAll();
+  WrapAll(was_wrapping);
 }
 
 // ---- cursor

@@ -176,7 +176,7 @@ class MemoText {
   void RemoveSoftBetween(Pos from, Pos to);  // soft starts in (from, to)
   void InsertSoft(Pos q);
   void Rewrap(Pos p, Pos end);
-  void WrapAll();
+  void WrapAll(bool was_wrapping);
   void StripSoft();
   // The next display line start after x (a line start): returns it, and whether it is soft.
   Pos WrapNext(Pos x, bool* soft) const;

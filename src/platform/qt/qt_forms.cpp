@@ -213,7 +213,12 @@ void FormPeer::ShowWindow() {
     WriteBackGeometry();
     return;
   }
-  if (frame_window() && (form_.width <= 0 || form_.height <= 0)) w->resize(640, 480);
+  if (frame_window() && (form_.width <= 0 || form_.height <= 0)) {
+    // No size of its own: the window system's default, three quarters of the screen each way.
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const QSize avail = screen ? screen->availableGeometry().size() : QSize(853, 640);
+    w->resize(QSize(avail.width() * 3 / 4, avail.height() * 3 / 4).expandedTo(w->minimumSize()));
+  }
   if (form_.centered) {
     QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (screen) {

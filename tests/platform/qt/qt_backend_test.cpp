@@ -453,6 +453,44 @@ TEST_F(QtBackendTest, ChildrenOpenedWithTheFrameAndCascadedStayLargeEnoughToEdit
   EXPECT_EQ(window->mdi_area->subWindowList(QMdiArea::StackingOrder).last(), active);
 }
 
+TEST_F(QtBackendTest, LayoutOfManyWindowsStartsTheCascadeAgainAtTheCornerAndStacksRowsOfIcons) {
+  TestFrame* frame = ShowFrame();
+  for (int i = 0; i < 9; ++i) frame->AddMdiChild(std::make_unique<TestChild>("w" + std::to_string(i)));
+  const MdiMetrics metrics{20, 100, 20};
+  const QRect client(0, 0, 400, 300);
+
+  std::vector<MdiPlacement> cascade = MdiLayout(*frame, MdiArrangement::Cascade, 400, 300, metrics);
+  ASSERT_EQ(cascade.size(), 9u);
+  // From the back of the window order to the front, each one step further, or back at the corner.
+  int corners = 0;
+  for (std::size_t k = 0; k < cascade.size(); ++k) {
+    const MdiPlacement& p = cascade[cascade.size() - 1 - k];
+    EXPECT_EQ(p.window, frame->MdiChildren(static_cast<int>(cascade.size() - 1 - k)));
+    EXPECT_EQ(QSize(p.width, p.height), QSize(300, 225));
+    EXPECT_TRUE(client.contains(QRect(p.left, p.top, p.width, p.height))) << k;
+    EXPECT_EQ(p.left, p.top);
+    if (p.left == 0) ++corners;
+    if (k > 0 && p.left != 0) {
+      EXPECT_EQ(p.left, cascade[cascade.size() - k].left + 20) << k;
+    }
+  }
+  EXPECT_GT(corners, 1);
+
+  for (int i = 0; i < frame->MdiChildCount(); ++i) frame->MdiChildren(i)->window_state = WindowState::Minimized;
+  std::vector<MdiPlacement> icons = MdiLayout(*frame, MdiArrangement::ArrangeIcons, 400, 300, metrics);
+  ASSERT_EQ(icons.size(), 9u);
+  // Four to a row of the 400 pixels, filled from the bottom left, the next row above.
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    const int row = static_cast<int>(i) / 4;
+    EXPECT_EQ(icons[i].state, WindowState::Minimized);
+    EXPECT_EQ(QRect(icons[i].left, icons[i].top, icons[i].width, icons[i].height),
+              QRect(static_cast<int>(i % 4) * 100, 300 - (row + 1) * 20, 100, 20))
+        << i;
+  }
+  // Tiling leaves icons where they are.
+  EXPECT_TRUE(MdiLayout(*frame, MdiArrangement::TileDown, 400, 300, metrics).empty());
+}
+
 TEST_F(QtBackendTest, ChildCloseBoxAsksTheModelAndActivationReachesIt) {
   TestFrame* frame = ShowFrame();
   auto* window = static_cast<FrameWindow*>(QtBackend::WidgetOf(*frame));

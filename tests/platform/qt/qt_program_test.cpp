@@ -98,6 +98,15 @@ TEST_F(QtProgramTest, TheActiveEditWindowsViewHasTheKeyboardFocus) {
   ASSERT_EQ(frame.MdiChildCount(), 4);
   EXPECT_EQ(QApplication::focusWidget(), ViewOf(frame.ActiveFileWindow())) << FocusName().toStdString();
 
+  // Closing the active window hands the focus to the one that comes forward; arranging keeps it there.
+  frame.WinCloseClick();
+  Pump(10);
+  ASSERT_EQ(frame.MdiChildCount(), 3);
+  EXPECT_EQ(QApplication::focusWidget(), ViewOf(frame.ActiveFileWindow())) << FocusName().toStdString();
+  frame.WinTileDownClick();
+  Pump(10);
+  EXPECT_EQ(QApplication::focusWidget(), ViewOf(frame.ActiveFileWindow())) << FocusName().toStdString();
+
   // It comes back when a message box or a modal form closes.
   TFileWindow* active = frame.ActiveFileWindow();
   QTimer::singleShot(50, [] {

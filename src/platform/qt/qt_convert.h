@@ -97,6 +97,13 @@ inline QFont ToQFont(const Font& font) {
   return out;
 }
 
+// The font of controls that name none: the one the program's forms were laid out for, 8 points at 96 pixels per inch.
+inline QFont ControlFont() {
+  QFont out(QStringLiteral("MS Sans Serif"));
+  out.setPixelSize(11);
+  return out;
+}
+
 // The same font with its size in points, as font choosers show it.
 inline QFont ToQFontPoints(const Font& font) {
   QFont out(QString::fromStdString(font.name));

@@ -56,7 +56,7 @@ QStringList ToQStringList(const std::vector<std::string>& items) {
 }
 
 void ApplyFont(QWidget* widget, bool has_font, const Font& font) {
-  widget->setFont(has_font ? ToQFont(font) : QFont());
+  widget->setFont(has_font ? ToQFont(font) : ControlFont());
   QPalette palette = widget->palette();
   if (has_font) palette.setColor(QPalette::WindowText, ToQColor(font.color, palette));
   widget->setPalette(has_font ? palette : QPalette());
@@ -97,6 +97,8 @@ ControlPeer::~ControlPeer() {
 
 void ControlPeer::Attach(QWidget* widget) {
   widget_ = widget;
+  // Forms are laid out in pixels for the classic control font; the edit control and the windows keep their own.
+  if (!qobject_cast<MemoView*>(widget) && !dynamic_cast<Form*>(&control_)) widget->setFont(ControlFont());
   widget->setObjectName(QString::fromStdString(control_.name()));
   backend_.Track(widget, &control_);
 }
@@ -235,7 +237,7 @@ void PanelPeer::ApplyState() {
   w->bevel_inner = panel_.bevel_inner;
   w->bevel_outer = panel_.bevel_outer;
   w->border_width = panel_.border_width;
-  w->setFont(panel_.has_font ? ToQFont(panel_.font) : QFont());
+  w->setFont(panel_.has_font ? ToQFont(panel_.font) : ControlFont());
   w->text_color = panel_.has_font ? ToQColor(panel_.font->color, w->palette()) : QColor();
   w->update();
   if (shown_hint_ != panel_.show_hint) {
@@ -333,7 +335,7 @@ class ButtonPeer : public ControlPeer {
     w->setText(ToQString(button_.caption));
     w->setDefault(button_.is_default);
     w->setAutoDefault(button_.is_default);
-    w->setFont(button_.has_font ? ToQFont(button_.font) : QFont());
+    w->setFont(button_.has_font ? ToQFont(button_.font) : ControlFont());
   }
 
  private:

@@ -151,6 +151,9 @@ TEST_F(QtLookTest, ButtonAndLabelsShowTheirFontsAlignmentAndWrapAndTheBoxIsCentr
   EXPECT_EQ(title->font().pixelSize(), 19);
   EXPECT_TRUE(mail->alignment() & Qt::AlignRight);
   EXPECT_TRUE(mail->wordWrap());
+  // A label that names no font has the one the forms were laid out for.
+  EXPECT_EQ(QFontInfo(mail->font()).family(), QStringLiteral("Liberation Sans"));
+  EXPECT_EQ(mail->font().pixelSize(), 11);
   // The wrapped text needs more than one line of the label's width.
   EXPECT_GT(mail->heightForWidth(mail->width()), QFontMetrics(mail->font()).height());
 

@@ -1,8 +1,6 @@
 // The scripted back end.
 #include "platform/headless/headless_backend.h"
 
-#include <algorithm>
-
 namespace penna::platform {
 
 const char* ShownKindName(ShownEvent::Kind kind) {

@@ -36,6 +36,14 @@ struct Child : Form {
   Child() : Form("FileWindow", FormStyle::MdiChild) { caption = "a.txt"; }
 };
 
+Font BoldFont(const char* name, int pixel_height) {
+  Font font;
+  font.name = name;
+  font.size = Font::SizeForHeight(pixel_height);
+  font.bold = true;
+  return font;
+}
+
 // A box like the About box: a picture, centred wrapped bold labels, an OK button in a font of its own.
 struct Box : Form {
   Image* picture = nullptr;
@@ -50,14 +58,10 @@ struct Box : Form {
     picture = Make<Image>(this, "ProgramIcon");
     picture->SetBounds(128, 67, 32, 32);
     picture->picture = "accessories-text-editor";
-    Font label_font;
-    label_font.name = "MS Sans Serif";
-    label_font.size = Font::SizeForHeight(19);
-    label_font.bold = true;
     title = Make<Label>(this, "ProgramTitle");
     title->SetBounds(6, 9, 268, 22);
     title->alignment = TextAlign::Center;
-    title->font = label_font;
+    title->font = BoldFont("MS Sans Serif", 19);
     title->has_font = true;
     title->caption = "Text Editor";
     mail = Make<Label>(this, "AuthorEmail");
@@ -68,11 +72,7 @@ struct Box : Form {
     ok = Make<Button>(this, "OKButton");
     ok->SetBounds(111, 178, 77, 27);
     ok->caption = "OK";
-    Font button_font;
-    button_font.name = "System";
-    button_font.size = Font::SizeForHeight(13);
-    button_font.bold = true;
-    ok->font = button_font;
+    ok->font = BoldFont("System", 13);
     ok->has_font = true;
   }
 };

@@ -204,6 +204,7 @@ void FormPeer::ShowWindow() {
   if (!w) return;
   Update();
   if (auto* child = child_window()) {
+    // The window system places a new child, whatever its own left and top say; its size it keeps.
     if (!placed_) {
       placed_ = true;
       PlaceNewChild(*child);

@@ -4,17 +4,17 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
-#include <QElapsedTimer>
-#include <cstdio>
-#include <cstdlib>
-static bool TraceOn() { static bool on = std::getenv("PENNA_TRACE"); return on; }
-#define TRACE(...) do { if (TraceOn()) { std::fprintf(stderr, __VA_ARGS__); std::fflush(stderr); } } while (0)
+#include <vector>
+
+#include "platform/qt/qt_convert.h"
 
 namespace penna::platform::qt {
 
@@ -26,11 +26,17 @@ constexpr char16_t kHigh[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-QColor ToQColor(platform::Color c, const QPalette& palette) {
+// Active colours always, so the text looks the same while the window is inactive.
+QColor ViewColor(platform::Color c, const QPalette& palette) {
   if (c == kSystemWindowColor) return palette.color(QPalette::Active, QPalette::Base);
   if (c == kSystemMenuColor) return palette.color(QPalette::Active, QPalette::Window);
   return QColor(static_cast<int>(c & 0xff), static_cast<int>((c >> 8) & 0xff), static_cast<int>((c >> 16) & 0xff));
 }
+
+// The names of bytes 0 to 31 and of DEL, as their symbols spell them.
+constexpr const char* kControlNames[33] = {
+    "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO", "SI", "DLE",
+    "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US", "DEL"};
 
 }  // namespace
 
@@ -39,6 +45,10 @@ QChar DisplayChar(unsigned char byte) {
   if (byte == 0x7f) return QChar(char16_t(0x2421));
   if (byte >= 0x80 && byte < 0xa0) return kHigh[byte - 0x80] ? QChar(kHigh[byte - 0x80]) : QChar(char16_t(0x25AF));
   return QChar(char16_t(byte));
+}
+
+bool IsSymbolByte(unsigned char byte) {
+  return (byte < 0x20 && byte != '\t') || byte == 0x7f || (byte >= 0x80 && byte < 0xa0 && !kHigh[byte - 0x80]);
 }
 
 std::optional<char> ByteForChar(QChar c) {
@@ -74,23 +84,45 @@ MemoView::~MemoView() { memo_.RemoveObserver(this); }
 // ---- state from the model
 
 void MemoView::ApplyDisplay() {
-  QElapsedTimer at; at.start();
-  TRACE("ApplyDisplay wrap %d bars %d\n", memo_.WordWrap(), (int)memo_.ScrollBars());
-  const platform::Font& f = memo_.Font();
-  QFont font(QString::fromStdString(f.name));
-  font.setPointSize(std::max(1, f.size));
-  font.setBold(f.bold);
-  font.setItalic(f.italic);
+  QFont font = ToQFont(memo_.Font());
   font.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
   font_ = font;
   viewport()->setFont(font_);
+  raw_ = QRawFont::fromFont(font_);
   const QFontMetrics fm(font_);
+  const QFontMetricsF fmf(font_);
+  // Whole pixels per character, and glyphs placed at them, so the caret, the scroll range and the
+  // painted text agree to the pixel however the font's own advances are rounded.
+  const qreal cell = fmf.horizontalAdvance(QChar('0'));
+  const bool fixed = cell > 0 && fmf.horizontalAdvance(QChar('i')) == cell && fmf.horizontalAdvance(QChar('W')) == cell;
+  const int cell_width = std::max(1, qRound(cell));
+  const int symbol_width = fixed ? cell_width : std::max(cell_width, qRound(fmf.horizontalAdvance(QChar('M'))));
   MemoMetrics m;
-  for (int b = 0; b < 256; ++b) m.widths[static_cast<std::size_t>(b)] = fm.horizontalAdvance(DisplayChar(static_cast<unsigned char>(b)));
-  m.average_width = std::max(1, fm.averageCharWidth());
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    const auto i = static_cast<std::size_t>(b);
+    int width = cell_width;
+    if (byte == '\t' || byte == ' ') {
+      looks_[i] = Look::Blank;
+      if (!fixed) width = std::max(1, qRound(fmf.horizontalAdvance(QChar(' '))));
+    } else if (IsSymbolByte(byte)) {
+      looks_[i] = Look::Symbol;
+      width = symbol_width;
+    } else {
+      const QChar ch = DisplayChar(byte);
+      const bool own = raw_.isValid() && raw_.supportsCharacter(ch);
+      looks_[i] = own ? Look::Glyph : Look::Fallback;
+      glyphs_[i] = own ? raw_.glyphIndexesForString(QString(ch)).value(0) : 0;
+      // In an equal-width font every byte keeps the one width, so wrapping can count characters.
+      if (!fixed) width = std::max(1, qRound(fmf.horizontalAdvance(ch)));
+    }
+    m.widths[i] = width;
+  }
+  m.average_width = fixed ? cell_width : std::max(1, fm.averageCharWidth());  // tab stops every 8 columns
   m.line_height = std::max(1, fm.height());
   line_height_ = m.line_height;
   ascent_ = fm.ascent();
+  for (QPixmap& p : symbols_) p = QPixmap();
   memo_.SetMetrics(m);
   const bool wrap = memo_.WordWrap();
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -105,7 +137,6 @@ void MemoView::ApplyDisplay() {
     EnsureCaretVisible();
   }
   viewport()->update();
-  TRACE("ApplyDisplay done %.1f ms\n", at.nsecsElapsed() / 1e6);
 }
 
 void MemoView::ApplyViewWidth() {
@@ -176,14 +207,57 @@ QRect MemoView::CaretRect() const {
                line_height_);
 }
 
+const QPixmap& MemoView::SymbolPixmap(unsigned char byte, bool selected, const QColor& fore, const QColor& back) {
+  const std::size_t look = selected ? 1 : 0;
+  if (symbol_colors_[2 * look] != fore.rgba() || symbol_colors_[2 * look + 1] != back.rgba()) {
+    for (std::size_t i = 0; i < 256; ++i) symbols_[look * 256 + i] = QPixmap();
+    symbol_colors_[2 * look] = fore.rgba();
+    symbol_colors_[2 * look + 1] = back.rgba();
+  }
+  QPixmap& pixmap = symbols_[look * 256 + byte];
+  if (!pixmap.isNull()) return pixmap;
+  const int width = memo_.Metrics().widths[byte];
+  const qreal ratio = viewport()->devicePixelRatioF();
+  pixmap = QPixmap(QSize(width, line_height_) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  // A control byte is a filled box spelling its name; an undefined byte an outlined box with its code.
+  const bool control = byte < 0x20 || byte == 0x7f;
+  const QRectF box(0.5, 1.5, width - 1.0, line_height_ - 3.0);
+  if (control) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(fore);
+    p.drawRoundedRect(box, 1.5, 1.5);
+  } else {
+    p.setPen(QPen(fore, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+  }
+  const QString name = control ? QString::fromLatin1(kControlNames[byte == 0x7f ? 32 : byte])
+                               : QString::number(byte, 16).toUpper();
+  QFont small = font_;
+  const qreal row = (box.height() - 1) / name.size();
+  small.setPixelSize(std::max(4, static_cast<int>(row + 1)));
+  small.setBold(true);
+  small.setHintingPreference(QFont::PreferNoHinting);
+  p.setFont(small);
+  p.setPen(control ? back : fore);
+  for (int k = 0; k < name.size(); ++k) {
+    p.drawText(QRectF(box.left(), box.top() + 0.5 + k * row, box.width(), row), Qt::AlignCenter, name.mid(k, 1));
+  }
+  return pixmap;
+}
+
 void MemoView::paintEvent(QPaintEvent*) {
-  QElapsedTimer pt; pt.start();
-  TRACE("paint first %d h %d/%d page %d vis %d\n", FirstVisibleLine(), horizontalScrollBar()->value(), horizontalScrollBar()->maximum(), horizontalScrollBar()->pageStep(), horizontalScrollBar()->isVisible());
   QPainter painter(viewport());
   const QPalette& pal = palette();
-  painter.fillRect(viewport()->rect(), ToQColor(memo_.Color(), pal));
+  const QColor back = ViewColor(memo_.Color(), pal);
+  painter.fillRect(viewport()->rect(), back);
   painter.setFont(font_);
-  const QColor text_color = ToQColor(memo_.Font().color, pal);
+  const QColor text_color = ViewColor(memo_.Font().color, pal);
   // Active colours also while the window is inactive: the selection stays visible.
   const QColor select_back = pal.color(QPalette::Active, QPalette::Highlight);
   const QColor select_text = pal.color(QPalette::Active, QPalette::HighlightedText);
@@ -197,7 +271,15 @@ void MemoView::paintEvent(QPaintEvent*) {
   int min_width = 1 << 30;
   for (int w : m.widths) min_width = std::min(min_width, std::max(1, w));
 
-  QString run;
+  // Glyphs are gathered first and drawn in two runs, plain and selected, after the backgrounds.
+  QList<quint32> glyphs[2];
+  QList<QPointF> positions[2];
+  struct Single {
+    QPoint at;
+    unsigned char byte;
+    bool selected;
+  };
+  std::vector<Single> singles;  // symbols and characters from other fonts
   for (int line = first; line < last; ++line) {
     const int y = (line - first) * line_height_ + kMargin;
     const Memo::Pos start = memo_.LineStart(line);
@@ -211,48 +293,59 @@ void MemoView::paintEvent(QPaintEvent*) {
     }
     const std::int64_t count = std::min<std::int64_t>(end - p, (width + 2 * m.TabStop()) / min_width + 2);
     const std::string bytes = memo_.Store().Substr(p, count);
-    std::size_t i = 0;
-    while (i < bytes.size() && x - hx < width) {
+    std::int64_t select_from = -1;  // left edge of the selected stretch being gathered
+    for (std::size_t i = 0; i < bytes.size() && x - hx < width; ++i) {
       const Memo::Pos at = p + static_cast<Memo::Pos>(i);
       const bool selected = at >= sel_start && at < sel_end;
-      // A run of characters with one look, drawn at the positions the engine measured.
-      run.clear();
-      const std::int64_t run_x = x;
-      std::size_t j = i;
-      while (j < bytes.size() && x - hx < width) {
-        const Memo::Pos pj = p + static_cast<Memo::Pos>(j);
-        if ((pj >= sel_start && pj < sel_end) != selected) break;
-        const auto c = static_cast<unsigned char>(bytes[j]);
-        const int adv = m.Advance(c, x);
-        if (c == '\t') {
-          if (j > i) break;
-          x += adv;
-          ++j;
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      const int left = static_cast<int>(x - hx) + kMargin;
+      if (selected && select_from < 0) select_from = x;
+      if (!selected && select_from >= 0) {
+        painter.fillRect(QRect(static_cast<int>(select_from - hx) + kMargin, y, static_cast<int>(x - select_from), line_height_),
+                         select_back);
+        select_from = -1;
+      }
+      switch (looks_[c]) {
+        case Look::Glyph:
+          glyphs[selected].append(glyphs_[c]);
+          positions[selected].append(QPointF(left, y + ascent_));
           break;
-        }
-        run += DisplayChar(c);
-        x += adv;
-        ++j;
-        if (m.widths[c] != m.widths['a']) break;  // proportional or symbol: draw it on its own
+        case Look::Fallback:
+        case Look::Symbol: singles.push_back({QPoint(left, y), c, selected}); break;
+        case Look::Blank: break;
       }
-      const QRect box(static_cast<int>(run_x - hx + kMargin), y, static_cast<int>(x - run_x), line_height_);
-      if (selected) painter.fillRect(box, select_back);
-      if (!run.isEmpty()) {
-        painter.setPen(selected ? select_text : text_color);
-        painter.drawText(QPoint(box.left(), y + ascent_), run);
-      }
-      i = j;
+      x += m.Advance(c, x);
+    }
+    if (select_from >= 0) {
+      painter.fillRect(QRect(static_cast<int>(select_from - hx) + kMargin, y, static_cast<int>(x - select_from), line_height_),
+                       select_back);
+    }
+  }
+  for (int selected = 0; selected < 2; ++selected) {
+    if (glyphs[selected].isEmpty()) continue;
+    QGlyphRun run;
+    run.setRawFont(raw_);
+    run.setGlyphIndexes(glyphs[selected]);
+    run.setPositions(positions[selected]);
+    painter.setPen(selected ? select_text : text_color);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+  }
+  for (const Single& s : singles) {
+    const QColor& fore = s.selected ? select_text : text_color;
+    if (looks_[s.byte] == Look::Symbol) {
+      painter.drawPixmap(s.at, SymbolPixmap(s.byte, s.selected, fore, s.selected ? select_back : back));
+    } else {
+      painter.setPen(fore);
+      painter.drawText(QPoint(s.at.x(), s.at.y() + ascent_), QString(DisplayChar(s.byte)));
     }
   }
   if (hasFocus() && caret_on_) {
     const QRect caret = CaretRect();
     painter.fillRect(QRect(caret.left() + 1, caret.top(), 1, caret.height()), text_color);
   }
-  TRACE("paint %.3f ms\n", pt.nsecsElapsed() / 1e6);
 }
 
 void MemoView::resizeEvent(QResizeEvent* event) {
-  TRACE("resize %dx%d\n", viewport()->width(), viewport()->height());
   QAbstractScrollArea::resizeEvent(event);
   // Rewrapping a very large text takes a moment; wait until the size settles.
   if (memo_.WordWrap() && memo_.TextLength() > (8 << 20)) {

@@ -3,7 +3,10 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QPixmap>
+#include <QRawFont>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -11,8 +14,12 @@
 
 namespace penna::platform::qt {
 
-// The character shown for a byte of the text: Windows-1252, with visible symbols for control bytes.
+// The character a byte of the text stands for in Windows-1252; control and undefined bytes give
+// their control picture or a placeholder box (the view draws its own symbols for those).
 QChar DisplayChar(unsigned char byte);
+// True for the bytes the view shows as a symbol: control bytes but tab, DEL, and the bytes
+// Windows-1252 leaves undefined.
+bool IsSymbolByte(unsigned char byte);
 // The byte for a typed character, or nothing when the code page has none.
 std::optional<char> ByteForChar(QChar c);
 
@@ -67,10 +74,19 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   QRect CaretRect() const;
   void TypeText(const QString& text);
   void RestartBlink();
+  // How each byte is drawn: a glyph of the edit font, a character Qt finds in another font, a symbol.
+  enum class Look : std::uint8_t { Glyph, Fallback, Symbol, Blank };
+  const QPixmap& SymbolPixmap(unsigned char byte, bool selected, const QColor& fore, const QColor& back);
 
   Memo& memo_;
   std::function<bool()> insert_mode_ = [] { return true; };
   QFont font_;
+  QRawFont raw_;  // the edit font's own glyphs, drawn at the positions the engine measured
+  std::array<quint32, 256> glyphs_{};
+  std::array<Look, 256> looks_{};
+  // Symbols drawn once per byte and look (plain, selected), redrawn when their colours change.
+  std::array<QPixmap, 512> symbols_;
+  std::array<QRgb, 4> symbol_colors_{};
   int line_height_ = 16;
   int ascent_ = 12;
   bool caret_on_ = true;

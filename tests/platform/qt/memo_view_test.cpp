@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/clipboard.h"
 #include "qt_test_support.h"
@@ -24,6 +27,54 @@ class MemoViewTest : public ::testing::Test {
   }
   void Type(const QString& text) {
     for (QChar c : text) PressKey(&view_, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  }
+  QImage Shot() {
+    QImage image(view_.viewport()->size(), QImage::Format_RGB32);
+    view_.viewport()->render(&image);
+    return image;
+  }
+  // The stretches [from, to) of columns holding dark pixels in the band of display line `line`.
+  std::vector<std::pair<int, int>> Ink(const QImage& image, int line) {
+    const int height = memo_.Metrics().line_height;
+    const int top = MemoView::kMargin + (line - view_.FirstVisibleLine()) * height;
+    std::vector<std::pair<int, int>> out;
+    for (int x = 0; x < image.width(); ++x) {
+      bool dark = false;
+      for (int y = top; y < top + height && y < image.height(); ++y) dark = dark || qGray(image.pixel(x, y)) < 140;
+      if (!dark) continue;
+      if (!out.empty() && out.back().second == x) out.back().second = x + 1;
+      else out.push_back({x, x + 1});
+    }
+    return out;
+  }
+  // Where the view must draw the character at p: its cell as the engine measures it, scrolled.
+  std::pair<int, int> Cell(Memo::Pos p) {
+    const int left = static_cast<int>(memo_.XOfPosition(p)) + MemoView::kMargin - view_.horizontalScrollBar()->value();
+    return {left, left + memo_.Metrics().widths[static_cast<unsigned char>(memo_.CharAt(p))]};
+  }
+  // Each "W" of line 1 must be inked inside its own cell, wherever the scroll bar says the view is.
+  void ExpectLettersInTheirCells(const QImage& image, const char* step) {
+    const Memo::Pos start = memo_.LineStart(1);
+    const auto ink = Ink(image, 1);
+    ASSERT_FALSE(ink.empty()) << step;
+    int found = 0;
+    for (Memo::Pos p = start; p < memo_.LineEnd(1); ++p) {
+      if (memo_.CharAt(p) != 'W') continue;
+      const auto [left, right] = Cell(p);
+      if (right <= 0 || left >= image.width()) continue;
+      ++found;
+      const bool inked = std::any_of(ink.begin(), ink.end(), [&](auto s) { return s.first < right && s.second > left; });
+      EXPECT_TRUE(inked) << step << ": nothing drawn in the cell of column " << p - start;
+    }
+    EXPECT_GT(found, 0) << step;
+    for (const auto& [from, to] : ink) {
+      bool inside = false;
+      for (Memo::Pos p = start; p < memo_.LineEnd(1) && !inside; ++p) {
+        const auto [left, right] = Cell(p);
+        inside = memo_.CharAt(p) == 'W' && from >= left - 1 && to <= right + 1;
+      }
+      EXPECT_TRUE(inside) << step << ": ink at x " << from << ".." << to << " outside every letter's cell";
+    }
   }
   Memo memo_;
   MemoView view_;
@@ -140,16 +191,105 @@ TEST_F(MemoViewTest, ClickShiftClickAndDoubleClickSelect) {
   EXPECT_EQ(memo_.SelText(), "world");
 }
 
-TEST_F(MemoViewTest, PaintsSelectionAndNul) {
-  memo_.LoadText(std::string("a\0b\tc", 5));
-  memo_.SelectAll();
-  QImage image(view_.viewport()->size(), QImage::Format_RGB32);
-  view_.viewport()->render(&image);
-  const QColor highlight = view_.palette().color(QPalette::Active, QPalette::Highlight);
-  EXPECT_EQ(image.pixelColor(MemoView::kMargin + 1, MemoView::kMargin + 1), highlight);
-  EXPECT_EQ(DisplayChar(0), QChar(char16_t(0x2400)));
+TEST_F(MemoViewTest, TextIsDrawnWhereTheScrollBarAndTheCaretSayItIs) {
+  // Line 1 is blank but for letters at known columns; line 2 is long, to scroll along.
+  std::string marks(150, ' ');
+  for (int column : {0, 37, 74, 111, 149}) marks[static_cast<std::size_t>(column)] = 'W';
+  memo_.LoadText("abc\n" + marks + "\n" + std::string(150, 'y'));
+  QScrollBar* h = view_.horizontalScrollBar();
+  ExpectLettersInTheirCells(Shot(), "at the start");
+  EXPECT_EQ(h->value(), 0);
+
+  PressKey(&view_, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(h->value(), h->maximum());
+  EXPECT_GT(h->value(), 0);
+  QImage image = Shot();
+  ExpectLettersInTheirCells(image, "after Ctrl+End");
+  // The thumb at the right end: the end of the longest line is in the window, ink up to it.
+  const int end_x = Cell(memo_.TextLength() - 1).second;
+  EXPECT_LE(end_x, view_.viewport()->width());
+  const auto last_ink = Ink(image, 2);
+  ASSERT_FALSE(last_ink.empty());
+  EXPECT_NEAR(last_ink.back().second, end_x, 2);
+
+  // Wrapping on and off again, as the window's command does it, then back to the top.
+  for (bool wrap : {true, false}) {
+    memo_.SetWordWrap(wrap);
+    memo_.SetScrollBars(wrap ? MemoScrollBars::Vertical : MemoScrollBars::Both);
+    testing_qt::Pump(5);
+  }
+  EXPECT_EQ(h->value(), h->maximum());  // the caret at the end of the long line is still in view
+  ExpectLettersInTheirCells(Shot(), "after wrap on and off");
+  PressKey(&view_, Qt::Key_Home, Qt::ControlModifier);
+  PressKey(&view_, Qt::Key_Down);
+  EXPECT_EQ(h->value(), 0);
+  ExpectLettersInTheirCells(Shot(), "after Ctrl+Home");
+}
+
+TEST_F(MemoViewTest, ControlBytesShowAsDistinctSymbolsAndTabsReachTheNextStop) {
+  // NUL, SOH, a blank, an undefined byte, the euro sign, a tab, a letter.
+  memo_.LoadText(std::string("\0\x01 \x81\x80\tW", 7));
+  const QImage image = Shot();
+  const int height = memo_.Metrics().line_height;
+  auto cell = [&](Memo::Pos p) {
+    const auto [left, right] = Cell(p);
+    return image.copy(left, MemoView::kMargin, right - left, height);
+  };
+  auto dark = [](const QImage& part) {
+    int n = 0;
+    for (int y = 0; y < part.height(); ++y)
+      for (int x = 0; x < part.width(); ++x) n += qGray(part.pixel(x, y)) < 140;
+    return n;
+  };
+  const QImage nul = cell(0);
+  EXPECT_GT(dark(nul), nul.width() * nul.height() / 4) << "a NUL must be plainly visible";
+  EXPECT_EQ(dark(cell(2)), 0);
+  EXPECT_NE(nul, cell(1)) << "NUL and SOH look alike";
+  EXPECT_NE(nul, cell(3)) << "NUL and an undefined byte look alike";
+  EXPECT_GT(dark(cell(3)), 0);
+  EXPECT_GT(dark(cell(4)), 0) << "the euro sign is not drawn";
+  // The tab at column 5 reaches column 8.
+  EXPECT_EQ(memo_.XOfPosition(6), 8 * memo_.Metrics().average_width);
+  const auto ink = Ink(image, 0);
+  ASSERT_FALSE(ink.empty());
+  EXPECT_GE(ink.back().first, Cell(6).first - 1);
+  EXPECT_LE(ink.back().second, Cell(6).second + 1);
   EXPECT_EQ(DisplayChar(0x80), QChar(char16_t(0x20AC)));
   EXPECT_FALSE(ByteForChar(QChar(char16_t(0x0416))).has_value());
+}
+
+TEST_F(MemoViewTest, SelectionStaysVisibleWithoutFocusAndTheCaretBlinksWithIt) {
+  // An inactive highlight unlike the active one, so the check tells them apart.
+  QPalette palette = view_.palette();
+  palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 200));
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(220, 220, 220));
+  view_.setPalette(palette);
+  memo_.LoadText("abc def\nsecond");
+  QApplication::setActiveWindow(&view_);
+  view_.setFocus();
+  ASSERT_TRUE(view_.hasFocus());
+
+  // The caret sits at the start of the second line; it blinks off and on again.
+  memo_.SetSelStart(memo_.LineStart(1));
+  const int caret_x = MemoView::kMargin;
+  const int caret_y = MemoView::kMargin + memo_.Metrics().line_height + memo_.Metrics().line_height / 2;
+  auto caret_shown = [&] { return qGray(Shot().pixel(caret_x, caret_y)) < 140; };
+  EXPECT_TRUE(caret_shown());
+  auto wait_for = [&](bool shown) {
+    QDeadlineTimer deadline(3000);
+    while (caret_shown() != shown && !deadline.hasExpired()) testing_qt::Pump(20);
+    return caret_shown() == shown;
+  };
+  EXPECT_TRUE(wait_for(false)) << "the caret never went off";
+  EXPECT_TRUE(wait_for(true)) << "the caret never came back";
+
+  memo_.SetSelStart(4);
+  memo_.SetSelLength(3);
+  view_.clearFocus();
+  ASSERT_FALSE(view_.hasFocus());
+  const QImage image = Shot();
+  EXPECT_EQ(image.pixelColor(Cell(5).first + 1, MemoView::kMargin + 1), QColor(0, 0, 200));
+  EXPECT_FALSE(caret_shown());
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ MemoView::~MemoView() { memo_.RemoveObserver(this); }
 // ---- state from the model
 
 void MemoView::ApplyDisplay() {
+  const Memo::Pos top = TopPosition();
   QFont font = ToQFont(memo_.Font());
   font.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
   font_ = font;
@@ -131,6 +132,7 @@ void MemoView::ApplyDisplay() {
   if (wrap) horizontalScrollBar()->setValue(0);
   ApplyViewWidth();
   UpdateScrollBars();
+  KeepAtTop(top);  // a new font rewraps: the same text stays at the top
   // Wrapping renumbers the display lines: keep the caret where the user can see it.
   if (wrap != shown_wrap_) {
     shown_wrap_ = wrap;
@@ -140,11 +142,17 @@ void MemoView::ApplyDisplay() {
 }
 
 void MemoView::ApplyViewWidth() {
+  const Memo::Pos top = TopPosition();
   memo_.SetViewWidth(std::max(1, viewport()->width() - 2 * kMargin));
   memo_.SetPageLines(std::max(1, VisibleLines()));
   UpdateScrollBars();
+  KeepAtTop(top);
   viewport()->update();
 }
+
+Memo::Pos MemoView::TopPosition() const { return std::max(0, memo_.LineStart(FirstVisibleLine())); }
+
+void MemoView::KeepAtTop(Memo::Pos top) { verticalScrollBar()->setValue(memo_.LineOfPos(top)); }
 
 int MemoView::FirstVisibleLine() const { return verticalScrollBar()->value(); }
 int MemoView::VisibleLines() const { return std::max(1, (viewport()->height() - kMargin) / line_height_); }

@@ -70,6 +70,9 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   void UpdateScrollBars();
   void EnsureCaretVisible();
   void ApplyViewWidth();
+  // Rewrapping renumbers the display lines; these keep the text that was at the top there.
+  Memo::Pos TopPosition() const;
+  void KeepAtTop(Memo::Pos top);
   Memo::Pos PositionAt(const QPoint& viewport_point) const;
   QRect CaretRect() const;
   void TypeText(const QString& text);

@@ -174,6 +174,27 @@ TEST_F(MemoViewTest, SwitchingWrapKeepsTheCaretInView) {
   }
 }
 
+TEST_F(MemoViewTest, RewrappingKeepsTheTextAtTheTopOfTheWindow) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "line " + std::to_string(i) + " of words that wrap once the window is narrow\n";
+  memo_.LoadText(text);
+  memo_.SetWordWrap(true);
+  testing_qt::Pump(5);
+  view_.verticalScrollBar()->setValue(memo_.LineOfPos(static_cast<int>(memo_.Text().find("line 200 "))));
+  const Memo::Pos top = memo_.LineStart(view_.FirstVisibleLine());
+  ASSERT_EQ(memo_.Store().Substr(top, 9), "line 200 ");
+  // The caret stays at the start, far above: only the text at the top decides what is shown.
+  view_.resize(200, 300);
+  testing_qt::Pump(5);
+  EXPECT_EQ(memo_.LineOfPos(top), view_.FirstVisibleLine()) << "after a narrower window";
+  Font bigger = memo_.Font();
+  bigger.size += 6;
+  memo_.SetFont(bigger);
+  testing_qt::Pump(5);
+  EXPECT_EQ(memo_.LineOfPos(top), view_.FirstVisibleLine()) << "after a larger font";
+  EXPECT_EQ(memo_.Caret(), 0);
+}
+
 TEST_F(MemoViewTest, ClickShiftClickAndDoubleClickSelect) {
   memo_.LoadText("hello world");
   const MemoPoint w = memo_.PointFromPosition(6);

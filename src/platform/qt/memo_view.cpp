@@ -75,6 +75,15 @@ MemoView::MemoView(Memo& memo, QWidget* parent) : QAbstractScrollArea(parent), m
   rewrap_.setSingleShot(true);
   rewrap_.setInterval(150);
   connect(&rewrap_, &QTimer::timeout, this, [this] { ApplyViewWidth(); });
+  // While a drag is held outside the text area, the selection goes on growing that way.
+  drag_scroll_.setInterval(50);
+  connect(&drag_scroll_, &QTimer::timeout, this, [this] {
+    if (!dragging_ || viewport()->rect().contains(drag_point_)) {
+      drag_scroll_.stop();
+      return;
+    }
+    memo_.SetSelection(memo_.Anchor(), PositionAt(drag_point_), true);
+  });
   memo_.AddObserver(this);
   ApplyDisplay();
 }
@@ -479,10 +488,15 @@ void MemoView::mousePressEvent(QMouseEvent* event) {
 
 void MemoView::mouseMoveEvent(QMouseEvent* event) {
   if (!dragging_) return;
-  memo_.SetSelection(memo_.Anchor(), PositionAt(event->position().toPoint()), true);
+  drag_point_ = event->position().toPoint();
+  memo_.SetSelection(memo_.Anchor(), PositionAt(drag_point_), true);
+  if (!viewport()->rect().contains(drag_point_) && !drag_scroll_.isActive()) drag_scroll_.start();
 }
 
-void MemoView::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void MemoView::mouseReleaseEvent(QMouseEvent*) {
+  dragging_ = false;
+  drag_scroll_.stop();
+}
 
 void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;

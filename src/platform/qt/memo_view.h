@@ -97,6 +97,8 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   bool dragging_ = false;
   QTimer blink_;
   QTimer rewrap_;  // a large text rewraps once the window stops changing size
+  QTimer drag_scroll_;
+  QPoint drag_point_;  // where a drag last was, in viewport coordinates
 };
 
 }  // namespace penna::platform::qt

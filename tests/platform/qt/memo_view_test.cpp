@@ -212,6 +212,28 @@ TEST_F(MemoViewTest, ClickShiftClickAndDoubleClickSelect) {
   EXPECT_EQ(memo_.SelText(), "world");
 }
 
+TEST_F(MemoViewTest, DragHeldBelowTheWindowGoesOnSelecting) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + "\n";
+  memo_.LoadText(text);
+  auto mouse = [&](QEvent::Type type, QPoint p) {
+    QMouseEvent e(type, p, view_.viewport()->mapToGlobal(p), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view_.viewport(), &e);
+  };
+  mouse(QEvent::MouseButtonPress, QPoint(MemoView::kMargin, MemoView::kMargin + 2));
+  mouse(QEvent::MouseMove, QPoint(20, view_.viewport()->height() + 20));
+  const int after_move = view_.FirstVisibleLine();
+  testing_qt::Pump(400);
+  const int held = view_.FirstVisibleLine();
+  EXPECT_GT(held, after_move + 2) << "the view stopped scrolling while the drag was held";
+  EXPECT_EQ(memo_.Anchor(), 0);
+  EXPECT_GE(memo_.CaretLine(), held);
+  mouse(QEvent::MouseButtonRelease, QPoint(20, view_.viewport()->height() + 20));
+  testing_qt::Pump(200);
+  EXPECT_EQ(view_.FirstVisibleLine(), held) << "still scrolling after the button was let go";
+}
+
 TEST_F(MemoViewTest, TextIsDrawnWhereTheScrollBarAndTheCaretSayItIs) {
   // Line 1 is blank but for letters at known columns; line 2 is long, to scroll along.
   std::string marks(150, ' ');

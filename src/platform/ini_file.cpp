@@ -166,8 +166,11 @@ IniFile::IniFile(std::string name) : name_(std::move(name)) {
 }
 
 IniFile::Document IniFile::Load(bool for_write) const {
+  if (cached_) return *cached_;
   try {
-    if (Files().Exists(path_)) return Document::Parse(Files().ReadFile(path_));
+    Document document = Files().Exists(path_) ? Document::Parse(Files().ReadFile(path_)) : Document();
+    cached_ = std::make_shared<const Document>(document);
+    return document;
   } catch (const FileError&) {
     // For reading, an unreadable file gives the defaults; rewriting it would lose what it holds.
     if (for_write) FailWrite();
@@ -182,6 +185,7 @@ void IniFile::Store(const Document& document) const {
   } catch (const FileError&) {
     FailWrite();
   }
+  cached_ = std::make_shared<const Document>(document);
 }
 
 void IniFile::FailWrite() const { throw IniWriteError("Unable to write to " + name_); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ class IniWriteError : public std::runtime_error {
 void SetSettingsFolder(const std::string& path);
 std::string SettingsFolder();
 
-// One settings file: every read looks at the file as it is, every write goes straight to it.
+// One settings file: read once when first needed, every write goes straight to it.
 //
 // Section and key names compare without regard to letter case. A read of a missing file,
 // section or key gives the default and never fails; a value loses its surrounding blanks and
@@ -64,6 +65,8 @@ class IniFile {
   std::string name_;
   std::string path_;
   std::string folder_;  // the settings folder to make first; empty for a name with a directory
+  // The file as last read or written through this object, so a run of reads reads it once.
+  mutable std::shared_ptr<const Document> cached_;
 };
 
 }  // namespace penna::platform

@@ -104,6 +104,104 @@ void MemoBlock::Replace(std::uint32_t off, std::uint32_t n, std::string_view s) 
   gap_len -= m;
 }
 
+void MemoBlock::MoveShift(std::size_t to) {
+  if (shift_ != 0) {
+    if (to > shift_from_) {
+      for (std::size_t i = shift_from_; i < to; ++i) starts_[i] += shift_;
+    } else {
+      for (std::size_t i = to; i < shift_from_; ++i) starts_[i] -= shift_;
+    }
+  }
+  shift_from_ = static_cast<std::uint32_t>(to);
+}
+
+void MemoBlock::ShiftStarts(std::size_t from, std::uint32_t by) {
+  if (by == 0) return;
+  MoveShift(from);
+  shift_ += by;
+}
+
+void MemoBlock::SpliceStarts(std::size_t from, std::size_t to, const std::uint32_t* fresh, std::size_t count) {
+  if (shift_ != 0 && from < shift_from_ && to > shift_from_) MoveShift(to);
+  // Entries put among the pending ones are stored without the pending shift too.
+  const bool pending = shift_ != 0 && from >= shift_from_;
+  const std::uint32_t less = pending ? shift_ : 0u;
+  const auto at = starts_.begin() + static_cast<std::ptrdiff_t>(from);
+  const std::size_t removed = to - from;
+  const std::size_t same = std::min(removed, count);
+  for (std::size_t i = 0; i < same; ++i) at[static_cast<std::ptrdiff_t>(i)] = fresh[i] - less;
+  if (count < removed) {
+    starts_.erase(at + static_cast<std::ptrdiff_t>(count), at + static_cast<std::ptrdiff_t>(removed));
+  } else if (count > removed) {
+    const auto pos = starts_.insert(at + static_cast<std::ptrdiff_t>(removed), fresh + removed, fresh + count);
+    if (less) {
+      for (auto it = pos; it != pos + static_cast<std::ptrdiff_t>(count - removed); ++it) *it -= less;
+    }
+  }
+  if (shift_ != 0 && !pending) shift_from_ = static_cast<std::uint32_t>(shift_from_ + count - removed);
+}
+
+std::vector<std::uint32_t>& MemoBlock::Starts() {
+  MoveShift(starts_.size());
+  shift_ = 0;
+  return starts_;
+}
+
+void MemoBlock::SetStarts(std::vector<std::uint32_t> starts) {
+  starts_ = std::move(starts);
+  shift_from_ = 0;
+  shift_ = 0;
+}
+
+std::size_t MemoBlock::StartsBelow(std::uint32_t e) const {
+  const std::size_t n = starts_.size();
+  if (n == 0) return 0;
+  // Lines of a block are mostly of similar lengths, so the entry that matches the offset is
+  // usually near its share of the count: one probe there, then a gallop to either side.
+  const std::uint64_t size = Size();
+  std::size_t guess = static_cast<std::size_t>((std::uint64_t{e >> 1} * n) / (size + 1));
+  if (guess >= n) guess = n - 1;
+  std::size_t lo;  // Start(lo) < e, or lo == npos
+  std::size_t hi;  // Start(hi) >= e, or hi == n
+  if (Start(guess) < e) {
+    lo = guess;
+    std::size_t step = 1;
+    for (;;) {
+      hi = lo + step;
+      if (hi >= n) {
+        hi = n;
+        break;
+      }
+      if (Start(hi) >= e) break;
+      lo = hi;
+      step *= 2;
+    }
+    ++lo;  // the answer lies in [lo, hi]
+  } else {
+    hi = guess;
+    std::size_t step = 1;
+    for (;;) {
+      if (hi < step) {
+        lo = 0;
+        break;
+      }
+      const std::size_t probe = hi - step;
+      if (Start(probe) < e) {
+        lo = probe + 1;
+        break;
+      }
+      hi = probe;
+      step *= 2;
+    }
+  }
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (Start(mid) < e) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
 // ---- builder
 
 MemoText::Builder::Builder(Pos capacity, std::string capacity_message)
@@ -119,7 +217,7 @@ void MemoText::Builder::CloseBlock() {
   block.gap_pos = cur_size_;
   block.gap_len = cur_cap_ - cur_size_;
   cur_starts_.shrink_to_fit();
-  block.starts = std::move(cur_starts_);
+  block.SetStarts(std::move(cur_starts_));
   cur_starts_ = {};
   blocks_.push_back(std::move(block));
   cur_ = nullptr;
@@ -260,7 +358,7 @@ void MemoText::Rebuild() {
   start_count_ = 0;
   for (std::size_t i = 0; i < blocks_.size(); ++i) {
     sizes[i] = blocks_[i].Size();
-    counts[i] = static_cast<std::int64_t>(blocks_[i].starts.size());
+    counts[i] = static_cast<std::int64_t>(blocks_[i].StartCount());
     length_ += sizes[i];
     start_count_ += counts[i];
   }
@@ -295,22 +393,21 @@ MemoText::Locate MemoText::FindBlock(Pos p) const {
 Pos MemoText::StartAt(Pos k) const {
   const std::size_t b = starts_.Find(k - 1);
   const Pos before = starts_.Prefix(b);
-  return chars_.Prefix(b) + OffsetOf(blocks_[b].starts[static_cast<std::size_t>(k - 1 - before)]);
+  return chars_.Prefix(b) + OffsetOf(blocks_[b].Start(static_cast<std::size_t>(k - 1 - before)));
 }
 
 bool MemoText::StartIsSoft(Pos k) const {
   const std::size_t b = starts_.Find(k - 1);
   const Pos before = starts_.Prefix(b);
-  return IsSoft(blocks_[b].starts[static_cast<std::size_t>(k - 1 - before)]);
+  return IsSoft(blocks_[b].Start(static_cast<std::size_t>(k - 1 - before)));
 }
 
 Pos MemoText::StartsUpTo(Pos p) const {
   if (p <= 0) return 0;
   if (p > length_) p = length_;
   const Locate at = FindBlock(p - 1);
-  const auto& st = blocks_[at.block].starts;
-  const auto below = std::lower_bound(st.begin(), st.end(), Hard(p - at.start + 1)) - st.begin();
-  return starts_.Prefix(at.block) + below;
+  const auto below = blocks_[at.block].StartsBelow(Hard(p - at.start + 1));
+  return starts_.Prefix(at.block) + static_cast<Pos>(below);
 }
 
 char MemoText::At(Pos p) const {
@@ -336,19 +433,20 @@ void MemoText::FixFirstStart(std::size_t b) {
   MemoBlock& block = blocks_[b];
   const MemoBlock& before = blocks_[b - 1];
   const bool want = block.Size() > 0 && before.Size() > 0 && block.At(0) == '\n' && before.Last() == '\r';
-  auto& st = block.starts;
-  const bool has_hard = !st.empty() && st.front() == Hard(1);
-  const bool has_soft = !st.empty() && st.front() == Soft(1);
+  const std::uint32_t front = block.StartCount() > 0 ? block.Start(0) : 0;
+  const bool has_hard = front == Hard(1);
+  const bool has_soft = front == Soft(1);
+  const std::uint32_t hard = Hard(1);
   std::int64_t delta = 0;
   if (want && !has_hard) {
     if (has_soft) {
-      st.front() = Hard(1);
+      block.SpliceStarts(0, 1, &hard, 1);
     } else {
-      st.insert(st.begin(), Hard(1));
+      block.SpliceStarts(0, 0, &hard, 1);
       delta = 1;
     }
   } else if (!want && has_hard) {
-    st.erase(st.begin());
+    block.SpliceStarts(0, 1, nullptr, 0);
     delta = -1;
   }
   if (delta) {
@@ -372,11 +470,9 @@ bool MemoText::ReplaceInBlock(Pos p, Pos n, std::string_view s) {
   block.Replace(static_cast<std::uint32_t>(off), static_cast<std::uint32_t>(n), s);
 
   // Starts whose CR LF touched the replaced range go; later ones move; new pairs come in.
-  auto& st = block.starts;
-  const auto lo = static_cast<std::size_t>(std::lower_bound(st.begin(), st.end(), Hard(off + 1)) - st.begin());
-  const auto hi = static_cast<std::size_t>(std::lower_bound(st.begin(), st.end(), Hard(off + n + 2)) - st.begin());
-  const auto shift = static_cast<std::uint32_t>(static_cast<std::int64_t>(delta) * 2);
-  for (std::size_t i = hi; i < st.size(); ++i) st[i] += shift;
+  const std::size_t lo = block.StartsBelow(Hard(off + 1));
+  const std::size_t hi = block.StartsBelow(Hard(off + n + 2));
+  block.ShiftStarts(hi, static_cast<std::uint32_t>(static_cast<std::int64_t>(delta) * 2));
   std::vector<std::uint32_t> fresh;
   const char* d = block.data.get();
   auto consider = [&](Pos j) {  // j: offset of an LF in the new block
@@ -392,12 +488,7 @@ bool MemoText::ReplaceInBlock(Pos p, Pos n, std::string_view s) {
   if (off + m < new_size && block.At(static_cast<std::uint32_t>(off + m)) == '\n') consider(off + m);
   const std::size_t count = fresh.size();
   const std::size_t removed = hi - lo;
-  if (count == removed) {
-    std::copy(fresh.begin(), fresh.end(), st.begin() + static_cast<std::ptrdiff_t>(lo));
-  } else {
-    st.erase(st.begin() + static_cast<std::ptrdiff_t>(lo), st.begin() + static_cast<std::ptrdiff_t>(hi));
-    st.insert(st.begin() + static_cast<std::ptrdiff_t>(lo), fresh.begin(), fresh.end());
-  }
+  if (count || removed) block.SpliceStarts(lo, hi, fresh.data(), count);
 
   chars_.Add(at.block, delta);
   length_ += delta;
@@ -421,7 +512,9 @@ void MemoText::ReplaceBlocks(Pos p, Pos n, std::string_view s) {
   {
     Pos start = first.start;
     for (std::size_t b = first.block; b <= last.block; ++b) {
-      for (std::uint32_t e : blocks_[b].starts) {
+      const MemoBlock& block = blocks_[b];
+      for (std::size_t i = 0; i < block.StartCount(); ++i) {
+        const std::uint32_t e = block.Start(i);
         if (!IsSoft(e)) continue;
         const Pos q = start + OffsetOf(e);
         if (q <= p) keep_soft.push_back(q);
@@ -462,6 +555,13 @@ void MemoText::ReplaceBlocks(Pos p, Pos n, std::string_view s) {
 }
 
 Pos MemoText::LineLengthAround(Pos p) const {
+  if (p > 0) {
+    // Mostly both ends of the line lie in the block that holds p: no prefix sums needed then.
+    const Locate at = FindBlock(p - 1);
+    const MemoBlock& block = blocks_[at.block];
+    const std::size_t k = block.StartsBelow(Hard(p - at.start + 1));
+    if (k > 0 && k < block.StartCount()) return OffsetOf(block.Start(k)) - 2 - OffsetOf(block.Start(k - 1));
+  }
   const Pos k = StartsUpTo(p);
   const Pos start = k > 0 ? StartAt(k) : 0;
   const Pos end = k < start_count_ ? StartAt(k + 1) - 2 : length_;
@@ -496,7 +596,7 @@ void MemoText::RemoveSoftBetween(Pos from, Pos to) {
     const std::size_t b = starts_.Find(k - 1);
     const Pos before = starts_.Prefix(b);
     const Pos block_start = chars_.Prefix(b);
-    auto& st = blocks_[b].starts;
+    auto& st = blocks_[b].Starts();
     auto i = static_cast<std::size_t>(k - 1 - before);
     std::int64_t removed = 0;
     bool done = false;
@@ -523,9 +623,10 @@ void MemoText::RemoveSoftBetween(Pos from, Pos to) {
 
 void MemoText::InsertSoft(Pos q) {
   const Locate at = FindBlock(q - 1);
-  auto& st = blocks_[at.block].starts;
+  MemoBlock& block = blocks_[at.block];
   const std::uint32_t e = Soft(q - at.start);
-  st.insert(std::lower_bound(st.begin(), st.end(), e), e);
+  const std::size_t i = block.StartsBelow(e);
+  block.SpliceStarts(i, i, &e, 1);
   starts_.Add(at.block, 1);
   ++start_count_;
 }
@@ -624,8 +725,9 @@ void MemoText::StripSoft() {
   Pos block_start = 0;
   Pos line_start = 0;
   for (auto& block : blocks_) {
-    std::erase_if(block.starts, [](std::uint32_t e) { return IsSoft(e); });
-    for (std::uint32_t e : block.starts) {
+    auto& st = block.Starts();
+    std::erase_if(st, [](std::uint32_t e) { return IsSoft(e); });
+    for (std::uint32_t e : st) {
       const Pos q = block_start + OffsetOf(e);
       max_line_length_ = std::max(max_line_length_, q - 2 - line_start);
       line_start = q;
@@ -694,8 +796,8 @@ void MemoText::WrapAll(bool was_wrapping) {
   Pos block_start = 0;
   Pos line_start = 0;
   for (std::size_t b = 0; b < blocks_.size(); ++b) {
-    for (std::size_t i = 0; i < blocks_[b].starts.size(); ++i) {
-      const Pos q = block_start + OffsetOf(blocks_[b].starts[i]);
+    for (std::size_t i = 0; i < blocks_[b].StartCount(); ++i) {
+      const Pos q = block_start + OffsetOf(blocks_[b].Start(i));
       line(line_start, q - 2, line_start >= block_start && !block_tab[b]);
       line_start = q;
     }
@@ -704,7 +806,7 @@ void MemoText::WrapAll(bool was_wrapping) {
   line(line_start, length_, false);
   for (std::size_t b = 0; b < blocks_.size(); ++b) {
     if (pending[b].empty()) continue;
-    auto& st = blocks_[b].starts;
+    auto& st = blocks_[b].Starts();
     std::vector<std::uint32_t> merged(st.size() + pending[b].size());
     std::merge(st.begin(), st.end(), pending[b].begin(), pending[b].end(), merged.begin());
     st = std::move(merged);

@@ -489,6 +489,12 @@ bool MemoText::ReplaceInBlock(Pos p, Pos n, std::string_view s) {
   const std::size_t count = fresh.size();
   const std::size_t removed = hi - lo;
   if (count || removed) block.SpliceStarts(lo, hi, fresh.data(), count);
+  // Lines wholly inside the inserted text; Replace measures the two at its ends.
+  if (!wrap_) {
+    for (std::size_t i = 1; i < count; ++i) {
+      max_line_length_ = std::max(max_line_length_, OffsetOf(fresh[i]) - 2 - OffsetOf(fresh[i - 1]));
+    }
+  }
 
   chars_.Add(at.block, delta);
   length_ += delta;

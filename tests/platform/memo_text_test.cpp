@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,6 +90,40 @@ TEST(MemoTextTest, RandomEditsKeepTheLineIndexRight) {
   ExpectIndexMatches(t, model, rng);
   t.Replace(0, 0, "x\r\ny");
   EXPECT_EQ(Starts(t), std::vector<Pos>{3});
+}
+
+// The longest line of s without its break.
+Pos LongestLine(const std::string& s) {
+  Pos longest = 0;
+  Pos start = 0;
+  for (Pos q : HardStarts(s)) {
+    longest = std::max(longest, q - 2 - start);
+    start = q;
+  }
+  return std::max(longest, static_cast<Pos>(s.size()) - start);
+}
+
+TEST(MemoTextTest, EditsWalkingThroughABlockKeepTheIndexAndLongestLine) {
+  // As Replace All and typing do: many small edits close together, forwards and backwards.
+  std::mt19937 rng(3);
+  std::string model = RandomText(rng, 2 * MemoText::kLoadBlock);
+  MemoText t = Build(model);
+  Pos longest = LongestLine(model);
+  Pos p = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const Pos length = static_cast<Pos>(model.size());
+    p = std::clamp<Pos>(p + std::uniform_int_distribution<Pos>(round < 2000 ? -5 : -40, 40)(rng), 0, length);
+    const Pos n = std::min<Pos>(std::uniform_int_distribution<Pos>(0, 3)(rng), length - p);
+    std::string s = RandomText(rng, std::uniform_int_distribution<std::size_t>(0, 4)(rng));
+    if (round % 50 == 0) s = "\r\n" + std::string(300 + round / 10, 'l') + "\r\n";  // a long line inside
+    t.Replace(p, n, s);
+    model.replace(static_cast<std::size_t>(p), static_cast<std::size_t>(n), s);
+    // The longest line seen so far, as the horizontal scroll range needs it.
+    longest = std::max(longest, LongestLine(model));
+    if (round % 100 == 0) ExpectIndexMatches(t, model, rng);
+    ASSERT_EQ(t.MaxLineLength(), longest) << "after round " << round;
+  }
+  ExpectIndexMatches(t, model, rng);
 }
 
 TEST(MemoTextTest, BuilderMakesEveryBreakCrLfAcrossChunks) {

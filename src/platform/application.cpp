@@ -68,9 +68,8 @@ void Application::DropFiles(const std::vector<std::string>& files) {
   AppMessage message;
   message.kind = AppMessage::Kind::DropFiles;
   message.files = files;
-  bool handled = false;
-  if (OnMessage) Guard([&] { handled = OnMessage(message); });
-  (void)handled;
+  // A drop has no other receiver, so whether the hook took it changes nothing here.
+  if (OnMessage) Guard([&] { OnMessage(message); });
 }
 
 namespace {

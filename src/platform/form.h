@@ -79,7 +79,6 @@ class Form : public Control {
   bool showing() const { return showing_; }
   bool created() const { return created_; }
   bool in_modal() const { return in_modal_; }
-  void set_in_modal(bool in) { in_modal_ = in; }
   // Runs OnCreate once; called by the application after construction.
   void RunCreate();
 

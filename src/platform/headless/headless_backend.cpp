@@ -152,34 +152,26 @@ void HeadlessBackend::ArrangeMdi(Form& frame, MdiArrangement how) {
   }
 }
 
+void HeadlessBackend::Record(ShownEvent::Kind kind, std::string text, int help_context) {
+  ShownEvent shown;
+  shown.kind = kind;
+  shown.text = std::move(text);
+  shown.help_context = help_context;
+  shown_.push_back(std::move(shown));
+}
+
 void HeadlessBackend::Beep() {
   ++beeps_;
-  ShownEvent shown;
-  shown.kind = ShownEvent::Kind::Beep;
-  shown_.push_back(shown);
+  Record(ShownEvent::Kind::Beep, {});
 }
 
-void HeadlessBackend::HelpContents(const std::string& file) {
-  ShownEvent shown;
-  shown.kind = ShownEvent::Kind::Help;
-  shown.text = "contents " + file;
-  shown_.push_back(shown);
-}
+void HeadlessBackend::HelpContents(const std::string& file) { Record(ShownEvent::Kind::Help, "contents " + file); }
 
 void HeadlessBackend::HelpContext(const std::string& file, int context) {
-  ShownEvent shown;
-  shown.kind = ShownEvent::Kind::Help;
-  shown.text = "context " + file;
-  shown.help_context = context;
-  shown_.push_back(shown);
+  Record(ShownEvent::Kind::Help, "context " + file, context);
 }
 
-void HeadlessBackend::HelpQuit(const std::string& file) {
-  ShownEvent shown;
-  shown.kind = ShownEvent::Kind::Help;
-  shown.text = "quit " + file;
-  shown_.push_back(shown);
-}
+void HeadlessBackend::HelpQuit(const std::string& file) { Record(ShownEvent::Kind::Help, "quit " + file); }
 
 void HeadlessBackend::Run(Application& app) {
   terminated_ = false;

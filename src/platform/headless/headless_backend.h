@@ -88,6 +88,7 @@ class HeadlessBackend : public Backend {
   };
   bool TakeEntry(ShownEvent::Kind kind, const std::string& what, Entry& out);
   void Fail(const std::string& message);
+  void Record(ShownEvent::Kind kind, std::string text, int help_context = 0);
 
   std::deque<Entry> script_;
   std::vector<ShownEvent> shown_;

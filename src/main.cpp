@@ -3,13 +3,20 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/command_line_info.h"
 #include "app/program.h"
 #include "platform/qt/qt_backend.h"
 
 int main(int argc, char** argv) {
+  // --help and --version answer on the terminal before any window system is touched.
+  {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (auto status = penna::AnswerInfoSwitch(argc > 0 ? argv[0] : "penna", args, std::cout)) return *status;
+  }
   // Qt 6 scales for high-DPI screens by itself; keep fractional factors as the screen reports them.
   QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication qt_app(argc, argv);

@@ -1,10 +1,10 @@
 // The frame window's life: creation, first showing, command line, drops, hints, idle and closing.
 #include "app/main_window.h"
 
+#include "app/command_line_info.h"
 #include "app/dialogs_registry.h"
 #include "editor/file_window.h"
 #include "platform/file_system.h"
-#include "util/short_str.h"
 
 namespace penna {
 
@@ -43,12 +43,8 @@ TMainWindow::~TMainWindow() {
 }
 
 void TMainWindow::FormCreate() {
-  std::string exe = App().exe_name;
-  auto slash = exe.find_last_of('/');
-  if (slash != std::string::npos) exe = exe.substr(slash + 1);
-  IniBaseName = util::ShortTextBefore(util::ShortStr(exe), ".").str();
+  IniBaseName = IniBaseNameOf(App().exe_name);
   caption = "Penna";
-  if (IniBaseName.empty()) IniBaseName = "Penna";
   FileHistory = std::make_unique<T_HistList>(10);
   delete SearchOptions;
   SearchOptions = new T_SearchOptions();

@@ -1,5 +1,6 @@
 # Two commands for a fresh machine: `make run` and `make test`.
 BUILD ?= build
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 

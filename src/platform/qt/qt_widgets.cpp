@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLayout>
 #include <QMdiArea>
@@ -247,10 +250,33 @@ QIcon DrawnProgramIcon() {
   return icon;
 }
 
+QStringList ProgramShareFolders() {
+  // Installed, the program sits in <prefix>/bin beside <prefix>/share; in the build tree its
+  // data is staged in share/ next to it.
+  const QString dir = QCoreApplication::applicationDirPath();
+  return {QDir::cleanPath(dir + QStringLiteral("/../share")), dir + QStringLiteral("/share")};
+}
+
+QIcon OwnProgramIcon() {
+  for (const QString& share : ProgramShareFolders()) {
+    const QString hicolor = share + QStringLiteral("/icons/hicolor/");
+    QIcon icon;
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      const QString file = hicolor + QStringLiteral("%1x%1/apps/penna.png").arg(side);
+      if (QFileInfo::exists(file)) icon.addFile(file, QSize(side, side));
+    }
+    if (!icon.isNull()) return icon;
+  }
+  return {};
+}
+
 QIcon ProgramIcon() {
   // One icon for the whole run, so every window shows the same picture.
   // Kept to the end of the process: an icon must not outlive the application object's shutdown in a destructor.
-  static const QIcon* icon = new QIcon(QIcon::fromTheme(QLatin1String(kProgramIconName), DrawnProgramIcon()));
+  static const QIcon* icon = [] {
+    QIcon own = OwnProgramIcon();
+    return new QIcon(own.isNull() ? QIcon::fromTheme(QLatin1String(kProgramIconName), DrawnProgramIcon()) : own);
+  }();
   return *icon;
 }
 

@@ -117,7 +117,11 @@ class FocusKeeper {
   QPointer<QWidget> focus_;
 };
 
-// The program's picture: the desktop theme's text-editor icon, else DrawnProgramIcon.
+// The folders that may hold the program's installed data (icons, help), most likely first.
+QStringList ProgramShareFolders();
+// The program's own icon files found in ProgramShareFolders(); null when there are none.
+QIcon OwnProgramIcon();
+// The program's picture: its own icon files, else the desktop theme's text-editor icon, else DrawnProgramIcon.
 QIcon ProgramIcon();
 // A page with lines of text, drawn at 16, 32 and 48 pixels, for desktops without an icon theme.
 QIcon DrawnProgramIcon();

@@ -98,6 +98,14 @@ TEST_F(QtLookTest, EveryWindowAndTheAboutPictureShowTheProgramIcon) {
   EXPECT_EQ(label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), Picture(program, 32));
 }
 
+TEST_F(QtLookTest, ProgramIconComesFromTheProgramsOwnIconFiles) {
+  // The build stages the icon's sizes in share/ as an installation would hold them.
+  const QIcon own = OwnProgramIcon();
+  ASSERT_FALSE(own.isNull()) << "no icon files under " << ProgramShareFolders().join(", ").toStdString();
+  EXPECT_TRUE(own.availableSizes().contains(QSize(256, 256)));
+  EXPECT_EQ(ProgramIcon().availableSizes(), own.availableSizes());
+}
+
 TEST_F(QtLookTest, DrawnIconIsAPageWithLinesAtEachSize) {
   const QIcon drawn = DrawnProgramIcon();
   const QList<QSize> sizes = drawn.availableSizes();

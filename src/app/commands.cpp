@@ -78,9 +78,15 @@ void TMainWindow::EditPasteClick() {
 void TMainWindow::EditDeleteClick() {
   WithActive([](TFileWindow& w) { w.EditDeleteClick(); });
 }
-void TMainWindow::EditCutToClick() {}
-void TMainWindow::EditCopyToClick() {}
-void TMainWindow::EditPasteFromClick() {}
+void TMainWindow::EditCutToClick() {
+  WithActive([](TFileWindow& w) { w.EditCutToClick(); });
+}
+void TMainWindow::EditCopyToClick() {
+  WithActive([](TFileWindow& w) { w.EditCopyToClick(); });
+}
+void TMainWindow::EditPasteFromClick() {
+  WithActive([](TFileWindow& w) { w.EditPasteFromClick(); });
+}
 void TMainWindow::EditChangeCaseClick() {
   WithActive([](TFileWindow& w) { w.EditChangeCaseClick(); });
 }

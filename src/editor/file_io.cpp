@@ -2,6 +2,7 @@
 #include <new>
 
 #include "app/main_window.h"
+#include "editor/file_operation_scope.h"
 #include "editor/file_window.h"
 #include "platform/application.h"
 #include "platform/file_system.h"
@@ -10,28 +11,6 @@ namespace penna {
 
 using platform::App;
 using platform::Cursor;
-
-namespace {
-
-// Clears the message panel and puts back the normal cursor when a file operation ends, on every path.
-class FileOperationScope {
- public:
-  FileOperationScope(TMainWindow& frame, const char* word) : frame_(frame) {
-    App().SetCursor(Cursor::HourGlass);
-    frame_.ShowStatusMessage(word);
-  }
-  ~FileOperationScope() {
-    frame_.ShowStatusMessage("");
-    App().SetCursor(Cursor::Default);
-  }
-  FileOperationScope(const FileOperationScope&) = delete;
-  FileOperationScope& operator=(const FileOperationScope&) = delete;
-
- private:
-  TMainWindow& frame_;
-};
-
-}  // namespace
 
 bool TFileWindow::LoadFile(const std::string& name) {
   bool result = name.empty();
@@ -89,17 +68,22 @@ void TFileWindow::MakeBackup() {
   platform::Files().Rename(full, backup);
 }
 
+bool TFileWindow::RunSaveDialog(const char* title) {
+  DlgFileSave->title = title;
+  DlgFileSave->initial_dir = FilePath;
+  DlgFileSave->history_list = frame_.FileHistory->Items;
+  DlgFileSave->filter_index = frame_.FilterIndex;
+  if (!DlgFileSave->Execute()) return false;
+  frame_.FilterIndex = DlgFileSave->filter_index;
+  frame_.ShowStatusMessage("");
+  return true;
+}
+
 bool TFileWindow::SaveAs() {
   bool result = false;
   frame_.ShowStatusMessage(ItemHint(frame_.MnuFileSaveAs));
   try {
-    DlgFileSave->title = "Save As";
-    DlgFileSave->initial_dir = FilePath;
-    DlgFileSave->history_list = frame_.FileHistory->Items;
-    DlgFileSave->filter_index = frame_.FilterIndex;
-    if (DlgFileSave->Execute()) {
-      frame_.FilterIndex = DlgFileSave->filter_index;
-      frame_.ShowStatusMessage("");
+    if (RunSaveDialog("Save As")) {
       const std::string chosen = DlgFileSave->file_name;
       SetFileName(chosen);
       if (SaveToDisk()) {

@@ -96,9 +96,20 @@ class TFileWindow : public platform::Form {
   void DeleteCurrentLine();
   void InsertEmptyLine();
 
+  // Block transfer to and from files.
+  void EditCutToClick();
+  void EditCopyToClick();
+  void EditPasteFromClick();
+  bool WriteSelection(const std::string& name);
+  bool InsertFile(const std::string& name);
+
   TMainWindow& frame() const { return frame_; }
 
  private:
+  // Prepares and runs the save dialog; when confirmed, keeps its filter index and clears the message.
+  bool RunSaveDialog(const char* title);
+  void BlockToFile(bool cut);
+
   TMainWindow& frame_;
 };
 

@@ -185,13 +185,17 @@ void Memo::PasteFromClipboard() {
   Clipboard& clipboard = TheClipboard();
   if (!clipboard.HasText()) return;
   // Text from other programs may carry bare LF or CR breaks; this control's breaks are CR LF.
-  const std::string text = NormalizeLineBreaks(clipboard.Text());
-  if (text.empty() || !Fits(SelLength(), text.size())) return;
+  PasteText(NormalizeLineBreaks(clipboard.Text()));
+}
+
+bool Memo::PasteText(std::string_view text) {
+  if (read_only_ || text.empty() || !Fits(SelLength(), text.size())) return false;
   const Pos start = SelStart();
   UndoableChange(start, SelLength(), text, UndoKind::Other);
   const Pos end = start + static_cast<Pos>(text.size());
   goal_x_ = -1;
   Select(end, end, true);
+  return true;
 }
 
 void Memo::SelectAll() {

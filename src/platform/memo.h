@@ -88,6 +88,9 @@ class Memo : public Control {
   void CutToClipboard();
   void CopyToClipboard();
   void PasteFromClipboard();
+  // Puts text, line breaks as they are, in place of the selection as one undoable change.
+  // False (and nothing changed) when read-only, empty or beyond the capacity.
+  bool PasteText(std::string_view text);
   void SelectAll();
   void Undo();
   bool CanUndo() const { return undo_.valid; }

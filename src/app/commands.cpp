@@ -97,8 +97,8 @@ void TMainWindow::FindClick() {}
 void TMainWindow::FindReplaceClick() {}
 void TMainWindow::FindAgainClick() {}
 void TMainWindow::FindLineClick() {}
-void TMainWindow::FindBrLftClick() {}
-void TMainWindow::FindBrRgtClick() {}
+void TMainWindow::FindBrLftClick() { MatchBracket(false); }
+void TMainWindow::FindBrRgtClick() { MatchBracket(true); }
 
 void TMainWindow::KeyDeleteLineClick() {
   WithActive([](TFileWindow& w) { w.DeleteCurrentLine(); });

@@ -160,6 +160,8 @@ class TMainWindow : public platform::Form {
   void FindLineClick();
   void FindBrLftClick();
   void FindBrRgtClick();
+  // Moves the active window's caret across the bracketed block at it.
+  void MatchBracket(bool forward);
   void WinTileDownClick();
   void WinTileAcrossClick();
   void WinCascadeClick();

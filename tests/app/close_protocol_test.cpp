@@ -3,10 +3,12 @@
 
 #include "support/faulty_file_system.h"
 #include "support/penna_fixture.h"
+#include "support/per_build.h"
 
 namespace penna {
 namespace {
 
+using test_support::kSettingsFile;
 using platform::ModalResult;
 using test_support::PennaTest;
 
@@ -23,7 +25,7 @@ class CloseProtocolTest : public PennaTest {
     }
   }
   std::string Question(const char* name) { return "Save changes to file \"" + dir.Path(name) + "\"?"; }
-  bool SettingsWritten() { return settings.Has("penna.ini"); }
+  bool SettingsWritten() { return settings.Has(kSettingsFile); }
 };
 
 TEST_F(CloseProtocolTest, ExitAnsweredAllSavesEveryModifiedWindowAndWritesSettings) {

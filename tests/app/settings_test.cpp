@@ -7,10 +7,12 @@
 #include "app/settings.h"
 #include "support/faulty_file_system.h"
 #include "support/penna_fixture.h"
+#include "support/per_build.h"
 
 namespace penna {
 namespace {
 
+using test_support::kSettingsFile;
 using platform::Cursor;
 using platform::ModalResult;
 using test_support::FaultyFileSystem;
@@ -20,8 +22,8 @@ using test_support::ScopedFileSystem;
 
 class SettingsTest : public PennaTest {
  protected:
-  std::string Ini() { return settings.Read("penna.ini"); }
-  void WriteIni(const std::string& text) { settings.Write("penna.ini", text); }
+  std::string Ini() { return settings.Read(kSettingsFile); }
+  void WriteIni(const std::string& text) { settings.Write(kSettingsFile, text); }
   // Ends this run of the program and starts the next one on the same settings folder.
   void Restart() {
     app.reset();
@@ -66,7 +68,7 @@ TEST_F(SettingsTest, FirstStartWithoutAFileGivesTheDefaultsAndWritesNothing) {
   EXPECT_FALSE(font.bold || font.italic);
   EXPECT_EQ(frame().DlgFileOpen->filter, kDefaultFileFilter);
   EXPECT_EQ(frame().MnuFile->Count(), 12);
-  EXPECT_FALSE(settings.Has("penna.ini")) << "reading never writes";
+  EXPECT_FALSE(settings.Has(kSettingsFile)) << "reading never writes";
 }
 
 TEST_F(SettingsTest, EveryKeyIsWrittenInOrderAndReadBack) {
@@ -169,6 +171,20 @@ TEST_F(SettingsTest, FileFilterSectionThatGivesNoItemMeansTheDefaultList) {
   ASSERT_TRUE(frame().SaveSettings());
   EXPECT_NE(Ini().find("[FileFilter]\n1=Text (*.txt)|*.txt\n"), std::string::npos);
   EXPECT_NE(Ini().find("\n7=All files (*.*)|*.*\n"), std::string::npos);
+  const test_support::PerBuild<std::string> html{"\n6=HTML (*.htm;*.html)|*.htm;*.html\n", "\n6=HTML (*.htm)|*.htm\n"};
+  EXPECT_NE(Ini().find(html()), std::string::npos) << Ini();
+}
+
+TEST_F(SettingsTest, AFilterSectionJoiningTo300CharactersKeepsAllOrItsFirst255) {
+  // Pairs of 99, 99 and 100 characters joined by two bars: 300 characters; the 16-bit build cuts
+  // the joined text, also in the middle of a pair.
+  const std::string pair = std::string(40, 'd') + "|" + std::string(58, 'p');
+  const std::string last = "Last|" + std::string(95, 'q');
+  WriteIni("[FileFilter]\n1=" + pair + "\n2=" + pair + "\n3=" + last + "\n");
+  Launch();
+  const std::string joined = pair + "|" + pair + "|" + last;
+  ASSERT_EQ(joined.size(), 300u);
+  EXPECT_EQ(frame().DlgFileOpen->filter, (test_support::PerBuild<std::string>{joined, joined.substr(0, 255)}()));
 }
 
 TEST_F(SettingsTest, SaveOptionsOffRemoveTheirSectionsAtExitButTheyAreStillRead) {
@@ -194,9 +210,9 @@ TEST_F(SettingsTest, UnwritableFileShowsTheErrorOnceAndCancelKeepsTheProgramRunn
   ScopedFileSystem scoped(faulty);
   Launch();
   frame().OpenFileWindow(dir.Write("a.txt", "a"), false);
-  faulty.FailOn(FileOp::kWrite, "penna.ini");
+  faulty.FailOn(FileOp::kWrite, kSettingsFile);
   app->SetCursor(Cursor::HourGlass);  // whatever the cursor was, it is put back
-  backend.AnswerMessage(ModalResult::Cancel, "Unable to write to penna.ini");
+  backend.AnswerMessage(ModalResult::Cancel, "Unable to write to " + kSettingsFile);
   frame().FileExitClick();
   EXPECT_FALSE(app->terminated());
   EXPECT_EQ(windows(), 1);
@@ -207,7 +223,7 @@ TEST_F(SettingsTest, UnwritableFileShowsTheErrorOnceAndCancelKeepsTheProgramRunn
   EXPECT_EQ(faulty.Calls(FileOp::kWrite), 1);
 
   app->SetCursor(Cursor::Default);
-  backend.AnswerMessage(ModalResult::Ok, "Unable to write to penna.ini");
+  backend.AnswerMessage(ModalResult::Ok, "Unable to write to " + kSettingsFile);
   frame().FileExitClick();
   EXPECT_TRUE(app->terminated()) << "OK closes without the rest of the settings";
   EXPECT_EQ(app->cursor(), Cursor::Default);

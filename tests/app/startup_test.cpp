@@ -7,10 +7,12 @@
 #include "app/dialogs_registry.h"
 #include "dialogs/about_box.h"
 #include "support/penna_fixture.h"
+#include "support/per_build.h"
 
 namespace penna {
 namespace {
 
+using test_support::kSettingsFile;
 using test_support::PennaTest;
 
 class StartupTest : public PennaTest {};
@@ -46,7 +48,7 @@ TEST_F(StartupTest, NoArgumentsWithoutInitialWindowShowsAnEmptyFrame) {
 }
 
 TEST_F(StartupTest, InitialWindowOptionOpensOneMaximisedUntitledWindow) {
-  settings.Write("penna.ini", "[Options]\nInitialWin=1\n");
+  settings.Write(kSettingsFile, "[Options]\nInitialWin=1\n");
   Launch();
   ASSERT_EQ(windows(), 1);
   EXPECT_EQ(active()->caption, "Untitled");
@@ -67,7 +69,7 @@ TEST_F(StartupTest, CommandLineSwitchesApplyToEveryNamedFile) {
 }
 
 TEST_F(StartupTest, ReadOnlySwitchAloneSuppressesTheInitialWindow) {
-  settings.Write("penna.ini", "[Options]\nInitialWin=1\n");
+  settings.Write(kSettingsFile, "[Options]\nInitialWin=1\n");
   Launch({"/R"});
   EXPECT_EQ(windows(), 0);
   EXPECT_TRUE(frame().ReadOnlyAll);

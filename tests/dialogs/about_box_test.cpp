@@ -7,6 +7,7 @@
 
 #include "platform/application.h"
 #include "platform/headless/headless_backend.h"
+#include "support/per_build.h"
 
 namespace penna {
 namespace {
@@ -15,6 +16,8 @@ using platform::Bevel;
 using platform::Control;
 using platform::ModalResult;
 using platform::TextAlign;
+
+const test_support::PerBuild<std::string> kIdent{"Penna v2.5 (32 bit)", "Penna v2.5 (16 bit)"};
 
 class AboutBoxTest : public ::testing::Test {
  protected:
@@ -35,7 +38,7 @@ class AboutBoxTest : public ::testing::Test {
 
 TEST_F(AboutBoxTest, CreationSetsTheFourTexts) {
   EXPECT_EQ(box->name(), "AboutBox");
-  EXPECT_EQ(box->ProgramIdent->caption.get(), "Penna v2.5 (32 bit)");
+  EXPECT_EQ(box->ProgramIdent->caption.get(), kIdent());
   EXPECT_EQ(box->ProgramTitle->caption.get(), "Text Editor");
   EXPECT_NE(box->Copyright->caption->find("(c)"), std::string::npos);
   EXPECT_NE(box->AuthorEmail->caption->find('@'), std::string::npos);
@@ -145,7 +148,7 @@ TEST_F(AboutBoxTest, ShowsAgainAfterTheCloseBoxWithTheSameTexts) {
   });
   EXPECT_EQ(box->ShowModal(), ModalResult::Cancel);
   EXPECT_EQ(box->ShowModal(), ModalResult::Ok);
-  EXPECT_EQ(box->ProgramIdent->caption.get(), "Penna v2.5 (32 bit)");
+  EXPECT_EQ(box->ProgramIdent->caption.get(), kIdent());
   EXPECT_EQ(box->ProgramTitle->caption.get(), "Text Editor");
 }
 

@@ -4,12 +4,14 @@
 
 #include "support/faulty_file_system.h"
 #include "support/penna_fixture.h"
+#include "support/per_build.h"
 
 namespace penna {
 namespace {
 
 using platform::ModalResult;
 using test_support::PennaTest;
+using test_support::PerBuild;
 
 class FileIoTest : public PennaTest {
  protected:
@@ -99,17 +101,19 @@ TEST_F(FileIoTest, TextBeyondTheCapacityIsReportedAndNotLoaded) {
 struct BackupCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> before;  // other files present
-  std::vector<std::pair<std::string, std::string>> after;   // expected files (besides the saved one)
-  std::vector<std::string> absent;
+  // Expected files besides the saved one, for each build.
+  PerBuild<std::vector<std::pair<std::string, std::string>>> after;
 };
 
 TEST_F(FileIoTest, BackupsReplaceTheExtensionAndKeepOneGeneration) {
   const BackupCase cases[] = {
-      {"report.txt", {{"report.bak", "older"}}, {{"report.bak", "old"}}, {}},
-      {"notes.txt", {{"notes.pas", "pascal"}, {"notes.bak", "from pas"}}, {{"notes.bak", "old"}, {"notes.pas", "pascal"}}, {}},
-      {"README", {}, {{"README.bak", "old"}}, {}},
-      {"archive.tar.gz", {}, {{"archive.tar.bak", "old"}}, {}},
-      {"keep.bak", {}, {}, {}},
+      {"report.txt", {{"report.bak", "older"}}, {{{"report.bak", "old"}}, {{"report.BAK", "old"}, {"report.bak", "older"}}}},
+      {"notes.txt",
+       {{"notes.pas", "pascal"}, {"notes.bak", "from pas"}},
+       {{{"notes.bak", "old"}, {"notes.pas", "pascal"}}, {{"notes.BAK", "old"}, {"notes.pas", "pascal"}}}},
+      {"README", {}, {{{"README.bak", "old"}}, {{"README.BAK", "old"}}}},
+      {"archive.tar.gz", {}, {{{"archive.tar.bak", "old"}}, {{"archive.tar.BAK", "old"}}}},
+      {"keep.bak", {}, {{}, {{"keep.BAK", "old"}}}},
   };
   for (const BackupCase& c : cases) {
     test_support::TempDir folder;
@@ -120,7 +124,7 @@ TEST_F(FileIoTest, BackupsReplaceTheExtensionAndKeepOneGeneration) {
     active()->Memo->ReplaceSel("new");
     ASSERT_TRUE(active()->Save()) << c.name;
     EXPECT_EQ(folder.Read(c.name), "new") << c.name;
-    for (const auto& [name, bytes] : c.after) EXPECT_EQ(folder.Read(name), bytes) << c.name << " -> " << name;
+    for (const auto& [name, bytes] : c.after()) EXPECT_EQ(folder.Read(name), bytes) << c.name << " -> " << name;
     frame().WinCloseClick();
   }
 }
@@ -128,7 +132,7 @@ TEST_F(FileIoTest, BackupsReplaceTheExtensionAndKeepOneGeneration) {
 TEST_F(FileIoTest, SavingANewFileDeletesAStaleBackupAndMakesNone) {
   frame().FileNewClick();
   active()->Memo->ReplaceSel("fresh");
-  dir.Write("new.bak", "stale");
+  dir.Write(PerBuild<std::string>{"new.bak", "new.BAK"}(), "stale");
   backend.AnswerDialog<platform::SaveDialog>(platform::DialogKind::Save, [&](platform::SaveDialog& d) {
     d.file_name = dir.Path("new.txt");
     return true;
@@ -136,6 +140,7 @@ TEST_F(FileIoTest, SavingANewFileDeletesAStaleBackupAndMakesNone) {
   EXPECT_TRUE(active()->Save());
   EXPECT_EQ(dir.Read("new.txt"), "fresh");
   EXPECT_FALSE(dir.Has("new.bak"));
+  EXPECT_FALSE(dir.Has("new.BAK"));
 }
 
 TEST_F(FileIoTest, ReadOnlyDiskFileIsRefusedAndStaysModified) {

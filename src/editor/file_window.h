@@ -103,6 +103,12 @@ class TFileWindow : public platform::Form {
   bool WriteSelection(const std::string& name);
   bool InsertFile(const std::string& name);
 
+  // Search and replace with the shared search state; true when an occurrence was found and selected.
+  bool FindNext();
+  bool SearchForward();
+  bool SearchBackward();
+  void ReplaceOccurrences();
+
   TMainWindow& frame() const { return frame_; }
 
  private:

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/control.h"
@@ -51,6 +52,12 @@ class Memo : public Control {
   std::string Text() const;
   // The whole text handed out in pieces of up to 1 MiB, for writing without a copy of it all.
   void ForEachTextChunk(const std::function<void(std::string_view)>& chunk) const;
+  // The pieces of [p, p + n) read in place, in order: fn(const char* data, std::size_t size)
+  // returns false to stop. For scans that must not copy the text or a line of it.
+  template <class F>
+  void ForEachSpan(Pos p, Pos n, F&& fn) const {
+    text_.ForEachSpan(p, n, std::forward<F>(fn));
+  }
   Pos TextLength() const { return static_cast<Pos>(text_.Length()); }
   Pos LineCount() const;
   std::string Line(Pos i) const;

@@ -1,0 +1,111 @@
+// Search and replace in an edit window with the shared search state: FindNext, its two directions, the replace loop.
+#include "app/main_window.h"
+#include "editor/file_window.h"
+#include "platform/application.h"
+#include "search/text_search.h"
+
+namespace penna {
+
+using platform::App;
+using platform::ModalResult;
+using Pos = platform::Memo::Pos;
+
+namespace {
+
+// The busy cursor and "Searching..." for one pass, both put back on every path.
+class SearchingScope {
+ public:
+  explicit SearchingScope(TMainWindow& frame) : frame_(frame) {
+    App().SetCursor(platform::Cursor::HourGlass);
+    frame_.ShowStatusMessage("Searching...");
+  }
+  ~SearchingScope() {
+    frame_.ShowStatusMessage("");
+    App().SetCursor(platform::Cursor::Default);
+  }
+  SearchingScope(const SearchingScope&) = delete;
+  SearchingScope& operator=(const SearchingScope&) = delete;
+
+ private:
+  TMainWindow& frame_;
+};
+
+bool RunSearch(TFileWindow& window, bool backward) {
+  const T_SearchOptions& options = *SearchOptions;
+  if (options.FindText.empty()) return false;
+  platform::Memo& memo = *window.Memo;
+  const SearchPattern pattern{options.FindText.view(), options.CaseSensitive, options.WholeWords};
+  const bool from_origin = options.FromOrigin && options.Origin == T_SearchOptions::kOriginEntireText;
+  Pos found = -1;
+  {
+    SearchingScope busy(window.frame());
+    if (backward) {
+      found = FindBackward(memo, pattern, from_origin ? memo.TextLength() : memo.SelStart());
+    } else {
+      found = FindForward(memo, pattern, from_origin ? 0 : memo.SelStart() + memo.SelLength());
+    }
+    if (found >= 0) {
+      memo.SetSelStart(found);
+      memo.SetSelLength(static_cast<Pos>(pattern.text.size()));
+    }
+  }
+  // The box comes after the cursor and the message panel are back to normal.
+  if (found < 0 && options.ReportNotFound)
+    App().MessageBox(platform::MessageKind::Information, std::string("\"") + options.FindText + "\" not found",
+                     platform::kButtonOk);
+  return found >= 0;
+}
+
+}  // namespace
+
+bool TFileWindow::FindNext() {
+  if (!SearchOptions || SearchOptions->FindText.empty()) return false;
+  return SearchOptions->Backward ? SearchBackward() : SearchForward();
+}
+
+bool TFileWindow::SearchForward() { return RunSearch(*this, false); }
+bool TFileWindow::SearchBackward() { return RunSearch(*this, true); }
+
+void TFileWindow::ReplaceOccurrences() {
+  T_SearchOptions& options = *SearchOptions;
+  if (options.FindText.empty()) return;
+  // A read-only text is not changed by a command the user does not see as an edit (Search Again):
+  // the next occurrence is found and selected, nothing more.
+  if (Memo->ReadOnly()) {
+    FindNext();
+    return;
+  }
+  bool all = options.AllOccurrences;
+  bool ask = options.PromptOnReplace;
+  const unsigned buttons =
+      platform::kButtonYes | platform::kButtonNo | platform::kButtonCancel | (all ? platform::kButtonAll : 0u);
+  bool go = true;
+  while (go && FindNext()) {
+    bool replace = true;
+    if (ask) {
+      switch (App().MessageBox(platform::MessageKind::Confirmation, "Replace this occurrence?", buttons)) {
+        case ModalResult::Yes: go = all; break;
+        case ModalResult::No: replace = false; go = all; break;
+        case ModalResult::All: all = true; ask = false; break;
+        default: replace = false; go = false; break;
+      }
+    } else {
+      go = all;
+    }
+    if (replace) {
+      const Pos start = Memo->SelStart();
+      if (!Memo->ReplaceSel(options.ReplaceText.view())) {
+        // Full: say so instead of skipping this and every further occurrence without a word.
+        options.FromOrigin = false;
+        options.ReportNotFound = false;
+        App().MessageBox(platform::MessageKind::Error, Memo->CapacityMessage(), platform::kButtonOk);
+        return;
+      }
+      if (options.Backward) Memo->SetSelStart(start);
+    }
+    options.FromOrigin = false;
+    options.ReportNotFound = false;
+  }
+}
+
+}  // namespace penna

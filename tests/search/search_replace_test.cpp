@@ -1,0 +1,221 @@
+// FindNext and the replace loop of an edit window: selections, boxes, caret rules, the one-shot switches.
+#include <gtest/gtest.h>
+
+#include "support/penna_fixture.h"
+
+namespace penna {
+namespace {
+
+using platform::ModalResult;
+using test_support::PennaTest;
+
+class SearchReplaceTest : public PennaTest {
+ protected:
+  void SetUp() override {
+    Launch();
+    frame().FileNewClick();
+    w = active();
+    o = SearchOptions;
+  }
+  void Load(const std::string& text, int caret = 0, int length = 0) {
+    w->Memo->LoadText(text);
+    w->Memo->SetSelStart(caret);
+    if (length) w->Memo->SetSelLength(length);
+  }
+  // As the dialogs leave the state after OK.
+  void Setup(const char* find, bool backward = false, std::uint8_t origin = 0) {
+    o->FindText = find;
+    o->Backward = backward;
+    o->Origin = origin;
+    o->FromOrigin = true;
+    o->ReportNotFound = true;
+  }
+  int sel() const { return w->Memo->SelStart(); }
+  int len() const { return w->Memo->SelLength(); }
+  std::string text() const { return w->Memo->Text(); }
+  void ExpectIdle() {
+    EXPECT_EQ(backend.cursor(), platform::Cursor::Default);
+    EXPECT_EQ(frame().PnlStatusMessage->caption.get(), "");
+  }
+  TFileWindow* w = nullptr;
+  T_SearchOptions* o = nullptr;
+};
+
+TEST_F(SearchReplaceTest, FindNextSelectsWhatItFindsAndNeverTheSameTwice) {
+  Load("one cat two cat three cat");
+  Setup("CAT");
+  EXPECT_TRUE(w->FindNext());
+  EXPECT_EQ(sel(), 4);
+  EXPECT_EQ(len(), 3);
+  o->FromOrigin = false;
+  EXPECT_TRUE(w->FindNext());
+  EXPECT_EQ(sel(), 12);
+  o->Backward = true;
+  EXPECT_TRUE(w->FindNext());
+  EXPECT_EQ(sel(), 4);
+  EXPECT_TRUE(backend.MessageTexts().empty());
+  ExpectIdle();
+}
+
+TEST_F(SearchReplaceTest, OriginEntireTextAppliesOnceThenSearchContinuesFromTheFind) {
+  Load("x a x a x", 9);
+  Setup("a", false, T_SearchOptions::kOriginEntireText);
+  EXPECT_TRUE(w->FindNext());
+  EXPECT_EQ(sel(), 2);
+  o->FromOrigin = false;  // Search Again
+  EXPECT_TRUE(w->FindNext());
+  EXPECT_EQ(sel(), 6);
+
+  Load("x a x a x", 0);
+  Setup("a", true, T_SearchOptions::kOriginEntireText);
+  EXPECT_TRUE(w->FindNext());
+  EXPECT_EQ(sel(), 6);
+  o->FromOrigin = false;
+  EXPECT_TRUE(w->FindNext());
+  EXPECT_EQ(sel(), 2);
+}
+
+TEST_F(SearchReplaceTest, NotFoundShowsTheTextAsEnteredAndKeepsTheSelection) {
+  Load("Foo bar", 4, 2);
+  Setup("fOO");
+  backend.AnswerMessage(ModalResult::Ok, "\"fOO\" not found");
+  EXPECT_FALSE(w->FindNext());
+  EXPECT_EQ(sel(), 4);
+  EXPECT_EQ(len(), 2);
+  EXPECT_TRUE(backend.ScriptDone());
+  ExpectIdle();
+
+  o->ReportNotFound = false;
+  EXPECT_FALSE(w->FindNext());  // silently
+
+  Load("");
+  o->ReportNotFound = true;
+  for (bool backward : {false, true}) {
+    o->Backward = backward;
+    backend.AnswerMessage(ModalResult::Ok, "\"fOO\" not found");
+    EXPECT_FALSE(w->FindNext());
+  }
+  o->FindText = "";
+  EXPECT_FALSE(w->FindNext());  // nothing at all: no box
+  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_EQ(backend.MessageTexts().size(), 3u);
+}
+
+TEST_F(SearchReplaceTest, TextBeyondColumn255AndAcrossAWrapPointIsFound) {
+  std::string line(300, 'x');
+  Load(line + "target\r\nend");
+  Setup("target");
+  EXPECT_TRUE(w->FindNext());
+  EXPECT_EQ(sel(), 300);
+
+  // With word wrap on a phrase that the window breaks across two display lines.
+  std::string lorem;
+  for (int i = 0; i < 12; ++i) lorem += "lorem ";
+  w->SetWordWrap(true);
+  Load(lorem + "quick brown fox " + lorem + lorem);
+  ASSERT_GT(w->Memo->LineCount(), 1);
+  const int wrap = w->LineStart(1);
+  Setup("quick brown");
+  o->Origin = T_SearchOptions::kOriginEntireText;
+  ASSERT_TRUE(w->FindNext());
+  EXPECT_LT(sel(), wrap);
+  EXPECT_GT(sel() + len(), wrap);
+}
+
+TEST_F(SearchReplaceTest, ReplaceLoopTable) {
+  using R = ModalResult;
+  struct Case {
+    const char* text;
+    int caret;
+    const char* find;
+    const char* with;
+    bool all, prompt, backward;
+    std::vector<R> answers;
+    const char* after;
+    int caret_after, length_after;
+  } cases[] = {
+      {"a a a", 0, "a", "b", true, false, false, {}, "b b b", 5, 0},
+      {"a a a", 1, "a", "b", false, false, false, {}, "a b a", 3, 0},
+      {"a a a a", 0, "a", "b", true, true, false, {R::No, R::Yes, R::All}, "a b b b", 7, 0},
+      {"a a a a", 0, "a", "b", true, true, false, {R::Cancel}, "a a a a", 0, 1},
+      {"a a a a", 0, "a", "b", false, true, false, {R::No}, "a a a a", 0, 1},
+      {"a a a a", 0, "a", "b", true, true, false, {R::None}, "a a a a", 0, 1},  // box closed
+      {"a a", 0, "a", "aa", true, false, false, {}, "aa aa", 5, 0},
+      {"x1 x2 x3", 8, "x", "y", true, false, true, {}, "y1 y2 y3", 0, 0},
+      {"x1 x2 x3", 8, "x", "y", false, false, true, {}, "x1 x2 y3", 6, 0},
+      {"one, two, three", 0, ", ", "", true, false, false, {}, "onetwothree", 6, 0},
+  };
+  for (const Case& c : cases) {
+    Load(c.text, c.caret);
+    Setup(c.find, c.backward);
+    o->ReplaceText = c.with;
+    o->AllOccurrences = c.all;
+    o->PromptOnReplace = c.prompt;
+    for (R answer : c.answers) backend.AnswerMessage(answer, "Replace this occurrence?");
+    w->ReplaceOccurrences();
+    EXPECT_EQ(text(), c.after) << c.text << " " << c.find << "->" << c.with;
+    EXPECT_EQ(sel(), c.caret_after) << c.text << " " << c.find << "->" << c.with;
+    EXPECT_EQ(len(), c.length_after) << c.text << " " << c.find << "->" << c.with;
+    EXPECT_TRUE(backend.ScriptDone()) << c.text;
+    EXPECT_FALSE(o->FromOrigin);
+    EXPECT_FALSE(o->ReportNotFound);
+    ASSERT_TRUE(backend.failures().empty()) << backend.failures().front();
+  }
+}
+
+TEST_F(SearchReplaceTest, ReplaceAsksWithAllOnlyWhenAllOccurrencesAndReportsNotFoundOnce) {
+  Load("a a");
+  Setup("a");
+  o->ReplaceText = "b";
+  o->PromptOnReplace = true;
+  backend.AnswerMessage(ModalResult::Yes);
+  w->ReplaceOccurrences();
+  ASSERT_EQ(backend.shown().size(), 1u);
+  EXPECT_EQ(backend.shown()[0].buttons, platform::kButtonYes | platform::kButtonNo | platform::kButtonCancel);
+  EXPECT_EQ(backend.shown()[0].message_kind, platform::MessageKind::Confirmation);
+
+  backend.ClearShown();
+  o->AllOccurrences = true;
+  o->FromOrigin = o->ReportNotFound = true;
+  backend.AnswerMessage(ModalResult::Cancel);
+  w->ReplaceOccurrences();
+  EXPECT_EQ(backend.shown()[0].buttons,
+            platform::kButtonYes | platform::kButtonNo | platform::kButtonCancel | platform::kButtonAll);
+
+  backend.ClearShown();
+  Setup("zzz");
+  backend.AnswerMessage(ModalResult::Ok, "\"zzz\" not found");
+  w->ReplaceOccurrences();
+  EXPECT_EQ(backend.MessageTexts().size(), 1u);
+  EXPECT_EQ(text(), "b a");
+  ExpectIdle();
+}
+
+TEST_F(SearchReplaceTest, ReadOnlyTextIsOnlySearched) {
+  Load("a a", 0);
+  w->Memo->SetModified(false);
+  w->SetReadOnly(true);
+  Setup("a");
+  o->ReplaceText = "b";
+  o->AllOccurrences = true;
+  w->ReplaceOccurrences();
+  EXPECT_EQ(text(), "a a");
+  EXPECT_EQ(sel(), 0);
+  EXPECT_EQ(len(), 1);
+  EXPECT_FALSE(w->Memo->Modified());
+}
+
+TEST_F(SearchReplaceTest, AReplacementThatDoesNotFitStopsWithTheCapacityMessage) {
+  Load("a a a");
+  w->Memo->SetCapacity(6);
+  Setup("a");
+  o->ReplaceText = "aa";
+  o->AllOccurrences = true;
+  backend.AnswerMessage(ModalResult::Ok, w->Memo->CapacityMessage());
+  w->ReplaceOccurrences();
+  EXPECT_EQ(text(), "aa a a");
+  EXPECT_TRUE(backend.ScriptDone());
+}
+
+}  // namespace
+}  // namespace penna

@@ -96,7 +96,9 @@ void TMainWindow::EditSelectAllClick() {
 void TMainWindow::FindClick() {}
 void TMainWindow::FindReplaceClick() {}
 void TMainWindow::FindAgainClick() {}
-void TMainWindow::FindLineClick() {}
+void TMainWindow::FindLineClick() {
+  WithActive([](TFileWindow& w) { w.FindLineClick(); });
+}
 void TMainWindow::FindBrLftClick() { MatchBracket(false); }
 void TMainWindow::FindBrRgtClick() { MatchBracket(true); }
 

@@ -95,6 +95,8 @@ class TFileWindow : public platform::Form {
   void MemoKeyPress(char key);
   void DeleteCurrentLine();
   void InsertEmptyLine();
+  // Go to Line: asks for a number and puts the caret at the start of that line.
+  void FindLineClick();
 
   // Block transfer to and from files.
   void EditCutToClick();

@@ -136,6 +136,12 @@ ModalResult Application::MessageBox(MessageKind kind, const std::string& text, u
   return backend_.MessageBox(request);
 }
 
+ModalResult Application::MessageBoxAt(MessageKind kind, const std::string& text, unsigned buttons, int left,
+                                      int top) {
+  return backend_.MessageBox(
+      {.kind = kind, .text = text, .buttons = buttons, .placed = true, .left = left, .top = top});
+}
+
 void Application::SetCursor(Cursor cursor) {
   cursor_ = cursor;
   backend_.SetCursor(cursor);

@@ -73,6 +73,8 @@ class Application {
   void ShowException(const std::exception& error);
 
   ModalResult MessageBox(MessageKind kind, const std::string& text, unsigned buttons, int help_context = 0);
+  // The same, with the box's top left corner at a point of the screen.
+  ModalResult MessageBoxAt(MessageKind kind, const std::string& text, unsigned buttons, int left, int top);
 
   void SetCursor(Cursor cursor);
   Cursor cursor() const { return cursor_; }

@@ -65,8 +65,9 @@ ModalResult Form::ShowModal() {
   if (!shown_once_) {
     shown_once_ = true;
     App().backend().ShowForm(*this);
-    if (OnShow) OnShow();
   }
+  // A dialog fills itself afresh each time it is shown.
+  if (OnShow) OnShow();
   ModalResult result = ModalResult::None;
   try {
     result = App().backend().ShowModal(*this);

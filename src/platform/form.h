@@ -70,7 +70,7 @@ class Form : public Control {
   // Shows the form (modeless); runs OnShow the first time it becomes visible.
   void Show();
   void Hide();
-  // Shows the form modally and returns how it was closed.
+  // Shows the form modally, running OnShow each time, and returns how it was closed.
   ModalResult ShowModal();
   // Asks to close: the close queries decide; returns whether the form closed.
   bool Close();

@@ -23,6 +23,10 @@ struct MessageBoxRequest {
   std::string text;  // "\r" starts a new line
   unsigned buttons = kButtonOk;
   int help_context = 0;
+  // Screen position of the box's top left corner; the window system's choice when not placed.
+  bool placed = false;
+  int left = 0;
+  int top = 0;
 };
 
 }  // namespace penna::platform

@@ -1,11 +1,101 @@
-// The Go to Line dialog's form (its controls come with the Go to Line command).
+// The Go to Line dialog, its check of the typed number, and the edit window's Go to Line command.
 #include "search/goto_dialog.h"
 
+#include <string>
+
+#include "app/dialogs_registry.h"
+#include "app/main_window.h"
+#include "editor/file_window.h"
+#include "platform/application.h"
+#include "util/int_text.h"
+#include "util/string_routines.h"
+
 namespace penna {
+
+using platform::App;
+using platform::ModalResult;
 
 TGotoDialog::TGotoDialog() : Form("GotoDialog") {
   caption = "Go to Line";
   border_style = platform::BorderStyle::Dialog;
+  centered = true;
+  width = 264;
+  height = 118;
+
+  auto label = [this](const char* name, const char* text, int l, int t, int w) {
+    platform::Label* made = Make<platform::Label>(this, name);
+    made->SetBounds(l, t, w, 17);
+    made->caption = text;
+    return made;
+  };
+  // The field comes first among the controls that take the focus, so it has it when the dialog opens.
+  LblLineNum = label("LblLineNum", "Line number:", 12, 16, 84);
+  EdtLineNum = Make<platform::Edit>(this, "EdtLineNum");
+  EdtLineNum->SetBounds(100, 12, 52, 24);
+  EdtLineNum->max_length = 4;
+  LblCurLine = label("LblCurLine", "Current line:", 12, 50, 84);
+  TxtCurLine = label("TxtCurLine", "", 100, 50, 60);
+  LblMaxLine = label("LblMaxLine", "Total lines:", 12, 74, 84);
+  TxtMaxLine = label("TxtMaxLine", "", 100, 74, 60);
+
+  auto button = [this](const char* name, const char* text, int t, ModalResult result) {
+    platform::Button* made = Make<platform::Button>(this, name);
+    made->SetBounds(176, t, 76, 26);
+    made->caption = text;
+    made->modal_result = result;
+    return made;
+  };
+  BtnOK = button("BtnOK", "OK", 10, ModalResult::Ok);
+  BtnOK->is_default = true;
+  BtnCancel = button("BtnCancel", "Cancel", 44, ModalResult::Cancel);
+  BtnCancel->is_cancel = true;
+  BtnHelp = button("BtnHelp", "&Help", 78, ModalResult::None);
+  BtnHelp->OnClick = [this] { BtnHelpClick(); };
+
+  OnCreate = [this] { FormCreate(); };
+  OnShow = [this] { FormShow(); };
+  OnCloseQuery = [this](bool& can_close) { FormCloseQuery(can_close); };
+}
+
+void TGotoDialog::FormCreate() { help_context = kHelpContext; }
+
+void TGotoDialog::FormShow() {
+  EdtLineNum->text = "";
+  TxtCurLine->caption = std::to_string(GotoLineInfo.LineNum);
+  TxtMaxLine->caption = std::to_string(GotoLineInfo.MaxLine);
+}
+
+void TGotoDialog::FormCloseQuery(bool& can_close) {
+  if (modal_result != ModalResult::Ok || EdtLineNum->text.get().empty()) return;
+  std::int32_t value = 0;
+  if (util::TextToInt(EdtLineNum->text.get(), value) && value >= 0) {
+    GotoLineInfo.LineNum = value;
+    return;
+  }
+  // Next to the field, so the user sees which text was refused; the dialog stays open with it.
+  App().MessageBoxAt(platform::MessageKind::Error, "Invalid line number", platform::kButtonOk,
+                     left.get() + EdtLineNum->left.get() - 20, top.get() + EdtLineNum->top.get() + 50);
+  can_close = false;
+}
+
+void TGotoDialog::BtnHelpClick() { App().HelpContext(kHelpContext); }
+
+void TFileWindow::FindLineClick() {
+  TGotoLineInfo& info = GotoDialog->GotoLineInfo;
+  info.LineNum = CaretLine() + 1;
+  info.MaxLine = Memo->LineCount();
+  frame().ShowStatusMessage(ItemHint(frame().MnuFindLine));
+  try {
+    if (GotoDialog->ShowModal() == ModalResult::Ok) {
+      const std::int32_t n = util::IntMax(1, util::IntMin(info.LineNum, info.MaxLine));
+      Memo->SetSelStart(LineStart(n - 1));
+      Memo->SetSelLength(0);
+    }
+  } catch (...) {
+    frame().ShowStatusMessage("");
+    throw;
+  }
+  frame().ShowStatusMessage("");
 }
 
 }  // namespace penna

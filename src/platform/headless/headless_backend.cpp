@@ -113,6 +113,10 @@ ModalResult HeadlessBackend::MessageBox(const MessageBoxRequest& request) {
   shown.message_kind = request.kind;
   shown.buttons = request.buttons;
   shown.help_context = request.help_context;
+  if (request.placed) {
+    shown.left = request.left;
+    shown.top = request.top;
+  }
   shown_.push_back(shown);
   Entry entry;
   if (!TakeEntry(ShownEvent::Kind::MessageBox, request.text, entry)) return ModalResult::Cancel;

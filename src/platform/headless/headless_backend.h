@@ -21,6 +21,9 @@ struct ShownEvent {
   unsigned buttons = 0;
   DialogKind dialog_kind = DialogKind::Open;
   int help_context = 0;
+  // Where a placed message box was put (screen coordinates), else -1.
+  int left = -1;
+  int top = -1;
 };
 
 // A back end for tests: a script answers every modal form, message box and common dialog.

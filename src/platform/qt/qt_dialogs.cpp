@@ -44,6 +44,7 @@ ModalResult QtBackend::MessageBox(const MessageBoxRequest& request) {
   box.setDefaultButton(qobject_cast<QPushButton*>(first));
   QAbstractButton* escape = cancel ? cancel : no ? no : ok ? ok : first;
   box.setEscapeButton(escape);
+  if (request.placed) box.move(request.left, request.top);  // kept: a moved dialog is not re-centred
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   if (!clicked) clicked = escape;

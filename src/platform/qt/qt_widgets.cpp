@@ -183,6 +183,11 @@ void DialogWindow::moveEvent(QMoveEvent* event) {
   if (on_geometry) on_geometry();
 }
 
+void DialogWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (on_geometry) on_geometry();
+}
+
 FocusKeeper::FocusKeeper() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
 
 FocusKeeper::~FocusKeeper() {

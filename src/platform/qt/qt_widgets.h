@@ -102,6 +102,8 @@ class DialogWindow : public QDialog {
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  // A dialog placed while hidden gets no move event when it appears; the model learns its place here.
+  void showEvent(QShowEvent* event) override;
 };
 
 // Hands the keyboard back, when a modal window is over, to the window and widget that had it before.

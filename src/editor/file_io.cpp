@@ -6,6 +6,7 @@
 #include "editor/file_window.h"
 #include "platform/application.h"
 #include "platform/file_system.h"
+#include "platform/safe_save.h"
 
 namespace penna {
 
@@ -23,6 +24,7 @@ bool TFileWindow::LoadFile(const std::string& name) {
         Memo->LoadFile(FullFileName());
         Memo->SetSelStart(0);
         Memo->SetModified(false);
+        RememberDiskState();
         result = true;
       } catch (const platform::MemoCapacityError& error) {
         failure = error.what();
@@ -51,21 +53,36 @@ bool TFileWindow::SaveToDisk() {
                      platform::kButtonOk);
     return false;
   }
+  if (ChangedOnDisk() &&
+      App().MessageBox(platform::MessageKind::Confirmation,
+                       "The file " + full + " has been changed by another program. Save anyway?",
+                       platform::kButtonYes | platform::kButtonNo) != platform::ModalResult::Yes) {
+    return false;
+  }
   FileOperationScope scope(frame_, "Saving...");
-  if (frame_.Backup) MakeBackup();
-  platform::Files().WriteChunks(full, [this](const platform::FileSystem::ChunkSink& sink) {
+  platform::BackupNamer backup;
+  if (frame_.Backup) backup = BackupFileName;
+  // The one place the saved bytes come from.
+  platform::SaveFile(platform::Files(), full, backup, [this](const platform::FileSystem::ChunkSink& sink) {
     Memo->ForEachTextChunk(sink);
   });
   Memo->SetModified(false);
+  RememberDiskState();
   return true;
 }
 
-void TFileWindow::MakeBackup() {
-  const std::string full = FullFileName();
-  const std::string backup = BackupFileName(full);
-  // Both steps may fail (no old backup, no file yet); neither failure matters.
-  platform::Files().Delete(backup);
-  platform::Files().Rename(full, backup);
+void TFileWindow::RememberDiskState() {
+  disk_state_name_ = FullFileName();
+  disk_state_ = platform::Files().Inspect(disk_state_name_);
+}
+
+bool TFileWindow::ChangedOnDisk() const {
+  if (disk_state_name_.empty() || disk_state_name_ != FullFileName()) return false;
+  const platform::FileInfo now = platform::Files().Inspect(disk_state_name_);
+  // A file deleted meanwhile is simply written anew.
+  if (!now.exists()) return false;
+  return now.kind != disk_state_.kind || now.device != disk_state_.device || now.inode != disk_state_.inode ||
+         now.size != disk_state_.size || now.modified_ns != disk_state_.modified_ns;
 }
 
 bool TFileWindow::RunSaveDialog(const char* title) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/common_dialogs.h"
+#include "platform/file_system.h"
 #include "platform/form.h"
 #include "platform/memo.h"
 #include "platform/menu.h"
@@ -78,8 +79,8 @@ class TFileWindow : public platform::Form {
   // name is the name as LoadFile was given it.
   void ReportLoadError(const std::string& message, const std::string& name);
   bool Save();
+  // Writes the text with its backup (made inside the save, see platform::SaveFile).
   bool SaveToDisk();
-  void MakeBackup();
   bool SaveAs();
   bool FileSaveClick() { return Save(); }
   bool FileSaveAsClick() { return SaveAs(); }
@@ -117,8 +118,13 @@ class TFileWindow : public platform::Form {
   // Prepares and runs the save dialog; when confirmed, keeps its filter index and clears the message.
   bool RunSaveDialog(const char* title);
   void BlockToFile(bool cut);
+  // What the file on disk was when it was last read or saved, to see another program's change.
+  void RememberDiskState();
+  bool ChangedOnDisk() const;
 
   TMainWindow& frame_;
+  std::string disk_state_name_;
+  platform::FileInfo disk_state_;
 };
 
 // The backup name of a file: its extension (from the last "." of its last part) replaced by ".bak".

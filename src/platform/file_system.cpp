@@ -3,11 +3,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace penna::platform {
@@ -19,7 +22,34 @@ constexpr std::size_t kReadBufferSize = std::size_t{4} << 20;
 std::string Reason(int error) { return std::strerror(error); }
 
 [[noreturn]] void Fail(const char* what, const std::string& name, int error) {
-  throw FileError(std::string(what) + " \"" + name + "\". " + Reason(error));
+  throw FileError(std::string(what) + " \"" + name + "\". " + Reason(error), error);
+}
+
+// Only regular files are read or written: a FIFO would block, a device never end.
+[[noreturn]] void FailNotRegular(const char* what, const std::string& name) {
+  throw FileError(std::string(what) + " \"" + name + "\". Not a regular file", EINVAL);
+}
+
+// Opens without waiting for a FIFO's other end, and keeps the descriptor only for a regular file.
+int OpenRegular(const std::string& name, int flags, const char* what) {
+  const int fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == ENXIO) FailNotRegular(what, name);  // a FIFO with no reader
+    Fail(what, name, errno);
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    Fail(what, name, error);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(info.st_mode)) Fail(what, name, EISDIR);
+    FailNotRegular(what, name);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 // Closes the descriptor on every path out of a read or a write.
@@ -151,8 +181,7 @@ std::size_t DiskFileSystem::FileSize(const std::string& name) {
 
 void DiskFileSystem::ReadChunks(const std::string& name,
                                 const std::function<void(std::string_view)>& chunk) {
-  Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) Fail("Cannot open file", name, errno);
+  Descriptor file(OpenRegular(name, O_RDONLY, "Cannot open file"));
   ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   ReadBuffer buffer;
   for (;;) {
@@ -167,8 +196,9 @@ void DiskFileSystem::ReadChunks(const std::string& name,
 }
 
 void DiskFileSystem::WriteChunks(const std::string& name, const std::function<void(const ChunkSink&)>& produce) {
-  Descriptor file(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (file.get() < 0) Fail("Cannot create file", name, errno);
+  // Opened without O_TRUNC, so that a name that is not a regular file is refused untouched.
+  Descriptor file(OpenRegular(name, O_WRONLY | O_CREAT, "Cannot create file"));
+  if (::ftruncate(file.get(), 0) != 0) Fail("Cannot create file", name, errno);
   produce([&](std::string_view data) {
     while (!data.empty()) {
       const ssize_t put = ::write(file.get(), data.data(), data.size());
@@ -202,6 +232,180 @@ void DiskFileSystem::CreateFolder(const std::string& path) {
   struct stat info;
   if (::stat(full.c_str(), &info) != 0) Fail("Cannot create folder", path, errno);
   if (!S_ISDIR(info.st_mode)) Fail("Cannot create folder", path, ENOTDIR);
+}
+
+namespace {
+
+std::string FolderOf(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// Writes through a descriptor; its errors name the file the user saves.
+class DiskOutputFile : public OutputFile {
+ public:
+  DiskOutputFile(int fd, std::string path, std::string shown)
+      : fd_(fd), path_(std::move(path)), shown_(std::move(shown)) {}
+  ~DiskOutputFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  const std::string& path() const override { return path_; }
+
+  void Write(std::string_view data) override {
+    while (!data.empty()) {
+      const ssize_t put = ::write(fd_, data.data(), data.size());
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        Fail("Cannot write file", shown_, errno);
+      }
+      if (put == 0) Fail("Cannot write file", shown_, ENOSPC);
+      data.remove_prefix(static_cast<std::size_t>(put));
+      written_ += static_cast<off_t>(put);
+    }
+  }
+
+  void CopyAttributes(const std::string& from, const FileInfo& info) override {
+    // The owner first: changing it clears set-id bits, and some attributes.
+    if (::fchown(fd_, info.owner, info.group) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), info.group);
+    CopyExtendedAttributes(from);
+    (void)::fchmod(fd_, info.mode & 07777);
+  }
+
+  void UseNewFileMode() override { (void)::fchmod(fd_, 0666 & ~CurrentUmask()); }
+
+  void Truncate() override {
+    if (::ftruncate(fd_, written_) != 0) Fail("Cannot write file", shown_, errno);
+  }
+
+  void Sync() override {
+    if (::fsync(fd_) != 0) Fail("Cannot write file", shown_, errno);
+  }
+
+  void Close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) Fail("Cannot write file", shown_, errno);
+  }
+
+ private:
+  // Each attribute this user may set; the others (another user's security labels) are left.
+  void CopyExtendedAttributes(const std::string& from) {
+    ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size <= 0) return;
+    std::vector<char> names(static_cast<std::size_t>(size));
+    size = ::listxattr(from.c_str(), names.data(), names.size());
+    if (size <= 0) return;
+    std::vector<char> value;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(size); at += std::strlen(&names[at]) + 1) {
+      const char* key = &names[at];
+      const ssize_t length = ::getxattr(from.c_str(), key, nullptr, 0);
+      if (length < 0) continue;
+      value.resize(static_cast<std::size_t>(length) + 1);
+      const ssize_t got = ::getxattr(from.c_str(), key, value.data(), value.size());
+      if (got < 0) continue;
+      (void)::fsetxattr(fd_, key, value.data(), static_cast<std::size_t>(got), 0);
+    }
+  }
+
+  int fd_;
+  std::string path_;
+  std::string shown_;
+  off_t written_ = 0;
+};
+
+}  // namespace
+
+FileInfo DiskFileSystem::Inspect(const std::string& name) {
+  FileInfo result;
+  struct stat info;
+  if (::stat(name.c_str(), &info) != 0) {
+    // A dangling link names no file either, nor a name below a file.
+    if (errno == ENOENT || errno == ENOTDIR) return result;
+    result.kind = FileInfo::Kind::Unreachable;
+    result.error = errno;
+    return result;
+  }
+  result.kind = S_ISREG(info.st_mode)   ? FileInfo::Kind::Regular
+                : S_ISDIR(info.st_mode) ? FileInfo::Kind::Directory
+                                        : FileInfo::Kind::Other;
+  result.mode = info.st_mode & 07777;
+  result.owner = info.st_uid;
+  result.group = info.st_gid;
+  result.size = static_cast<std::uint64_t>(info.st_size);
+  result.links = info.st_nlink;
+  result.device = info.st_dev;
+  result.inode = info.st_ino;
+  result.modified_ns = std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+  return result;
+}
+
+std::string DiskFileSystem::ResolveLinks(const std::string& name) {
+  std::string current = name;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info;
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
+    if (length < 0) Fail("Cannot create file", name, errno);
+    const std::string target(buffer.data(), static_cast<std::size_t>(length));
+    current = target.front() == '/' ? target : ExpandFileNameFrom(FolderOf(current), target);
+  }
+  Fail("Cannot create file", name, ELOOP);
+}
+
+namespace {
+
+// A fresh hidden name in the folder of beside that says whose it is, short enough for any name.
+std::string HiddenNameBeside(const std::string& beside) {
+  static std::mt19937_64 random{std::random_device{}()};
+  const std::size_t slash = beside.find_last_of('/');
+  const std::string base = beside.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 64);
+  char suffix[20];
+  std::snprintf(suffix, sizeof suffix, "%08llx", static_cast<unsigned long long>(random() & 0xffffffffu));
+  return FolderOf(beside) + "/." + base + "." + suffix + ".penna~";
+}
+
+}  // namespace
+
+std::unique_ptr<OutputFile> DiskFileSystem::CreateTemporary(const std::string& beside) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = HiddenNameBeside(beside);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return std::make_unique<DiskOutputFile>(fd, path, beside);
+    if (errno != EEXIST) Fail("Cannot create file", beside, errno);
+  }
+  Fail("Cannot create file", beside, EEXIST);
+}
+
+std::string DiskFileSystem::LinkBeside(const std::string& target, const std::string& beside) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = HiddenNameBeside(beside);
+    if (::link(target.c_str(), path.c_str()) == 0) return path;
+    if (errno != EEXIST) Fail("Cannot create file", beside, errno);
+  }
+  Fail("Cannot create file", beside, EEXIST);
+}
+
+std::unique_ptr<OutputFile> DiskFileSystem::OpenForOverwrite(const std::string& name) {
+  return std::make_unique<DiskOutputFile>(OpenRegular(name, O_WRONLY, "Cannot write file"), name, name);
+}
+
+void DiskFileSystem::MoveOver(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) Fail("Cannot create file", to, errno);
+}
+
+void DiskFileSystem::SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
 }
 
 FileSystem& Files() { return current_files ? *current_files : disk; }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,7 +14,43 @@ namespace penna::platform {
 // A file operation failed; the message carries the system's own reason.
 class FileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FileError(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
+  int code() const { return code_; }  // the system's error number, 0 when none applies
+
+ private:
+  int code_;
+};
+
+// What a name refers to, links followed.
+struct FileInfo {
+  enum class Kind { Missing, Regular, Directory, Other, Unreachable };
+  Kind kind = Kind::Missing;
+  int error = 0;  // why it is Unreachable
+  std::uint32_t mode = 0;  // permission bits
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+  std::uint64_t size = 0;
+  std::uint64_t links = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t modified_ns = 0;
+  bool exists() const { return kind != Kind::Missing; }
+};
+
+// A file being written: a temporary one or one rewritten in place. Errors name the file the
+// user knows, not the temporary one. Closes itself, if still open, when it goes.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual const std::string& path() const = 0;
+  virtual void Write(std::string_view data) = 0;  // throws FileError
+  // Gives the file the permission bits, owner, group and extended attributes of another, as far
+  // as this user may set them.
+  virtual void CopyAttributes(const std::string& from, const FileInfo& info) = 0;
+  virtual void UseNewFileMode() = 0;  // the mode any new file of this user gets
+  virtual void Truncate() = 0;  // ends the file where the writing ended; throws FileError
+  virtual void Sync() = 0;      // to the disk; throws FileError
+  virtual void Close() = 0;     // throws FileError
 };
 
 // Files as the program uses them; the real implementation works on the disk.
@@ -45,6 +83,20 @@ class FileSystem {
   virtual bool Delete(const std::string& name) = 0;
   // Makes the folder and any missing parents; one that exists is fine; throws FileError.
   virtual void CreateFolder(const std::string& path) = 0;
+
+  // The pieces of a save that never destroys the only good copy (see SaveFile).
+  virtual FileInfo Inspect(const std::string& name) = 0;
+  // The name that symbolic links lead to in the end (it need not exist); throws FileError.
+  virtual std::string ResolveLinks(const std::string& name) = 0;
+  // A new, empty file in the folder of beside, readable by this user only; errors name beside.
+  virtual std::unique_ptr<OutputFile> CreateTemporary(const std::string& beside) = 0;
+  // A second name for target, hidden, in the folder of beside; throws FileError.
+  virtual std::string LinkBeside(const std::string& target, const std::string& beside) = 0;
+  // The existing file, opened for writing over it from its start; throws FileError.
+  virtual std::unique_ptr<OutputFile> OpenForOverwrite(const std::string& name) = 0;
+  // Renames from over to, atomically; throws FileError with the system's reason.
+  virtual void MoveOver(const std::string& from, const std::string& to) = 0;
+  virtual void SyncFolder(const std::string& folder) = 0;  // best effort
 };
 
 // The disk, through POSIX calls.
@@ -61,6 +113,13 @@ class DiskFileSystem : public FileSystem {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Delete(const std::string& name) override;
   void CreateFolder(const std::string& path) override;
+  FileInfo Inspect(const std::string& name) override;
+  std::string ResolveLinks(const std::string& name) override;
+  std::unique_ptr<OutputFile> CreateTemporary(const std::string& beside) override;
+  std::string LinkBeside(const std::string& target, const std::string& beside) override;
+  std::unique_ptr<OutputFile> OpenForOverwrite(const std::string& name) override;
+  void MoveOver(const std::string& from, const std::string& to) override;
+  void SyncFolder(const std::string& folder) override;
 };
 
 // name made absolute against directory (itself absolute), "." and ".." resolved in the text.

@@ -1,6 +1,9 @@
 // Reading files into edit windows and saving them, with backups and Save As, on real files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "support/faulty_file_system.h"
 #include "support/penna_fixture.h"
@@ -206,6 +209,91 @@ TEST_F(FileIoTest, SaveAllStopsAtACancelledSaveAs) {
   frame().FileSaveAllClick();
   EXPECT_EQ(dir.Read("one.txt"), "a1");
   EXPECT_EQ(dir.Read("three.txt"), "3");
+}
+
+TEST_F(FileIoTest, AFailedSaveKeepsTheTextModifiedAndShowsTheSystemsReason) {
+  TFileWindow* w = OpenWith("full.txt", "old");
+  ASSERT_NE(w, nullptr);
+  w->Memo->ReplaceSel("new ");
+  test_support::FaultyFileSystem faulty;
+  faulty.DiskFullAfter(2);
+  test_support::ScopedFileSystem use(faulty);
+  backend.AnswerMessage(ModalResult::Ok, "Cannot write file \"" + dir.Path("full.txt") + "\". No space left on device");
+  app->Guard([&] { frame().FileSaveClick(); });
+  EXPECT_EQ(w->Memo->Text(), "new old");
+  EXPECT_TRUE(w->Memo->Modified());
+  EXPECT_EQ(dir.Read("full.txt"), "old");
+  EXPECT_FALSE(dir.Has("full.bak"));
+  EXPECT_EQ(app->cursor(), platform::Cursor::Default);
+  EXPECT_EQ(frame().PnlStatusMessage->caption, "");
+  // Once there is room the same window saves.
+  faulty.Heal();
+  EXPECT_TRUE(w->Save());
+  EXPECT_EQ(dir.Read("full.txt"), "new old");
+}
+
+TEST_F(FileIoTest, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
+  const std::string question = "The file " + dir.Path("shared.txt") + " has been changed by another program. Save anyway?";
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  } changes[] = {
+      {"rewritten", [&] { dir.Write("shared.txt", "theirs, longer"); }},
+      {"replaced", [&] {
+         dir.Write("other.txt", "the");
+         ASSERT_EQ(::rename(dir.Path("other.txt").c_str(), dir.Path("shared.txt").c_str()), 0);
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    TFileWindow* w = OpenWith("shared.txt", "old");
+    ASSERT_NE(w, nullptr);
+    w->Memo->ReplaceSel("mine ");
+    change.make();
+    const std::string theirs = dir.Read("shared.txt");
+    backend.AnswerMessage(ModalResult::No, question);
+    EXPECT_FALSE(w->Save());
+    EXPECT_TRUE(w->Memo->Modified());
+    EXPECT_EQ(dir.Read("shared.txt"), theirs);
+    backend.AnswerMessage(ModalResult::Yes, question);
+    EXPECT_TRUE(w->Save());
+    EXPECT_EQ(dir.Read("shared.txt"), "mine old");
+    // After its own save the window does not ask again.
+    w->Memo->ReplaceSel("more ");
+    EXPECT_TRUE(w->Save());
+    EXPECT_EQ(backend.MessageTexts().size(), 2u);
+    frame().WinCloseClick();
+    backend.ClearShown();
+  }
+}
+
+TEST_F(FileIoTest, AFileDeletedMeanwhileIsWrittenAnewWithoutAsking) {
+  TFileWindow* w = OpenWith("gone.txt", "old");
+  ASSERT_NE(w, nullptr);
+  w->Memo->ReplaceSel("new ");
+  ASSERT_EQ(::unlink(dir.Path("gone.txt").c_str()), 0);
+  EXPECT_TRUE(w->Save());
+  EXPECT_EQ(dir.Read("gone.txt"), "new old");
+  EXPECT_TRUE(backend.MessageTexts().empty());
+}
+
+TEST_F(FileIoTest, ASymbolicLinkKeepsItsNameAndStaysALink) {
+  dir.Write("real/target.txt", "old");
+  ASSERT_EQ(::symlink("real/target.txt", dir.Path("link.txt").c_str()), 0);
+  ASSERT_TRUE(frame().OpenFileWindow(dir.Path("link.txt"), false));
+  TFileWindow* w = active();
+  w->Memo->ReplaceSel("new ");
+  EXPECT_TRUE(w->Save());
+  EXPECT_EQ(w->FileName, "link.txt");
+  struct stat info;
+  ASSERT_EQ(::lstat(dir.Path("link.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(dir.Read("real/target.txt"), "new old");
+  EXPECT_EQ(dir.Read("real/target.bak"), "old");
+  // Saving again asks nothing: the window remembers the target it wrote.
+  w->Memo->ReplaceSel("x");
+  EXPECT_TRUE(w->Save());
+  EXPECT_TRUE(backend.MessageTexts().empty());
 }
 
 }  // namespace

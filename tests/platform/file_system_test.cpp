@@ -2,6 +2,7 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,7 +165,7 @@ TEST(DiskFileSystemTest, FailuresCarryTheNameAndTheSystemReason) {
   EXPECT_EQ(message_of([&] { files.ReadFile(missing); }),
             Message("Cannot open file", missing, ENOENT));
   EXPECT_EQ(message_of([&] { files.ReadFile(folder); }),
-            Message("Cannot read file", folder, EISDIR));
+            Message("Cannot open file", folder, EISDIR));
   EXPECT_EQ(message_of([&] { files.FileSize(missing); }),
             Message("Cannot find file", missing, ENOENT));
   EXPECT_EQ(message_of([&] { files.WriteFile(nowhere, "x"); }),
@@ -173,15 +174,27 @@ TEST(DiskFileSystemTest, FailuresCarryTheNameAndTheSystemReason) {
             Message("Cannot create file", folder, EISDIR));
 }
 
-TEST(DiskFileSystemTest, FullDiskIsReported) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+TEST(DiskFileSystemTest, FifosAndDevicesAreNeitherReadNorWritten) {
+  // A FIFO would block the program until another one opened it, a device would never end.
+  TempDir dir;
+  const std::string fifo = dir.Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   DiskFileSystem files;
-  try {
-    files.WriteFile("/dev/full", std::string(100000, 'x'));
-    ADD_FAILURE() << "the write was reported as done";
-  } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()), Message("Cannot write file", "/dev/full", ENOSPC));
+  for (const std::string& name : {fifo, std::string("/dev/zero"), std::string("/dev/full")}) {
+    if (::access(name.c_str(), R_OK | W_OK) != 0) continue;
+    EXPECT_THROW(files.ReadFile(name), FileError) << name;
+    try {
+      files.WriteFile(name, "x");
+      ADD_FAILURE() << name << ": written";
+    } catch (const FileError& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + name + "\". Not a regular file");
+    }
   }
+  // While a reader waits at the FIFO's other end, writing still refuses it.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_THROW(files.WriteFile(fifo, "x"), FileError);
+  ::close(reader);
 }
 
 TEST(DiskFileSystemTest, RenameReplacesAndDeleteRemovesFilesOnly) {

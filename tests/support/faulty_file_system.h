@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 namespace penna::test_support {
 
 // The operations a FaultyFileSystem can fail or count.
-enum class FileOp { kSize, kRead, kWrite, kRename, kDelete, kCreateFolder };
+// Writes, syncs and closes of a file being saved match the name of the file saved, a temporary
+// file's creation the file it is made beside, a move the name it moves to.
+enum class FileOp { kSize, kRead, kWrite, kRename, kDelete, kCreateFolder, kCreateTemp, kLink, kSync, kClose, kMoveOver };
 
 // Passes every call to the disk unless told to fail it: a failing read, write, size or
 // folder creation throws FileError with the chosen message, a failing rename or delete
@@ -22,10 +25,14 @@ class FaultyFileSystem : public platform::FileSystem {
 
   // Fails op on every name that equals name or ends in "/" + name ("penna.ini" matches the
   // settings file wherever it lives).
-  void FailOn(FileOp op, const std::string& name, const std::string& message = kDefaultMessage);
+  // With times, only the first so many such calls fail.
+  void FailOn(FileOp op, const std::string& name, const std::string& message = kDefaultMessage, int times = -1);
   // Fails the next count calls of op, whatever their names.
   void FailNext(FileOp op, int count, const std::string& message = kDefaultMessage);
   void Heal();  // forgets every planned fault
+  // The disk holds only this many more bytes written through saves: a write beyond puts
+  // what fits and fails with "No space left on device".
+  void DiskFullAfter(std::size_t bytes) { space_left_ = bytes; }
 
   int Calls(FileOp op) const;  // calls of op so far, failed ones included
 
@@ -42,12 +49,21 @@ class FaultyFileSystem : public platform::FileSystem {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Delete(const std::string& name) override;
   void CreateFolder(const std::string& path) override;
+  platform::FileInfo Inspect(const std::string& name) override { return disk_.Inspect(name); }
+  std::string ResolveLinks(const std::string& name) override { return disk_.ResolveLinks(name); }
+  std::unique_ptr<platform::OutputFile> CreateTemporary(const std::string& beside) override;
+  std::string LinkBeside(const std::string& target, const std::string& beside) override;
+  std::unique_ptr<platform::OutputFile> OpenForOverwrite(const std::string& name) override;
+  void MoveOver(const std::string& from, const std::string& to) override;
+  void SyncFolder(const std::string& folder) override { disk_.SyncFolder(folder); }
 
  private:
+  class FaultyOutput;
   struct NamedFault {
     FileOp op;
     std::string name;
     std::string message;
+    int remaining = -1;  // -1: every time
   };
   struct CountedFault {
     int remaining = 0;
@@ -62,6 +78,7 @@ class FaultyFileSystem : public platform::FileSystem {
   std::vector<NamedFault> named_;
   std::map<FileOp, CountedFault> counted_;
   std::map<FileOp, int> calls_;
+  std::size_t space_left_ = static_cast<std::size_t>(-1);
 };
 
 // Installs a file system for the life of the guard, then puts back the one before it.

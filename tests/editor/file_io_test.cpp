@@ -223,7 +223,7 @@ TEST_F(FileIoTest, AFailedSaveKeepsTheTextModifiedAndShowsTheSystemsReason) {
   EXPECT_EQ(w->Memo->Text(), "new old");
   EXPECT_TRUE(w->Memo->Modified());
   EXPECT_EQ(dir.Read("full.txt"), "old");
-  EXPECT_FALSE(dir.Has("full.bak"));
+  EXPECT_FALSE(dir.Has(BackupFileName("full.txt")));
   EXPECT_EQ(app->cursor(), platform::Cursor::Default);
   EXPECT_EQ(frame().PnlStatusMessage->caption, "");
   // Once there is room the same window saves.
@@ -289,7 +289,7 @@ TEST_F(FileIoTest, ASymbolicLinkKeepsItsNameAndStaysALink) {
   ASSERT_EQ(::lstat(dir.Path("link.txt").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_EQ(dir.Read("real/target.txt"), "new old");
-  EXPECT_EQ(dir.Read("real/target.bak"), "old");
+  EXPECT_EQ(dir.Read(BackupFileName("real/target.txt")), "old");
   // Saving again asks nothing: the window remembers the target it wrote.
   w->Memo->ReplaceSel("x");
   EXPECT_TRUE(w->Save());

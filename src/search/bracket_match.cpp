@@ -11,7 +11,7 @@ namespace penna {
 
 namespace {
 
-using Pos = std::int64_t;
+using Pos = platform::Memo::Pos;
 
 // Bytes are looked at in runs of this many, so a run without a bracket of the kind costs one
 // vectorised test; most runs of a text have none.
@@ -63,10 +63,10 @@ Pos ScanBackward(const char* d, std::size_t n, Nesting& nest) {
 }
 
 // The position in [from, end of text) where the count reaches zero, or -1.
-Pos WalkForward(const platform::MemoText& text, Pos from, Nesting& nest) {
+Pos WalkForward(const platform::Memo& memo, Pos from, Nesting& nest) {
   Pos at = from;
   Pos found = -1;
-  text.ForEachSpan(from, text.Length() - from, [&](const char* d, std::size_t n) {
+  memo.ForEachSpan(from, memo.TextLength() - from, [&](const char* d, std::size_t n) {
     const Pos k = ScanForward(d, n, nest);
     if (k >= 0) {
       found = at + k;
@@ -78,10 +78,10 @@ Pos WalkForward(const platform::MemoText& text, Pos from, Nesting& nest) {
   return found;
 }
 
-// The position in [0, before) where the count reaches zero reading backwards, or -1. The store
+// The position in [0, before) where the count reaches zero reading backwards, or -1. The control
 // hands out pieces in text order only, so the text is taken a window at a time from the end.
-Pos WalkBackward(const platform::MemoText& text, Pos before, Nesting& nest) {
-  constexpr Pos kWindow = Pos{1} << 20;
+Pos WalkBackward(const platform::Memo& memo, Pos before, Nesting& nest) {
+  constexpr Pos kWindow = 1 << 20;
   struct Span {
     const char* data;
     std::size_t size;
@@ -92,7 +92,7 @@ Pos WalkBackward(const platform::MemoText& text, Pos before, Nesting& nest) {
     const Pos lo = hi > kWindow ? hi - kWindow : 0;
     spans.clear();
     Pos at = lo;
-    text.ForEachSpan(lo, hi - lo, [&](const char* d, std::size_t n) {
+    memo.ForEachSpan(lo, hi - lo, [&](const char* d, std::size_t n) {
       spans.push_back({d, n, at});
       at += static_cast<Pos>(n);
       return true;
@@ -109,25 +109,23 @@ Pos WalkBackward(const platform::MemoText& text, Pos before, Nesting& nest) {
 }  // namespace
 
 std::int32_t MatchingBracketPos(const platform::Memo& memo, bool forward) {
-  const platform::MemoText& text = memo.Store();
-  const Pos length = text.Length();
+  const Pos length = memo.TextLength();
   const Pos start = memo.SelStart();
   if (forward) {
     // The character right after the caret; a line's end (its break) is no bracket.
     if (start >= length) return -1;
-    const auto k = OpenBrackets.find(text.At(start));
+    const auto k = OpenBrackets.find(memo.CharAt(start));
     if (k == std::string_view::npos) return -1;
     Nesting nest{OpenBrackets[k], CloseBrackets[k]};
-    const Pos close = WalkForward(text, start + 1, nest);
-    return close < 0 ? -1 : static_cast<std::int32_t>(close + 1);
+    const Pos close = WalkForward(memo, start + 1, nest);
+    return close < 0 ? -1 : close + 1;
   }
   // At the start of a line there is nothing before the caret on it, whatever the line above ends with.
   if (memo.SelStartColumn() == 0) return -1;
-  const auto k = CloseBrackets.find(text.At(start - 1));
+  const auto k = CloseBrackets.find(memo.CharAt(start - 1));
   if (k == std::string_view::npos) return -1;
   Nesting nest{CloseBrackets[k], OpenBrackets[k]};
-  const Pos open = WalkBackward(text, start - 1, nest);
-  return open < 0 ? -1 : static_cast<std::int32_t>(open);
+  return WalkBackward(memo, start - 1, nest);
 }
 
 void TMainWindow::MatchBracket(bool forward) {

@@ -189,6 +189,26 @@ TEST(BracketWalk, FindsAPartnerFarAwayBothWays) {
   EXPECT_EQ(MatchingBracketPos(memo, false), 1);
 }
 
+// Deep nesting packed tightly, at every offset against the eight-byte words the walk reads.
+TEST(BracketWalk, DeepNestingAgreesWithTheLineWalkAtEveryDepth) {
+  for (int shift = 0; shift < 8; ++shift) {
+    std::string text(static_cast<std::size_t>(shift + 70), 'a');
+    for (int depth = 0; depth < 20; ++depth) text += depth % 3 ? "(" : "(b";
+    text += std::string(130, 'c');
+    for (int depth = 0; depth < 20; ++depth) text += depth % 4 ? ")" : ")d";
+    text += std::string(90, 'e');
+    Memo memo;
+    memo.LoadText(text);
+    for (int p = 0; p < memo.TextLength(); ++p) {
+      const char c = text[static_cast<std::size_t>(p)];
+      if (c != '(' && c != ')') continue;
+      memo.SetSelStart(c == '(' ? p : p + 1);
+      ASSERT_EQ(MatchingBracketPos(memo, c == '('), LineWalk(memo, c == '(')) << "shift " << shift << " at " << p;
+      ASSERT_GE(MatchingBracketPos(memo, c == '('), 0);
+    }
+  }
+}
+
 class BracketCommands : public test_support::PennaTest {
  protected:
   void SetUp() override { Launch(); }

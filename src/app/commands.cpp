@@ -2,6 +2,7 @@
 #include "app/dialogs_registry.h"
 #include "app/main_window.h"
 #include "dialogs/about_box.h"
+#include "dialogs/preferences_dialog.h"
 #include "editor/file_window.h"
 
 namespace penna {
@@ -196,7 +197,53 @@ void TMainWindow::BtnOptFontClick() {
   else OptDflFontClick();
 }
 
-void TMainWindow::OptPreferencesClick() {}
+void TMainWindow::OptPreferencesClick() {
+  if (!PreferencesDialog) return;
+  T_Options& options = PreferencesDialog->Options;
+  options.Backup = Backup;
+  options.ToolBar = PnlToolBar->visible;
+  options.StatusBar = PnlStatusBar->visible;
+  options.Hints = show_hint;
+  options.GrayReadOnly = GrayReadOnly;
+  options.InitialWin = InitialWin;
+  options.Path = Path;
+  options.ROifModified = ROifModified;
+  options.SaveFileHist = SaveFileHist;
+  options.SaveFindHist = SaveFindHist;
+  options.SavePosition = SavePosition;
+  options.FileFilter = DlgFileOpen->filter;
+  const T_Options before = options;
+
+  ShowStatusMessage(ItemHint(MnuOptPreferences));
+  platform::ModalResult result = platform::ModalResult::None;
+  try {
+    result = PreferencesDialog->ShowModal();
+  } catch (...) {
+    ShowStatusMessage("");
+    throw;
+  }
+  ShowStatusMessage("");
+  if (result != platform::ModalResult::Ok) return;
+
+  if (options.Backup != before.Backup) OptBackupClick();
+  if (options.ToolBar != before.ToolBar) OptToolBarClick();
+  if (options.StatusBar != before.StatusBar) OptStatusBarClick();
+  if (options.Hints != before.Hints) OptHintsClick();
+  if (options.Path != before.Path) OptPathClick();
+  if (options.ROifModified != before.ROifModified) OptROModClick();
+  if (options.GrayReadOnly != before.GrayReadOnly) SetGrayReadOnlyAll(options.GrayReadOnly);
+  if (options.FileFilter != before.FileFilter) SetFileFilter(options.FileFilter);
+  InitialWin = options.InitialWin;
+  SaveFileHist = options.SaveFileHist;
+  SaveFindHist = options.SaveFindHist;
+  SavePosition = options.SavePosition;
+}
+
+void TMainWindow::SetFileFilter(const std::string& filter) {
+  // Paste from uses the open dialog; Save As, Cut to and Copy to each window's save dialog.
+  DlgFileOpen->filter = filter;
+  for (int i = 0; i < MdiChildCount(); ++i) FileWindow(i)->DlgFileSave->filter = filter;
+}
 
 void TMainWindow::SetWordWrapAll(bool on) {
   WordWrapAll = on;

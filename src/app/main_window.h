@@ -197,6 +197,8 @@ class TMainWindow : public platform::Form {
   void SetWordWrapAll(bool on);
   void SetReadOnlyAll(bool on);
   void SetGrayReadOnlyAll(bool on);
+  // A new filename filter list for the open dialog and every edit window's save dialog.
+  void SetFileFilter(const std::string& filter);
 
  private:
   void CreateMenus();

@@ -162,4 +162,17 @@ void Application::DestroyReleased() {
 
 bool CommonDialog::Execute() { return App().backend().Execute(*this); }
 
+bool FontDialog::Execute() {
+  applied_ = font;
+  if (CommonDialog::Execute()) return true;
+  font = applied_;
+  return false;
+}
+
+void FontDialog::Apply(const Font& chosen) {
+  font = chosen;
+  applied_ = chosen;
+  if (OnApply) OnApply();
+}
+
 }  // namespace penna::platform

@@ -18,7 +18,7 @@ class CommonDialog : public Component {
   explicit CommonDialog(std::string name, DialogKind kind) : Component(std::move(name)), kind_(kind) {}
   DialogKind kind() const { return kind_; }
   int help_context = 0;
-  bool Execute();
+  virtual bool Execute();
 
  private:
   DialogKind kind_;
@@ -61,6 +61,13 @@ class FontDialog : public CommonDialog {
   bool show_apply = false;
   bool show_help = false;
   std::function<void()> OnApply;
+  // A Cancel goes back to the font the dialog was shown with, or to the one applied last.
+  bool Execute() override;
+  // The Apply button as the user presses it: the choice so far becomes the font at once.
+  void Apply(const Font& chosen);
+
+ private:
+  Font applied_;
 };
 
 enum class PrintRange { All, Selection, Pages };

@@ -33,6 +33,15 @@ Form* Control::ParentForm() {
   return nullptr;
 }
 
+void Control::SetFocus() {
+  if (Form* form = ParentForm(); form && form != this) form->FocusControl(this);
+}
+
+bool Control::Focused() {
+  Form* form = ParentForm();
+  return form && form->ActiveControl() == this;
+}
+
 std::string ShortHint(const std::string& hint) {
   auto bar = hint.find('|');
   return bar == std::string::npos ? hint : hint.substr(0, bar);

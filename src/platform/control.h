@@ -49,6 +49,9 @@ class Control : public Component {
   const std::vector<Control*>& children() const { return children_; }
   // The form the control sits on, itself for a form.
   Form* ParentForm();
+  // Gives the control the keyboard focus in its form, as a click or the program does.
+  void SetFocus();
+  bool Focused();
 
   // Run by the back end for a double click on the control.
   std::function<void()> OnDblClick;

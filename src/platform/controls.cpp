@@ -45,10 +45,16 @@ void RadioGroup::Choose(int index) {
 }
 
 void Edit::Type(const std::string& value) {
+  SetFocus();
   text = max_length > 0 && static_cast<int>(value.size()) > max_length
              ? value.substr(0, static_cast<std::size_t>(max_length.get()))
              : value;
   if (OnChange) OnChange();
+}
+
+void Edit::SelectAll() {
+  sel_start = 0;
+  sel_length = static_cast<int>(text->size());
 }
 
 void ComboBox::Type(const std::string& value) {
@@ -59,6 +65,7 @@ void ComboBox::Type(const std::string& value) {
 }
 
 void ListBox::Choose(int index) {
+  SetFocus();
   item_index = index;
   if (OnClick) OnClick();
 }

@@ -102,9 +102,15 @@ class Edit : public Control {
   using Control::Control;
   Property<std::string> text{this, {}};
   Property<int> max_length{this, 0};  // 0: no limit
+  // The selection, from 0; a length of 0 is the caret alone.
+  Property<int> sel_start{this, 0};
+  Property<int> sel_length{this, 0};
   std::function<void()> OnChange;
-  std::function<void()> OnExit;  // the field lost the focus
-  void Type(const std::string& value);  // as if the user typed it
+  std::function<void()> OnEnter;  // the field got the focus
+  std::function<void()> OnExit;   // the field lost the focus to another control of its form
+  // As if the user typed it: the field takes the focus, then holds value.
+  void Type(const std::string& value);
+  void SelectAll();
 };
 
 // An edit field with a drop-down list.
@@ -124,6 +130,7 @@ class ListBox : public Control {
   Property<std::vector<std::string>> items{this, {}};
   Property<int> item_index{this, -1};
   std::function<void()> OnClick;
+  // As the user chooses: the list takes the focus, then the item.
   void Choose(int index);
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/application.h"
+#include "platform/controls.h"
 
 namespace penna::platform {
 
@@ -12,6 +13,7 @@ Form::Form(std::string name, FormStyle style) : Control(std::move(name)), style_
 }
 
 Form::~Form() {
+  active_control_ = nullptr;
   mdi_children_.clear();
   while (!owned_children_.empty()) {
     auto child = std::move(owned_children_.back());
@@ -62,6 +64,7 @@ ModalResult Form::ShowModal() {
   in_modal_ = true;
   visible = true;
   showing_ = true;
+  // A dialog is loaded afresh each time it is shown.
   if (!shown_once_) {
     shown_once_ = true;
     App().backend().ShowForm(*this);
@@ -83,6 +86,24 @@ ModalResult Form::ShowModal() {
   App().backend().HideForm(*this);
   modal_result = result;
   return result;
+}
+
+void Form::FocusControl(Control* control) {
+  ++focus_moves_;
+  MoveFocus(control);
+  NotifyChanged();
+}
+
+void Form::FocusFromPeer(Control* control) { MoveFocus(control); }
+
+void Form::MoveFocus(Control* control) {
+  if (control == active_control_) return;
+  Control* old = active_control_;
+  active_control_ = control;
+  if (auto* edit = dynamic_cast<Edit*>(old); edit && edit->OnExit) edit->OnExit();
+  // OnExit may have moved the focus elsewhere; then that move stands.
+  if (active_control_ != control) return;
+  if (auto* edit = dynamic_cast<Edit*>(control); edit && edit->OnEnter) edit->OnEnter();
 }
 
 bool Form::CloseQuery() {

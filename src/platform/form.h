@@ -76,6 +76,14 @@ class Form : public Control {
   bool Close();
   // Runs the close queries only (an MDI frame asks its children first, in window order).
   bool CloseQuery();
+  // The control that has the keyboard focus in this form, or null.
+  Control* ActiveControl() const { return active_control_; }
+  // Moves the focus: the edit field that loses it runs OnExit, then the one that gets it OnEnter.
+  void FocusControl(Control* control);
+  // The same for a move that the window system made; the back end already shows it.
+  void FocusFromPeer(Control* control);
+  // Counts the moves made by the program, so a back end moves the real focus for those alone.
+  int focus_moves() const { return focus_moves_; }
   bool showing() const { return showing_; }
   bool created() const { return created_; }
   bool in_modal() const { return in_modal_; }
@@ -110,6 +118,9 @@ class Form : public Control {
   bool shown_once_ = false;
   bool showing_ = false;
   bool in_modal_ = false;
+  Control* active_control_ = nullptr;
+  int focus_moves_ = 0;
+  void MoveFocus(Control* control);
   std::vector<std::unique_ptr<Component>> owned_;
   Form* mdi_parent_ = nullptr;
   std::vector<Form*> mdi_children_;                 // window order

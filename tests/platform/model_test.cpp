@@ -144,6 +144,47 @@ TEST_F(ModelTest, ToggleSpeedButtonFlipsBeforeItsHandlerRuns) {
   EXPECT_TRUE(button->down);
 }
 
+TEST_F(ModelTest, FocusMovesRunExitThenEnterOfTheEditFieldsAndCountOnlyTheProgramsMoves) {
+  Form* dialog = app.CreateForm<Form>("Dialog");
+  auto* first = dialog->Make<Edit>(dialog, "First");
+  auto* second = dialog->Make<Edit>(dialog, "Second");
+  auto* list = dialog->Make<ListBox>(dialog, "List");
+  std::vector<std::string> events;
+  for (Edit* e : {first, second}) {
+    e->OnEnter = [&events, e] { events.push_back("enter " + e->name()); };
+    e->OnExit = [&events, e] { events.push_back("exit " + e->name()); };
+    e->OnChange = [&events, e] { events.push_back("change " + e->name() + (e->Focused() ? " focused" : "")); };
+  }
+  first->SetFocus();
+  first->SetFocus();  // already there: no events
+  second->Type("x");  // typing goes to the field it is typed in
+  list->items = std::vector<std::string>{"a", "b"};
+  list->Choose(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"enter First", "exit First", "enter Second", "change Second focused",
+                                              "exit Second"}));
+  EXPECT_EQ(dialog->ActiveControl(), list);
+  EXPECT_TRUE(list->Focused());
+  const int moves = dialog->focus_moves();
+  dialog->FocusFromPeer(first);
+  EXPECT_EQ(dialog->focus_moves(), moves) << "the window system already shows its own moves";
+  EXPECT_EQ(events.back(), "enter First");
+  first->text = std::string("abc");
+  first->SelectAll();
+  EXPECT_EQ(first->sel_start.get(), 0);
+  EXPECT_EQ(first->sel_length.get(), 3);
+}
+
+TEST_F(ModelTest, ShowOnlyLoadsAWindowOnceButEveryModalShowingLoadsTheDialog) {
+  Form* dialog = app.CreateForm<Form>("Dialog");
+  int shows = 0;
+  dialog->OnShow = [&] { ++shows; };
+  backend.AnswerForm("Dialog", [](Form&) { return ModalResult::Cancel; });
+  backend.AnswerForm("Dialog", [](Form&) { return ModalResult::Ok; });
+  EXPECT_EQ(dialog->ShowModal(), ModalResult::Cancel);
+  EXPECT_EQ(dialog->ShowModal(), ModalResult::Ok);
+  EXPECT_EQ(shows, 2);
+}
+
 TEST_F(ModelTest, TileDownAndAcrossLayTheWindowsOutInWindowOrder) {
   AddChild("a");
   AddChild("b");

@@ -184,10 +184,17 @@ bool QtBackend::FilterEvent(QObject* watched, QEvent* event) {
       Call([menu, at] { menu->Popup(at.x(), at.y()); });
       return true;
     }
-    case QEvent::FocusOut: {
-      auto it = tracked_.constFind(watched);
-      if (it == tracked_.constEnd()) return false;
-      if (auto* edit = dynamic_cast<Edit*>(it.value()); edit && edit->OnExit) Call([edit] { edit->OnExit(); });
+    case QEvent::FocusIn: {
+      // The control that shows the widget, or the one it is a part of (a combo box's edit field).
+      Control* control = nullptr;
+      for (QObject* o = watched; o && !control; o = o->parent()) {
+        auto it = tracked_.constFind(o);
+        if (it != tracked_.constEnd()) control = it.value();
+        if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) break;
+      }
+      Form* form = control ? control->ParentForm() : nullptr;
+      if (!form || form == control || form->ActiveControl() == control) return false;
+      Call([form, control] { form->FocusFromPeer(control); });
       return false;
     }
     default:

@@ -204,17 +204,12 @@ bool QtBackend::ExecuteFontDialog(FontDialog& model) {
     if (qfont.family().compare(stand_in, Qt::CaseInsensitive) == 0) font.name = named;
     return font;
   };
-  // Cancel goes back to the font as it was last applied.
-  Font kept = model.font;
+  // The model goes back to the font applied last when the dialog is cancelled.
   auto* box = dialog.findChild<QDialogButtonBox*>();
   if (box && model.show_apply) {
     QPushButton* apply = box->addButton(QDialogButtonBox::Apply);
-    QObject::connect(apply, &QPushButton::clicked, &dialog, [this, &model, &dialog, &kept, &chosen] {
-      Call([&] {
-        model.font = chosen(dialog.currentFont(), model.font.color);
-        kept = model.font;
-        if (model.OnApply) model.OnApply();
-      });
+    QObject::connect(apply, &QPushButton::clicked, &dialog, [this, &model, &dialog, &chosen] {
+      Call([&] { model.Apply(chosen(dialog.currentFont(), model.font.color)); });
     });
   }
   if (box && model.show_help) {
@@ -224,10 +219,7 @@ bool QtBackend::ExecuteFontDialog(FontDialog& model) {
       if (HasApp()) App().HelpContext(context);
     });
   }
-  if (dialog.exec() != QDialog::Accepted) {
-    model.font = kept;
-    return false;
-  }
+  if (dialog.exec() != QDialog::Accepted) return false;
   model.font = chosen(dialog.selectedFont(), model.font.color);
   return true;
 }

@@ -1,4 +1,5 @@
 // Form peers: the MDI frame, its children and dialog windows, with geometry, states and captions kept in step.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -86,6 +87,10 @@ FormPeer::FormPeer(QtBackend& backend, Form& form) : ControlPeer(backend, form),
       auto* w = new DialogWindow(parent);
       w->on_resize = [this] { Relayout(); };
       w->on_geometry = [this] { WriteBackGeometry(); };
+      w->on_show = [this] {
+        focus_moves_applied_ = -1;
+        ApplyFocus();
+      };
       w->on_close = [this] { backend_.Call([this] { form_.Close(); }); };
       w->on_escape = [this] {
         backend_.Call([this] {
@@ -143,10 +148,21 @@ void FormPeer::ApplyState() {
     }
   }
   ApplyGeometryAndState();
+  ApplyFocus();
   if (shown_hint_ != form_.show_hint) {
     shown_hint_ = form_.show_hint;
     RefreshTooltipsBelow(form_);
   }
+}
+
+void FormPeer::ApplyFocus() {
+  if (form_.focus_moves() == focus_moves_applied_) return;
+  Control* control = form_.ActiveControl();
+  QWidget* target = control ? QtBackend::WidgetOf(*control) : nullptr;
+  // A window not yet shown takes it when it is (see ShowWindow).
+  if (!target || !widget_->isVisible()) return;
+  focus_moves_applied_ = form_.focus_moves();
+  if (QApplication::focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
 }
 
 void FormPeer::ApplyGeometryAndState() {
@@ -234,6 +250,7 @@ void FormPeer::ShowWindow() {
   else w->show();
   if (auto* frame = frame_window()) frame->SettleLayout();
   Relayout();
+  ApplyFocus();
 }
 
 void FormPeer::PlaceNewChild(ChildWindow& child) {

@@ -412,6 +412,14 @@ class EditPeer : public ControlPeer {
     QObject::connect(w, &QLineEdit::textEdited, w, [this](const QString& text) {
       Act([this, text] { edit_.Type(FromQString(text)); });
     });
+    // The model always knows the selection the user made, so only the program's own choice differs.
+    auto read_selection = [this, w] {
+      const bool selected = w->hasSelectedText();
+      edit_.sel_start.SetFromPeer(selected ? w->selectionStart() : w->cursorPosition());
+      edit_.sel_length.SetFromPeer(selected ? w->selectionLength() : 0);
+    };
+    QObject::connect(w, &QLineEdit::selectionChanged, w, read_selection);
+    QObject::connect(w, &QLineEdit::cursorPositionChanged, w, read_selection);
     Attach(w);
   }
 
@@ -421,6 +429,12 @@ class EditPeer : public ControlPeer {
     w->setMaxLength(edit_.max_length > 0 ? edit_.max_length : 32767);
     QString text = ToQString(edit_.text);
     if (w->text() != text) w->setText(text);
+    const int start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
+    const int length = w->hasSelectedText() ? w->selectionLength() : 0;
+    if (start != edit_.sel_start || length != edit_.sel_length) {
+      if (edit_.sel_length > 0) w->setSelection(edit_.sel_start, edit_.sel_length);
+      else w->setCursorPosition(edit_.sel_start);
+    }
   }
 
  private:
@@ -476,9 +490,16 @@ class ListBoxPeer : public ControlPeer {
   void ApplyState() override {
     auto* w = static_cast<QListWidget*>(widget_.data());
     if (shown_items_ != list_.items.get()) {
-      shown_items_ = list_.items;
-      w->clear();
-      w->addItems(ToQStringList(shown_items_));
+      const std::vector<std::string>& items = list_.items;
+      if (items.size() == shown_items_.size()) {
+        // Edited in place, so a click being handled keeps its item.
+        for (std::size_t i = 0; i < items.size(); ++i)
+          if (items[i] != shown_items_[i]) w->item(static_cast<int>(i))->setText(ToQString(items[i]));
+      } else {
+        w->clear();
+        w->addItems(ToQStringList(items));
+      }
+      shown_items_ = items;
     }
     if (w->currentRow() != list_.item_index) w->setCurrentRow(list_.item_index);
   }

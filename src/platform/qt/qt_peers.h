@@ -136,6 +136,8 @@ class FormPeer : public ControlPeer {
  private:
   void WriteBackGeometry();
   void ApplyGeometryAndState();
+  // Moves the real focus where the program last put it.
+  void ApplyFocus();
   void OnSubWindowActivated(QMdiSubWindow* window);
   void PlaceNewChild(ChildWindow& child);
 
@@ -145,6 +147,7 @@ class FormPeer : public ControlPeer {
   bool syncing_ = false;
   bool placed_ = false;      // an MDI child has had its first place
   int next_child_slot_ = 0;  // a frame's count of default places handed out since the corner
+  int focus_moves_applied_ = 0;
 };
 
 // The peer of a menu item, a main menu (the menu bar) or a pop-up menu.

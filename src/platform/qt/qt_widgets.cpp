@@ -172,6 +172,11 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
   if (on_close) on_close();
 }
 
+void DialogWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (on_show) on_show();
+}
+
 void DialogWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   if (on_resize) on_resize();

@@ -95,11 +95,13 @@ class DialogWindow : public QDialog {
   std::function<void()> on_escape;
   std::function<void()> on_resize;
   std::function<void()> on_geometry;
+  std::function<void()> on_show;
 
   void reject() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   // A dialog placed while hidden gets no move event when it appears; the model learns its place here.

@@ -161,6 +161,42 @@ TEST_F(QtDialogsTest, EscapePressesTheCancelButtonAndTheCloseBoxCancels) {
   EXPECT_EQ(cancel_clicks, 1);
 }
 
+TEST_F(QtDialogsTest, FocusGoesWhereTheProgramPutsItAndTheUsersMovesReachTheModel) {
+  auto* dialog = app->CreateForm<TestDialog>();
+  auto* other = dialog->Make<Edit>(dialog, "TxtOther");
+  other->SetBounds(10, 40, 200, 24);
+  std::vector<std::string> events;
+  dialog->field->OnExit = [&] { events.push_back("exit field"); };
+  other->OnEnter = [&] { events.push_back("enter other"); };
+  other->OnExit = [&] { events.push_back("exit other"); };
+  dialog->OnShow = [&] {
+    other->text = std::string("chosen");
+    other->SetFocus();
+    other->SelectAll();
+  };
+  QWidget* focused_at_show = nullptr;
+  QString selected_at_show;
+  Control* model_focus_after_click = nullptr;
+  WhenModal([&](QWidget* modal) {
+    modal->activateWindow();
+    testing_qt::Pump(20);
+    focused_at_show = QApplication::focusWidget();
+    selected_at_show = qobject_cast<QLineEdit*>(QtBackend::WidgetOf(*other))->selectedText();
+    QtBackend::WidgetOf(*dialog->field)->setFocus(Qt::MouseFocusReason);
+    model_focus_after_click = dialog->ActiveControl();
+    // A mouse click on OK: the window system gives the button the focus on the press.
+    auto* ok = qobject_cast<QPushButton*>(QtBackend::WidgetOf(*dialog->ok));
+    ok->setFocus(Qt::MouseFocusReason);
+    ok->click();
+  });
+  EXPECT_EQ(dialog->ShowModal(), ModalResult::Ok);
+  EXPECT_EQ(focused_at_show, QtBackend::WidgetOf(*other));
+  EXPECT_EQ(selected_at_show, QStringLiteral("chosen"));
+  EXPECT_EQ(model_focus_after_click, dialog->field);
+  EXPECT_EQ(dialog->ActiveControl(), dialog->ok) << "the clicked button took the focus";
+  EXPECT_EQ(events, (std::vector<std::string>{"enter other", "exit other", "exit field"}));
+}
+
 TEST_F(QtDialogsTest, OpenDialogShowsFiltersTitleAndReadOnlyBoxAndRefusesAMissingFolder) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

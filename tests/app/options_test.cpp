@@ -10,6 +10,7 @@
 #include "dialogs/preferences_dialog.h"
 #include "platform/common_dialogs.h"
 #include "support/penna_fixture.h"
+#include "support/per_build.h"
 
 namespace penna {
 namespace {
@@ -282,7 +283,7 @@ TEST_F(OptionsTest, SettingsAfterOkAndExitHoldTheChangesInOrder) {
   SearchOptions->FindHistory.Add("needle");
   SearchOptions->ReplaceHistory.Add("pin");
   frame().FileExitClick();
-  const std::string ini = settings.Read("penna.ini");
+  const std::string ini = settings.Read(test_support::kSettingsFile);
   const std::vector<std::string> in_order = {
       "[Options]",
       "Backup=0",
@@ -301,7 +302,7 @@ TEST_F(OptionsTest, SettingsAfterOkAndExitHoldTheChangesInOrder) {
       "[FileFilter]",
       "1=Plain text|*.txt",
       "2=Data (*.dat)|*.dat",
-      "6=HTML (*.htm;*.html)|*.htm;*.html",
+      test_support::PerBuild<std::string>{"6=HTML (*.htm;*.html)|*.htm;*.html", "6=HTML (*.htm)|*.htm"}(),
       "[FileHistory]",
       "[FindHistory]",
       "[ReplaceHistory]",

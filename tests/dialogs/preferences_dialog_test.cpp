@@ -9,6 +9,7 @@
 
 #include "platform/application.h"
 #include "platform/headless/headless_backend.h"
+#include "util/build_variant.h"
 
 namespace penna {
 namespace {
@@ -61,10 +62,10 @@ TEST_F(PreferencesDialogTest, PagesControlsAndHelp) {
   EXPECT_EQ(dlg->BtnDown->caption.get(), "D&own");
   EXPECT_EQ(dlg->BtnNew->caption.get(), "&New");
   EXPECT_EQ(dlg->BtnDelete->caption.get(), "D&elete");
-  // The 32-bit build has no limit to show.
-  EXPECT_FALSE(dlg->LblMaxChars->visible);
-  EXPECT_FALSE(dlg->LblCharCount->visible);
-  EXPECT_FALSE(dlg->TxtCharCount->visible);
+  // Only the 16-bit build has a limit to show.
+  EXPECT_EQ(dlg->LblMaxChars->visible.get(), kSixteenBit);
+  EXPECT_EQ(dlg->LblCharCount->visible.get(), kSixteenBit);
+  EXPECT_EQ(dlg->TxtCharCount->visible.get(), kSixteenBit);
 
   EXPECT_EQ(Run(kTwo,
                 [](TPreferencesDialog& d) {

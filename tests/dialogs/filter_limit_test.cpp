@@ -1,4 +1,5 @@
-// The 16-bit variant's Preferences dialog: the live length of the filter list and the close check.
+// The filter list's length in the Preferences dialog: the 16-bit build shows it live and will not close on
+// more than 255 characters; the 32-bit build has no limit.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include "app/dialogs_registry.h"
 #include "dialogs/preferences_dialog.h"
 #include "support/penna_fixture.h"
+#include "support/per_build.h"
 #include "util/build_variant.h"
 
 namespace penna {
@@ -14,12 +16,11 @@ namespace {
 
 using platform::ModalResult;
 using test_support::PennaTest;
-
-static_assert(kSixteenBit, "this binary is the 16-bit variant");
+using test_support::PerBuild;
 
 constexpr platform::Color kRed = platform::RgbColor(255, 0, 0);
 
-class Preferences16Test : public PennaTest {
+class FilterLimitTest : public PennaTest {
  protected:
   void SetUp() override {
     Launch();
@@ -33,20 +34,21 @@ class Preferences16Test : public PennaTest {
       return ModalResult::None;
     });
   }
+  // The count the 16-bit build shows; the 32-bit build never touches its hidden labels.
   static void ExpectCount(TPreferencesDialog& d, const char* count, platform::Color color) {
-    EXPECT_EQ(d.TxtCharCount->caption.get(), count);
-    EXPECT_EQ(d.TxtCharCount->font->color, color);
-    EXPECT_EQ(d.LblCharCount->font->color, color);
+    EXPECT_EQ(d.TxtCharCount->caption.get(), kSixteenBit ? count : "255");
+    EXPECT_EQ(d.TxtCharCount->font->color, kSixteenBit ? color : platform::kBlack);
+    EXPECT_EQ(d.LblCharCount->font->color, kSixteenBit ? color : platform::kBlack);
   }
   std::string full;
 };
 
-TEST_F(Preferences16Test, TheLimitIsShownAndOkAtExactly255Closes) {
+TEST_F(FilterLimitTest, TheLimitIsShownOnlyBy16BitAndOkAtExactly255Closes) {
   In([](TPreferencesDialog& d) {
-    EXPECT_TRUE(d.LblMaxChars->visible);
+    EXPECT_EQ(d.LblMaxChars->visible.get(), kSixteenBit);
     EXPECT_EQ(d.LblMaxChars->caption.get(), "Max 255 characters.");
-    EXPECT_TRUE(d.LblCharCount->visible);
-    EXPECT_TRUE(d.TxtCharCount->visible);
+    EXPECT_EQ(d.LblCharCount->visible.get(), kSixteenBit);
+    EXPECT_EQ(d.TxtCharCount->visible.get(), kSixteenBit);
     ExpectCount(d, "255", platform::kBlack);
     d.BtnOk->Click();
   });
@@ -54,7 +56,8 @@ TEST_F(Preferences16Test, TheLimitIsShownAndOkAtExactly255Closes) {
   EXPECT_EQ(frame().DlgFileOpen->filter, full);
 }
 
-TEST_F(Preferences16Test, OneCharacterMoreTurnsRedAndKeepsTheDialogOpenUntilCancel) {
+TEST_F(FilterLimitTest, OneCharacterMoreTurnsRedAndKeepsThe16BitDialogOpenUntilCancel) {
+  const std::string longer = "DD|" + std::string(253, 'x');
   In([](TPreferencesDialog& d) {
     d.TxtDescription->Type("DD");
     ExpectCount(d, "255", platform::kBlack);  // counted when the filter is stored
@@ -62,18 +65,20 @@ TEST_F(Preferences16Test, OneCharacterMoreTurnsRedAndKeepsTheDialogOpenUntilCanc
     ExpectCount(d, "256", kRed);
     d.BtnOk->Click();
   });
-  backend.AnswerMessage(ModalResult::Ok, "Too many characters in filename filters");
-  In([](TPreferencesDialog& d) {
-    EXPECT_EQ(d.TxtFilters->items->at(0), "DD|" + std::string(253, 'x')) << "the list stays as it was";
-    d.Close();  // the close box goes through the same check
-  });
-  backend.AnswerMessage(ModalResult::Ok, "Too many characters in filename filters");
-  In([](TPreferencesDialog& d) { d.BtnCancel->Click(); });
+  if (kSixteenBit) {
+    backend.AnswerMessage(ModalResult::Ok, "Too many characters in filename filters");
+    In([longer](TPreferencesDialog& d) {
+      EXPECT_EQ(d.TxtFilters->items->at(0), longer) << "the list stays as it was";
+      d.Close();  // the close box goes through the same check
+    });
+    backend.AnswerMessage(ModalResult::Ok, "Too many characters in filename filters");
+    In([](TPreferencesDialog& d) { d.BtnCancel->Click(); });
+  }
   frame().MnuOptPreferences->Click();
-  EXPECT_EQ(frame().DlgFileOpen->filter, full) << "Cancel leaves the frame's list alone";
+  EXPECT_EQ(frame().DlgFileOpen->filter, (PerBuild<std::string>{longer, full}()));
 }
 
-TEST_F(Preferences16Test, TheCountFollowsNewDeleteAndShortensBackToBlack) {
+TEST_F(FilterLimitTest, TheCountFollowsNewDeleteAndShortensBackToBlack) {
   In([](TPreferencesDialog& d) {
     d.BtnNew->Click();
     ExpectCount(d, "267", kRed);  // "|New filter|" more

@@ -64,7 +64,6 @@ ModalResult Form::ShowModal() {
   in_modal_ = true;
   visible = true;
   showing_ = true;
-  // A dialog is loaded afresh each time it is shown.
   if (!shown_once_) {
     shown_once_ = true;
     App().backend().ShowForm(*this);

@@ -172,11 +172,6 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
   if (on_close) on_close();
 }
 
-void DialogWindow::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (on_show) on_show();
-}
-
 void DialogWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   if (on_resize) on_resize();
@@ -191,6 +186,7 @@ void DialogWindow::moveEvent(QMoveEvent* event) {
 void DialogWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (on_geometry) on_geometry();
+  if (on_show) on_show();
 }
 
 FocusKeeper::FocusKeeper() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}

@@ -101,10 +101,10 @@ class DialogWindow : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
-  // A dialog placed while hidden gets no move event when it appears; the model learns its place here.
+  // A dialog placed while hidden gets no move event when it appears; the model learns its place here,
+  // and the focus goes where the program put it.
   void showEvent(QShowEvent* event) override;
 };
 

@@ -4,7 +4,7 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: all setup configure build run run16 test bench clean
+.PHONY: all setup configure build run run16 test test-sanitize fuzz bench clean
 
 all: build
 
@@ -25,6 +25,21 @@ run16: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The headless and offscreen suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+SANITIZE_BUILD ?= build-sanitize
+test-sanitize: setup
+	cmake -S . -B $(SANITIZE_BUILD) -DPENNA_SANITIZE=ON -DPENNA_BUILD_BENCH=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) -E '^(e2e|install)\.'
+
+# Each libFuzzer target for FUZZ_SECONDS, its corpus kept in tests/fuzz/corpus/.
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	scripts/fuzz $(FUZZ_SECONDS)
 
 bench: build
 	@echo "benchmarks are in $(BUILD)/bench; run them on purpose, e.g. $(BUILD)/bench/edit_control_bench"

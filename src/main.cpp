@@ -19,7 +19,11 @@ int main(int argc, char** argv) {
   }
   // Qt 6 scales for high-DPI screens by itself; keep fractional factors as the screen reports them.
   QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-  QApplication qt_app(argc, argv);
+  // Qt sees only the program's name: a file called "-reverse" or "-platform" is the user's, not
+  // an option of Qt's (its options stay available through its environment variables).
+  int qt_argc = argc > 0 ? 1 : 0;
+  char* qt_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  QApplication qt_app(qt_argc, qt_argv);
   penna::platform::qt::QtBackend backend;
 
   // The settings file is named after the program as it was started; a bare name came through the PATH.

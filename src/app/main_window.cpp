@@ -75,6 +75,16 @@ void TMainWindow::FormDestroy() {
   App().HelpQuit();
 }
 
+namespace {
+
+// Something other than a folder is there (readable or not, which LoadFile reports).
+bool NamesAFile(const std::string& name) {
+  const platform::FileInfo info = platform::Files().Inspect(name);
+  return info.exists() && info.kind != platform::FileInfo::Kind::Directory;
+}
+
+}  // namespace
+
 void TMainWindow::ProcessCommandLine() {
   for (const std::string& arg : App().arguments) {
     if (arg.empty()) continue;
@@ -84,9 +94,9 @@ void TMainWindow::ProcessCommandLine() {
       ReadOnlyAll = true;
     } else if (arg == "/W" || arg == "/w") {
       WordWrapAll = true;
-    } else if (platform::Files().Exists(arg)) {
-      // Here "/" also starts every absolute path: a name of an existing file is opened, other
-      // slash arguments are unknown switches and ignored.
+    } else if (NamesAFile(arg)) {
+      // Here "/" also starts every absolute path: a name of an existing file is opened (or its
+      // reading reported), other slash arguments are unknown switches and ignored.
       OpenFileWindow(arg, false);
     }
   }
@@ -125,7 +135,7 @@ void TMainWindow::CascadeIfMany() {
 void TMainWindow::OpenDroppedFiles(const std::vector<std::string>& files) {
   // The whole dropped name is used: a cut name could open a different file than the one dropped.
   for (const std::string& name : files)
-    if (platform::Files().Exists(name)) OpenFileWindow(name, ReadOnlyAll);
+    if (NamesAFile(name)) OpenFileWindow(name, ReadOnlyAll);
 }
 
 bool TMainWindow::AppMessage(platform::AppMessage& message) {

@@ -1,4 +1,5 @@
 // Reading a file into an edit window and saving it, with backups and Save As.
+#include <cstring>
 #include <new>
 
 #include "app/main_window.h"
@@ -19,18 +20,29 @@ bool TFileWindow::LoadFile(const std::string& name) {
   {
     FileOperationScope scope(frame_, "Reading..");
     SetFileName(name);
-    if (!name.empty() && platform::Files().Exists(FullFileName())) {
-      try {
-        Memo->LoadFile(FullFileName());
-        Memo->SetSelStart(0);
-        Memo->SetModified(false);
-        RememberDiskState();
-        result = true;
-      } catch (const platform::MemoCapacityError& error) {
-        failure = error.what();
-      } catch (const std::bad_alloc&) {
-        failure = "Out of memory";
-      }
+    // A missing name and a folder are no file and say nothing; anything else that is not a
+    // regular file, or cannot be reached or read, is reported here, once per file.
+    const platform::FileInfo info = name.empty() ? platform::FileInfo() : platform::Files().Inspect(FullFileName());
+    switch (info.kind) {
+      case platform::FileInfo::Kind::Missing:
+      case platform::FileInfo::Kind::Directory: break;
+      case platform::FileInfo::Kind::Unreachable: failure = std::strerror(info.error); break;
+      case platform::FileInfo::Kind::Other: failure = "Not a regular file"; break;
+      case platform::FileInfo::Kind::Regular:
+        try {
+          Memo->LoadFile(FullFileName());
+          Memo->SetSelStart(0);
+          Memo->SetModified(false);
+          RememberDiskState();
+          result = true;
+        } catch (const platform::MemoCapacityError& error) {
+          failure = error.what();
+        } catch (const platform::FileError& error) {
+          failure = error.what();
+        } catch (const std::bad_alloc&) {
+          failure = "Out of memory";
+        }
+        break;
     }
   }
   if (!failure.empty()) ReportLoadError(failure, name);

@@ -73,18 +73,51 @@ TEST_F(FileIoTest, MissingFilesAndFoldersOpenNothingAndSayNothing) {
   EXPECT_TRUE(frame().FileHistory->Items.empty());
 }
 
-TEST_F(FileIoTest, UnreadableFileReachesTheErrorReportAndLeavesNoWindow) {
+// Files that exist but cannot be read, by every way a name comes in: one load-error box each
+// with the system's reason, no window, no history entry; missing names and folders say nothing.
+TEST_F(FileIoTest, EveryUnreadableFileGetsOneLoadErrorBoxWhateverWayItCameIn) {
+  using test_support::FileOp;
   dir.Write("locked.txt", "secret");
+  dir.Write("broken.txt", "bad sectors");
+  dir.Write("closed/inner.txt", "behind a folder that cannot be entered");
+  const std::string fifo = dir.Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   test_support::FaultyFileSystem faulty;
-  faulty.FailOn(test_support::FileOp::kRead, "locked.txt", "Cannot open file \"locked.txt\". Permission denied");
+  // Root reads whatever the permission bits say, so the system's refusals are injected.
+  faulty.FailOn(FileOp::kRead, "locked.txt", "Cannot open file \"" + dir.Path("locked.txt") + "\". Permission denied");
+  faulty.FailOn(FileOp::kRead, "broken.txt", "Cannot read file \"" + dir.Path("broken.txt") + "\". Input/output error");
+  faulty.FailOn(FileOp::kInspect, "inner.txt", "", -1);
   test_support::ScopedFileSystem use(faulty);
-  backend.AnswerMessage(ModalResult::Ok, "Cannot open file \"locked.txt\". Permission denied");
-  app->Guard([&] { frame().OpenFileWindow(dir.Path("locked.txt"), false); });
-  app->Idle();
-  EXPECT_EQ(windows(), 0);
-  EXPECT_TRUE(frame().FileHistory->Items.empty());
-  EXPECT_EQ(app->cursor(), platform::Cursor::Default);
-  EXPECT_EQ(frame().PnlStatusMessage->caption, "");
+  const std::vector<std::string> names = {dir.Path("locked.txt"), dir.Path("broken.txt"), dir.Path("closed/inner.txt"),
+                                          fifo, "/dev/zero", dir.Path("missing.txt"), dir.MakeFolder("folder")};
+  const std::vector<std::string> boxes = {
+      "Unable to load \"" + names[0] + "\"\rCannot open file \"" + names[0] + "\". Permission denied",
+      "Unable to load \"" + names[1] + "\"\rCannot read file \"" + names[1] + "\". Input/output error",
+      "Unable to load \"" + names[2] + "\"\rPermission denied",
+      "Unable to load \"" + names[3] + "\"\rNot a regular file",
+      "Unable to load \"/dev/zero\"\rNot a regular file",
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> routes = {
+      {"open", [&] { for (const std::string& name : names) app->Guard([&] { frame().OpenFileWindow(name, false); }); }},
+      {"command line",
+       [&] {
+         app->arguments = names;
+         app->Guard([&] { frame().ProcessCommandLine(); });
+       }},
+      {"drop", [&] { app->DropFiles(names); }},
+  };
+  for (const auto& [route, run] : routes) {
+    SCOPED_TRACE(route);
+    backend.ClearShown();
+    for (const std::string& box : boxes) backend.AnswerMessage(ModalResult::Ok, box);
+    run();
+    app->Idle();
+    EXPECT_EQ(backend.MessageTexts(), boxes);
+    EXPECT_EQ(windows(), 0);
+    EXPECT_TRUE(frame().FileHistory->Items.empty());
+    EXPECT_EQ(app->cursor(), platform::Cursor::Default);
+    EXPECT_EQ(frame().PnlStatusMessage->caption, "");
+  }
 }
 
 TEST_F(FileIoTest, TextBeyondTheCapacityIsReportedAndNotLoaded) {

@@ -55,6 +55,14 @@ class FaultyFileSystem::FaultyOutput : public platform::OutputFile {
   std::string shown_;
 };
 
+platform::FileInfo FaultyFileSystem::Inspect(const std::string& name) {
+  if (!Fault(FileOp::kInspect, name)) return disk_.Inspect(name);
+  platform::FileInfo unreachable;
+  unreachable.kind = platform::FileInfo::Kind::Unreachable;
+  unreachable.error = EACCES;
+  return unreachable;
+}
+
 std::unique_ptr<platform::OutputFile> FaultyFileSystem::CreateTemporary(const std::string& beside) {
   ThrowIfFaulty(FileOp::kCreateTemp, beside);
   return std::make_unique<FaultyOutput>(*this, disk_.CreateTemporary(beside), beside);

@@ -13,7 +13,8 @@ namespace penna::test_support {
 // The operations a FaultyFileSystem can fail or count.
 // Writes, syncs and closes of a file being saved match the name of the file saved, a temporary
 // file's creation the file it is made beside, a move the name it moves to.
-enum class FileOp { kSize, kRead, kWrite, kRename, kDelete, kCreateFolder, kCreateTemp, kLink, kSync, kClose, kMoveOver };
+enum class FileOp { kSize, kRead, kWrite, kRename, kDelete, kCreateFolder, kCreateTemp, kLink, kSync, kClose, kMoveOver,
+                    kInspect };
 
 // Passes every call to the disk unless told to fail it: a failing read, write, size or
 // folder creation throws FileError with the chosen message, a failing rename or delete
@@ -49,7 +50,8 @@ class FaultyFileSystem : public platform::FileSystem {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Delete(const std::string& name) override;
   void CreateFolder(const std::string& path) override;
-  platform::FileInfo Inspect(const std::string& name) override { return disk_.Inspect(name); }
+  // A failing inspection finds the name behind a folder that cannot be entered.
+  platform::FileInfo Inspect(const std::string& name) override;
   std::string ResolveLinks(const std::string& name) override { return disk_.ResolveLinks(name); }
   std::unique_ptr<platform::OutputFile> CreateTemporary(const std::string& beside) override;
   std::string LinkBeside(const std::string& target, const std::string& beside) override;

@@ -49,9 +49,15 @@ void TMainWindow::FileSaveAllClick() {
     if (!w->Save()) break;
 }
 
-void TMainWindow::FilePageSetupClick() {}
-void TMainWindow::FilePrintClick() {}
-void TMainWindow::FilePrintBtnClick() {}
+void TMainWindow::FilePageSetupClick() {
+  WithActive([](TFileWindow& w) { w.FilePageSetupClick(); });
+}
+void TMainWindow::FilePrintClick() {
+  WithActive([](TFileWindow& w) { w.FilePrintClick(); });
+}
+void TMainWindow::FilePrintBtnClick() {
+  WithActive([](TFileWindow& w) { w.FilePrintBtnClick(); });
+}
 
 void TMainWindow::FilePrintSetupClick() {
   ShowStatusMessage(ItemHint(MnuFilePrintSetup));

@@ -16,6 +16,15 @@ class TMainWindow;
 
 constexpr std::int32_t DefaultLeftMargin = 4;
 
+// What a print command prints: lines and columns from 0, a LastCol of 255 for the whole last line.
+struct T_PrintRange {
+  std::int32_t FirstLine = 0;
+  std::int32_t FirstCol = 0;
+  std::int32_t LastLine = 0;
+  std::int32_t LastCol = 255;
+  std::int32_t Copies = 1;
+};
+
 // The MDI child that shows and edits one text.
 class TFileWindow : public platform::Form {
  public:
@@ -35,6 +44,7 @@ class TFileWindow : public platform::Form {
   std::string FileName;
   std::string FilePath;
   std::int32_t LeftMargin = DefaultLeftMargin;
+  T_PrintRange PrintRange;
 
   // Name and caption.
   void SetFileName(const std::string& name);
@@ -112,6 +122,13 @@ class TFileWindow : public platform::Form {
   bool SearchBackward();
   void ReplaceOccurrences();
 
+  // Printing and page setup.
+  void FilePrintClick();
+  void FilePrintBtnClick();
+  void FilePageSetupClick();
+  void PrintText();
+  std::string PrintLineText(std::int32_t i) const;
+
   TMainWindow& frame() const { return frame_; }
 
  private:
@@ -121,6 +138,7 @@ class TFileWindow : public platform::Form {
   // What the file on disk was when it was last read or saved, to see another program's change.
   void RememberDiskState();
   bool ChangedOnDisk() const;
+  void SetWholeTextRange();
 
   TMainWindow& frame_;
   std::string disk_state_name_;

@@ -1,11 +1,69 @@
-// The Page Setup dialog's form (its controls come with printing).
+// The Page Setup dialog: the left margin in a spin field, OK, Cancel and Help.
 #include "editor/page_setup_dialog.h"
 
+#include <charconv>
+
+#include "platform/application.h"
+
 namespace penna {
+
+using platform::ModalResult;
 
 TSimplePageSetupDialog::TSimplePageSetupDialog() : Form("SimplePageSetupDialog") {
   caption = "Page Setup";
   border_style = platform::BorderStyle::Dialog;
+  centered = true;
+  width = 245;
+  height = 120;
+
+  LblLeft = Make<platform::Label>(this, "LblLeft");
+  LblLeft->SetBounds(16, 20, 80, 16);
+  LblLeft->caption = "Left Margin:";
+  ValLeft = Make<platform::SpinEdit>(this, "ValLeft");
+  ValLeft->SetBounds(104, 16, 60, 24);
+  ValLeft->min_value = 0;
+  ValLeft->max_value = 40;
+
+  auto button = [this](const char* name, const char* caption, int left, ModalResult result) {
+    platform::Button* made = Make<platform::Button>(this, name);
+    made->SetBounds(left, 60, 69, 27);
+    made->caption = caption;
+    made->modal_result = result;
+    return made;
+  };
+  BtnOK = button("BtnOK", "OK", 8, ModalResult::Ok);
+  BtnOK->is_default = true;
+  BtnOK->OnClick = [this] { BtnOKClick(); };
+  BtnCancel = button("BtnCancel", "Cancel", 86, ModalResult::Cancel);
+  BtnCancel->is_cancel = true;
+  BtnHelp = button("BtnHelp", "&Help", 164, ModalResult::None);
+  BtnHelp->OnClick = [this] { BtnHelpClick(); };
+
+  OnCreate = [this] { FormCreate(); };
+  OnShow = [this] { FormShow(); };
+}
+
+void TSimplePageSetupDialog::FormCreate() { help_context = 40; }
+
+void TSimplePageSetupDialog::FormShow() { ValLeft->SetValue(LeftMargin); }
+
+void TSimplePageSetupDialog::BtnOKClick() { LeftMargin = MarginFromText(ValLeft->text); }
+
+void TSimplePageSetupDialog::BtnHelpClick() { platform::App().HelpContext(help_context); }
+
+std::int32_t MarginFromText(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  const auto last = text.find_last_not_of(' ');
+  if (first == std::string::npos) return 0;
+  const char* begin = text.data() + first;
+  const char* end = text.data() + last + 1;
+  long long value = 0;
+  const auto [ptr, error] = std::from_chars(begin, end, value);
+  if (ptr != end) return 0;
+  // A number too large to read is still larger than 40.
+  if (error == std::errc::result_out_of_range) return *begin == '-' ? 0 : 40;
+  if (error != std::errc()) return 0;
+  return value < 0 ? 0 : value > 40 ? 40 : static_cast<std::int32_t>(value);
 }
 
 }  // namespace penna

@@ -1,6 +1,10 @@
 // The Page Setup dialog.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "platform/controls.h"
 #include "platform/form.h"
 
 namespace penna {
@@ -9,6 +13,20 @@ namespace penna {
 class TSimplePageSetupDialog : public platform::Form {
  public:
   TSimplePageSetupDialog();
+
+  platform::Label* LblLeft = nullptr;
+  platform::SpinEdit* ValLeft = nullptr;
+  platform::Button *BtnOK = nullptr, *BtnCancel = nullptr, *BtnHelp = nullptr;
+  // The margin in blanks, carried in and out.
+  std::int32_t LeftMargin = 0;
+
+  void FormCreate();
+  void FormShow();
+  void BtnOKClick();
+  void BtnHelpClick();
 };
+
+// A margin typed into the field: 0 for anything that is not a whole number, kept within 0 to 40.
+std::int32_t MarginFromText(const std::string& text);
 
 }  // namespace penna

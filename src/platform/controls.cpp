@@ -1,6 +1,8 @@
 // User actions on standard controls, as the back ends and tests perform them.
 #include "platform/controls.h"
 
+#include <charconv>
+
 #include "platform/form.h"
 
 namespace penna::platform {
@@ -71,8 +73,22 @@ void ListBox::Choose(int index) {
 }
 
 void SpinEdit::Type(int v) {
-  value = v;
+  SetValue(v);
   if (OnChange) OnChange();
+}
+
+void SpinEdit::TypeText(const std::string& typed) {
+  text = typed;
+  int v = 0;
+  const char* end = typed.data() + typed.size();
+  auto [ptr, error] = std::from_chars(typed.data(), end, v);
+  if (error == std::errc() && ptr == end && !typed.empty()) value = v;
+  if (OnChange) OnChange();
+}
+
+void SpinEdit::SetValue(int v) {
+  value = v;
+  text = std::to_string(v);
 }
 
 }  // namespace penna::platform

@@ -141,8 +141,14 @@ class SpinEdit : public Control {
   Property<int> value{this, 0};
   Property<int> min_value{this, 0};
   Property<int> max_value{this, 0};  // min == max: no limits
+  // The field's text as typed; it need not be a number.
+  Property<std::string> text{this, "0"};
   std::function<void()> OnChange;
   void Type(int v);
+  // Typed text: the value follows when the text is a whole number.
+  void TypeText(const std::string& typed);
+  // Sets value and text from the program, without OnChange.
+  void SetValue(int v);
 };
 
 // One page of a tabbed notebook: a container for controls.

@@ -28,9 +28,16 @@ const char* DialogKindName(DialogKind kind) {
 }
 }  // namespace
 
-HeadlessBackend::HeadlessBackend() { SetClipboard(&clipboard_); }
+HeadlessBackend::HeadlessBackend() {
+  SetClipboard(&clipboard_);
+  SetPrintDevice(&printer_);
+  Printer().copies = 1;
+}
 
-HeadlessBackend::~HeadlessBackend() { SetClipboard(nullptr); }
+HeadlessBackend::~HeadlessBackend() {
+  SetClipboard(nullptr);
+  if (InstalledPrintDevice() == &printer_) SetPrintDevice(nullptr);
+}
 
 void HeadlessBackend::AnswerMessage(ModalResult answer, std::string expected_text) {
   Entry e;

@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/backend.h"
 #include "platform/clipboard.h"
+#include "platform/headless/recording_printer.h"
 
 namespace penna::platform {
 
@@ -64,6 +65,7 @@ class HeadlessBackend : public Backend {
   int beeps() const { return beeps_; }
   bool restored() const { return restored_; }
   MemoryClipboard& clipboard() { return clipboard_; }
+  RecordingPrintDevice& printer() { return printer_; }
 
   // Backend
   ModalResult ShowModal(Form& form) override;
@@ -98,6 +100,7 @@ class HeadlessBackend : public Backend {
   std::vector<std::string> failures_;
   std::deque<std::function<void()>> posted_;
   MemoryClipboard clipboard_;
+  RecordingPrintDevice printer_;
   Cursor cursor_ = Cursor::Default;
   int beeps_ = 0;
   bool restored_ = false;

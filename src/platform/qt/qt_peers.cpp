@@ -515,6 +515,11 @@ class SpinEditPeer : public ControlPeer {
   SpinEditPeer(QtBackend& backend, SpinEdit& spin, QWidget* parent) : ControlPeer(backend, spin), spin_(spin) {
     auto* w = new QSpinBox(parent);
     QObject::connect(w, &QSpinBox::valueChanged, w, [this](int v) { Act([this, v] { spin_.Type(v); }); });
+    // Text that is no number yet (an emptied field) reaches the model too.
+    QObject::connect(w, &QSpinBox::textChanged, w, [this, w] {
+      const std::string typed = FromQString(w->cleanText());
+      if (typed != spin_.text.get()) Act([this, typed] { spin_.TypeText(typed); });
+    });
     Attach(w);
   }
 

@@ -1,0 +1,117 @@
+// Printing a text or its selection behind a margin of blanks, and the Page Setup command.
+#include "app/main_window.h"
+#include "editor/file_operation_scope.h"
+#include "editor/file_window.h"
+#include "editor/page_setup_dialog.h"
+#include "platform/application.h"
+#include "platform/printer.h"
+#include "util/build_variant.h"
+#include "util/short_str.h"
+
+namespace penna {
+
+using platform::App;
+using platform::Printer;
+
+void TFileWindow::FilePrintClick() {
+  // The 32-bit dialog shows and sets the printer's own copy count; the 16-bit one has a field of its own.
+  if constexpr (kSixteenBit) {
+    DlgFilePrint->copies = 1;
+  } else {
+    Printer().copies = 1;
+    DlgFilePrint->copies = Printer().copies;
+  }
+  DlgFilePrint->print_range = platform::PrintRange::All;
+  DlgFilePrint->allow_selection = Memo->SelLength() > 0;
+  frame_.ShowStatusMessage(ItemHint(frame_.MnuFilePrint));
+  try {
+    if (DlgFilePrint->Execute()) {
+      if (DlgFilePrint->print_range == platform::PrintRange::Selection && Memo->SelLength() > 0) {
+        PrintRange.FirstLine = SelStartLine();
+        PrintRange.FirstCol = SelStartColumn();
+        PrintRange.LastLine = SelEndLine();
+        PrintRange.LastCol = SelEndColumn();
+      } else {
+        SetWholeTextRange();
+      }
+      if constexpr (!kSixteenBit) Printer().copies = DlgFilePrint->copies;
+      PrintRange.Copies = DlgFilePrint->copies;
+      PrintText();
+    }
+  } catch (...) {
+    frame_.ShowStatusMessage("");
+    throw;
+  }
+  frame_.ShowStatusMessage("");
+}
+
+void TFileWindow::FilePrintBtnClick() {
+  SetWholeTextRange();
+  PrintRange.Copies = 1;
+  PrintText();
+}
+
+void TFileWindow::SetWholeTextRange() {
+  PrintRange.FirstLine = 0;
+  PrintRange.FirstCol = 0;
+  PrintRange.LastLine = Memo->LineCount() - 1;
+  PrintRange.LastCol = 255;
+}
+
+void TFileWindow::PrintText() {
+  FileOperationScope scope(frame_, "Printing...");
+  platform::PrinterTextChannel& channel = Printer();
+  channel.Open();
+  // Closed on every path, so whatever was sent before a failure is printed.
+  struct Closer {
+    platform::PrinterTextChannel& channel;
+    ~Closer() {
+      channel.OnPage = nullptr;
+      channel.Close();
+    }
+  } closer{channel};
+  channel.OnPage = [this](int page) { frame_.ShowStatusMessage("Printing page " + std::to_string(page) + "..."); };
+  channel.SetFont(Memo->Font());
+  const std::string margin(static_cast<std::size_t>(LeftMargin > 0 ? LeftMargin : 0), ' ');
+  std::string line;
+  for (std::int32_t copy = 1; copy <= PrintRange.Copies; ++copy) {
+    for (std::int32_t i = PrintRange.FirstLine; i <= PrintRange.LastLine; ++i) {
+      const std::string text = PrintLineText(i);
+      if (text.empty()) {
+        channel.WriteLine({});
+      } else {
+        line.assign(margin);
+        line.append(text);
+        channel.WriteLine(line);
+      }
+    }
+    if (copy < PrintRange.Copies) channel.NewPage();
+  }
+}
+
+std::string TFileWindow::PrintLineText(std::int32_t i) const {
+  // Only the first 255 characters of a line are ever printed; a long line is not copied whole.
+  const std::int32_t start = Memo->LineStart(i);
+  if (start < 0) return {};
+  const std::int32_t length = Memo->LineLength(i);
+  util::ShortStr s(Memo->Store().Substr(start, length < 255 ? length : 255));
+  if (i == PrintRange.LastLine && PrintRange.LastCol < 255)
+    util::ShortTruncate(s, static_cast<std::size_t>(PrintRange.LastCol > 0 ? PrintRange.LastCol : 0));
+  if (i == PrintRange.FirstLine && PrintRange.FirstCol > 0)
+    util::ShortDelete(s, 1, static_cast<std::size_t>(PrintRange.FirstCol));
+  return s.str();
+}
+
+void TFileWindow::FilePageSetupClick() {
+  TSimplePageSetupDialog dialog;
+  // The dialog lives only for this command; its window goes with it on every path.
+  struct Dropped {
+    platform::Form& form;
+    ~Dropped() { App().backend().DestroyForm(form); }
+  } dropped{dialog};
+  dialog.RunCreate();
+  dialog.LeftMargin = LeftMargin;
+  if (dialog.ShowModal() == platform::ModalResult::Ok) LeftMargin = dialog.LeftMargin;
+}
+
+}  // namespace penna

@@ -1,0 +1,117 @@
+// The printer channel's layout rules on a device of equal-width characters.
+#include <gtest/gtest.h>
+
+#include "platform/headless/recording_printer.h"
+#include "platform/printer.h"
+
+namespace penna::platform {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Tops = std::vector<int>;
+
+// Ten characters of 10 units to a line, lines 20 high (22 with text drawn).
+class PrinterChannelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device.page_width = 100;
+    device.page_height = 1000;
+    SetPrintDevice(&device);
+  }
+  void TearDown() override {
+    if (channel.IsOpen()) channel.Close();
+    SetPrintDevice(nullptr);
+  }
+  void Print(const Lines& lines) {
+    channel.Open();
+    for (const std::string& line : lines) channel.WriteLine(line);
+    channel.Close();
+  }
+  RecordingPrintDevice device;
+  PrinterTextChannel channel;
+};
+
+TEST_F(PrinterChannelTest, ALineWiderThanThePageBreaksAfterTheLastCharacterThatFits) {
+  Print({"abcdefghijklmnopqrstuvwxy", "next"});
+  EXPECT_EQ(device.PageLines(0), (Lines{"abcdefghij", "klmnopqrst", "uvwxy", "next"}));
+  EXPECT_EQ(device.PageTops(0), (Tops{0, 22, 44, 66}));
+  ASSERT_EQ(device.jobs().size(), 1u);
+  EXPECT_TRUE(device.jobs()[0].ended);
+}
+
+TEST_F(PrinterChannelTest, TabsMoveToStopsOfEightAverageWidthsAndPastTheEdgeToTheNextLine) {
+  struct Case {
+    const char* line;
+    Lines printed;
+  } cases[] = {
+      {"a\tb", {"a       b"}},            // to the stop at 80
+      {"\t\tx", {"x"}},                   // the second stop lies at 160: next line, at its start
+      {"abcdefgh\tij", {"abcdefgh", "ij"}},  // from 80 to 160: next line
+      {"abcdefg\tijk", {"abcdefg ij", "k"}},  // 70 -> 80, i and j fit, k goes on
+  };
+  for (const Case& c : cases) {
+    device = RecordingPrintDevice();
+    device.page_width = 100;
+    Print({c.line});
+    EXPECT_EQ(device.PageLines(0), c.printed) << c.line;
+  }
+  EXPECT_EQ(device.PageTops(0), (Tops{0, 22}));
+}
+
+TEST_F(PrinterChannelTest, ALineWithNothingDrawnIsTheFontsHeightHighAndOneWithTextTwoMore) {
+  Print({"a", "", "\t", "b", "c"});
+  EXPECT_EQ(device.PageTops(0), (Tops{0, 62, 84}));  // 22 + 20 + 20, then 22
+}
+
+TEST_F(PrinterChannelTest, ANewPageStartsWhenThePositionPassesTheHeightLessTwoLines) {
+  // After three lines the position is 66; a page of 110 leaves exactly two lines of 22 below it.
+  struct Case {
+    int page_height;
+    std::size_t on_first_page;
+  } cases[] = {{110, 4}, {109, 3}, {1000, 6}};
+  for (const Case& c : cases) {
+    device = RecordingPrintDevice();
+    device.page_width = 100;
+    device.page_height = c.page_height;
+    std::vector<int> started;
+    channel.OnPage = [&started](int page) { started.push_back(page); };
+    Print({"1", "2", "3", "4", "5", "6"});
+    ASSERT_FALSE(device.jobs().empty());
+    const auto& pages = device.jobs().back().pages;
+    EXPECT_EQ(device.PageLines(0).size(), c.on_first_page) << c.page_height;
+    if (c.on_first_page < 6) {
+      ASSERT_EQ(pages.size(), 2u) << c.page_height;
+      EXPECT_EQ(device.PageTops(1).front(), 0);
+      EXPECT_EQ(started, std::vector<int>{2});
+    } else {
+      EXPECT_EQ(pages.size(), 1u);
+      EXPECT_TRUE(started.empty());
+    }
+  }
+}
+
+TEST_F(PrinterChannelTest, AFullLastPageAddsNoEmptyPageAndNewPageStartsTheNextLineAtTheTop) {
+  device.page_height = 110;
+  Print({"1", "2", "3", "4"});
+  EXPECT_EQ(device.jobs().back().pages.size(), 1u);
+
+  channel.Open();
+  channel.WriteLine("a");
+  channel.NewPage();
+  channel.WriteLine("b");
+  channel.Close();
+  ASSERT_EQ(device.jobs().back().pages.size(), 2u);
+  EXPECT_EQ(device.PageLines(1), Lines{"b"});
+  EXPECT_EQ(device.PageTops(1), Tops{0});
+}
+
+TEST_F(PrinterChannelTest, AJobThatCannotStartLeavesTheChannelClosed) {
+  device.refuse_message = "No printer";
+  EXPECT_THROW(channel.Open(), PrinterError);
+  EXPECT_FALSE(channel.IsOpen());
+  SetPrintDevice(nullptr);
+  EXPECT_THROW(channel.Open(), PrinterError);
+}
+
+}  // namespace
+}  // namespace penna::platform

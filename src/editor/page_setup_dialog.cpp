@@ -1,9 +1,8 @@
 // The Page Setup dialog: the left margin in a spin field, OK, Cancel and Help.
 #include "editor/page_setup_dialog.h"
 
-#include <charconv>
-
 #include "platform/application.h"
+#include "util/int_text.h"
 
 namespace penna {
 
@@ -52,18 +51,9 @@ void TSimplePageSetupDialog::BtnOKClick() { LeftMargin = MarginFromText(ValLeft-
 void TSimplePageSetupDialog::BtnHelpClick() { platform::App().HelpContext(help_context); }
 
 std::int32_t MarginFromText(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  const auto last = text.find_last_not_of(' ');
-  if (first == std::string::npos) return 0;
-  const char* begin = text.data() + first;
-  const char* end = text.data() + last + 1;
-  long long value = 0;
-  const auto [ptr, error] = std::from_chars(begin, end, value);
-  if (ptr != end) return 0;
-  // A number too large to read is still larger than 40.
-  if (error == std::errc::result_out_of_range) return *begin == '-' ? 0 : 40;
-  if (error != std::errc()) return 0;
-  return value < 0 ? 0 : value > 40 ? 40 : static_cast<std::int32_t>(value);
+  std::int32_t value = 0;
+  if (!util::TextToInt(text, value)) return 0;
+  return value < 0 ? 0 : value > 40 ? 40 : value;
 }
 
 }  // namespace penna

@@ -26,7 +26,7 @@ class TSimplePageSetupDialog : public platform::Form {
   void BtnHelpClick();
 };
 
-// A margin typed into the field: 0 for anything that is not a whole number, kept within 0 to 40.
+// A margin typed into the field: 0 for anything that is not an integer, kept within 0 to 40.
 std::int32_t MarginFromText(const std::string& text);
 
 }  // namespace penna

@@ -1,9 +1,8 @@
 // User actions on standard controls, as the back ends and tests perform them.
 #include "platform/controls.h"
 
-#include <charconv>
-
 #include "platform/form.h"
+#include "util/int_text.h"
 
 namespace penna::platform {
 
@@ -79,10 +78,8 @@ void SpinEdit::Type(int v) {
 
 void SpinEdit::TypeText(const std::string& typed) {
   text = typed;
-  int v = 0;
-  const char* end = typed.data() + typed.size();
-  auto [ptr, error] = std::from_chars(typed.data(), end, v);
-  if (error == std::errc() && ptr == end && !typed.empty()) value = v;
+  std::int32_t v = 0;
+  if (util::TextToInt(typed, v)) value = v;
   if (OnChange) OnChange();
 }
 

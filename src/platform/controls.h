@@ -145,7 +145,7 @@ class SpinEdit : public Control {
   Property<std::string> text{this, "0"};
   std::function<void()> OnChange;
   void Type(int v);
-  // Typed text: the value follows when the text is a whole number.
+  // Typed text: the value follows when the text is an integer.
   void TypeText(const std::string& typed);
   // Sets value and text from the program, without OnChange.
   void SetValue(int v);

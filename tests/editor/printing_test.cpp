@@ -186,7 +186,8 @@ TEST_F(PrintingTest, PageSetupSetsTheMarginOfThisWindowOnly) {
     int margin;
   } cases[] = {
       {"12", ModalResult::Ok, 12}, {"99", ModalResult::Ok, 40},   {"abc", ModalResult::Ok, 0},
-      {"", ModalResult::Ok, 0},    {"-3", ModalResult::Ok, 0},    {" 7 ", ModalResult::Ok, 7},
+      {"", ModalResult::Ok, 0},    {"-3", ModalResult::Ok, 0},    {" 7", ModalResult::Ok, 7},
+      {"7 ", ModalResult::Ok, 0},  {"99999999999", ModalResult::Ok, 0}, {"$1F", ModalResult::Ok, 31},
       {"20", ModalResult::Cancel, 4},
   };
   for (const Case& c : cases) {

@@ -87,6 +87,7 @@ TPreferencesDialog::TPreferencesDialog() : Form("PreferencesDialog") {
   TxtFilters = Make<platform::ListBox>(PageFilters, "TxtFilters");
   TxtFilters->SetBounds(8, 26, 226, 192);
   TxtFilters->OnClick = [this] { TxtFiltersClick(); };
+  LblFilters->focus_control = TxtFilters;
 
   LblDescription = label("LblDescription", "&Description", 244, 8, 140);
   TxtDescription = Make<platform::Edit>(PageFilters, "TxtDescription");
@@ -94,6 +95,7 @@ TPreferencesDialog::TPreferencesDialog() : Form("PreferencesDialog") {
   TxtDescription->OnEnter = [this] { DescriptionChanged = false; };
   TxtDescription->OnChange = [this] { DescriptionChanged = TxtDescription->Focused(); };
   TxtDescription->OnExit = [this] { StoreSelectedFilter(); };
+  LblDescription->focus_control = TxtDescription;
 
   LblWildCards = label("LblWildCards", "&Wildcards", 244, 56, 140);
   TxtWildcards = Make<platform::Edit>(PageFilters, "TxtWildcards");
@@ -101,6 +103,7 @@ TPreferencesDialog::TPreferencesDialog() : Form("PreferencesDialog") {
   TxtWildcards->OnEnter = [this] { WildcardsChanged = false; };
   TxtWildcards->OnChange = [this] { WildcardsChanged = TxtWildcards->Focused(); };
   TxtWildcards->OnExit = [this] { StoreSelectedFilter(); };
+  LblWildCards->focus_control = TxtWildcards;
 
   BtnUp = button(PageFilters, "BtnUp", "&Up", 244, 108, 70);
   BtnUp->OnClick = [this] { BtnUpClick(); };

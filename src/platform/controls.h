@@ -52,6 +52,8 @@ class Label : public Control {
   Property<bool> word_wrap{this, false};
   Property<bool> has_font{this, false};
   Property<Font> font{this, {}};
+  // The control that the caption's "&" letter gives the focus to, if any.
+  Control* focus_control = nullptr;
 };
 
 // A picture: an icon of the desktop's icon theme, drawn at the control's size.

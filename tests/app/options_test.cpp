@@ -162,6 +162,21 @@ TEST_F(OptionsTest, ANewFilterListReachesTheOpenDialogAndEverySaveDialog) {
   });
   window(1)->FileSaveAsClick();
   EXPECT_EQ(offered, expected);
+
+  // The block-transfer dialogs are the same two.
+  active()->Memo->SelectAll();
+  Idle();
+  for (platform::MenuItem* item : {frame().MnuEditCopyTo, frame().MnuEditPasteFrom}) {
+    SCOPED_TRACE(item->name());
+    offered.clear();
+    backend.AnswerDialog<platform::OpenDialog>(item == frame().MnuEditCopyTo ? DialogKind::Save : DialogKind::Open,
+                                               [&](platform::OpenDialog& d) {
+                                                 offered = d.filter;
+                                                 return false;
+                                               });
+    item->Click();
+    EXPECT_EQ(offered, expected);
+  }
 }
 
 TEST_F(OptionsTest, WrapButtonAndPanelWithoutAWindowSwitchWrapForAll) {

@@ -208,6 +208,7 @@ bool QtBackend::ExecuteFontDialog(FontDialog& model) {
   auto* box = dialog.findChild<QDialogButtonBox*>();
   if (box && model.show_apply) {
     QPushButton* apply = box->addButton(QDialogButtonBox::Apply);
+    apply->setText(QStringLiteral("&Apply"));  // reachable from the keyboard too
     QObject::connect(apply, &QPushButton::clicked, &dialog, [this, &model, &dialog, &chosen] {
       Call([&] { model.Apply(chosen(dialog.currentFont(), model.font.color)); });
     });

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -280,14 +281,20 @@ namespace {
 class LabelPeer : public ControlPeer {
  public:
   LabelPeer(QtBackend& backend, Label& label, QWidget* parent) : ControlPeer(backend, label), label_(label) {
-    Attach(new QLabel(parent));
+    auto* w = new QLabel(parent);
+    Attach(w);
+    // The control it names may come after it on the form; its widget exists once the form is made.
+    if (label_.focus_control) QTimer::singleShot(0, w, [this] { ApplyState(); });
   }
 
  protected:
   void ApplyState() override {
     auto* w = static_cast<QLabel*>(widget_.data());
+    QWidget* buddy = label_.focus_control ? QtBackend::WidgetOf(*label_.focus_control) : nullptr;
     w->setTextFormat(Qt::PlainText);
-    w->setText(PlainText(label_.caption));
+    // A label with a buddy shows its access letter underlined and gives the buddy the focus on Alt+letter.
+    w->setText(buddy ? ToQString(label_.caption) : PlainText(label_.caption));
+    w->setBuddy(buddy);
     w->setWordWrap(label_.word_wrap);
     w->setAlignment(QtAlignment(label_.alignment) | Qt::AlignTop);
     ApplyFont(w, label_.has_font, label_.font);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/file_system.h"
 #include "platform/memo.h"
 
@@ -40,24 +41,13 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-int failures = 0;
-
-// One result line; the target holds when value <= limit * reference.
+penna::bench::Reporter reporter;
 void Report(const char* name, double value, double reference, double limit) {
-  const double ratio = value / reference;
-  const bool pass = ratio <= limit;
-  if (!pass) ++failures;
-  std::printf("%-34s %12.6f %12.6f %8.3f %s\n", name, value, reference, ratio, pass ? "PASS" : "FAIL");
-  std::fflush(stdout);
+  reporter.Report(name, value, reference, limit);
 }
 
-std::uint64_t rng_state = 0x9e3779b97f4a7c15ull;
-std::uint64_t Next() {
-  rng_state ^= rng_state << 13;
-  rng_state ^= rng_state >> 7;
-  rng_state ^= rng_state << 17;
-  return rng_state;
-}
+penna::bench::XorShift rng(0x9e3779b97f4a7c15ull);
+std::uint64_t Next() { return rng.Next(); }
 std::int64_t Random(std::int64_t n) { return static_cast<std::int64_t>(Next() % static_cast<std::uint64_t>(n)); }
 
 // Lines of 40 to 120 characters (80 on average) made of words, each ending with LF.
@@ -150,12 +140,9 @@ volatile std::int64_t sink;
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir = "/tmp";
-  std::size_t mib = 1024;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--dir")) dir = argv[i + 1];
-    if (!std::strcmp(argv[i], "--mib")) mib = static_cast<std::size_t>(std::atol(argv[i + 1]));
-  }
+  const penna::bench::Options options = penna::bench::ParseOptions(argc, argv);
+  const std::string& dir = options.dir;
+  const std::size_t mib = options.mib;
   const std::string big = dir + "/edit_control_bench_big.txt";
   const std::string mid = dir + "/edit_control_bench_100.txt";
   const std::string out = dir + "/edit_control_bench_out.txt";
@@ -300,6 +287,6 @@ int main(int argc, char** argv) {
 
   ::unlink(big.c_str());
   ::unlink(mid.c_str());
-  std::printf("# %d target(s) missed\n", failures);
-  return failures == 0 ? 0 : 1;
+  std::printf("# %d target(s) missed\n", reporter.failures);
+  return reporter.failures == 0 ? 0 : 1;
 }

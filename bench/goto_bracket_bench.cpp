@@ -23,12 +23,12 @@
 #include <vector>
 
 #include "app/dialogs_registry.h"
+#include "bench_support.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "editor/file_window.h"
 #include "platform/application.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/ini_file.h"
 #include "search/goto_dialog.h"
 
 namespace {
@@ -36,15 +36,7 @@ namespace {
 using namespace penna;
 using Clock = std::chrono::steady_clock;
 
-int failures = 0;
-
-void Report(const char* name, double value, double reference, double limit) {
-  const double ratio = value / reference;
-  const bool pass = ratio <= limit;
-  if (!pass) ++failures;
-  std::printf("%-36s %12.4f %12.4f %8.3f %s\n", name, value, reference, ratio, pass ? "PASS" : "FAIL");
-  std::fflush(stdout);
-}
+bench::Reporter reporter;
 
 double Seconds(const std::function<void()>& fn) {
   const auto start = Clock::now();
@@ -59,13 +51,8 @@ double Best(int runs, const std::function<void()>& fn) {
   return best;
 }
 
-std::uint64_t state = 0x2545f4914f6cdd1dull;
-std::uint64_t Next() {
-  state ^= state << 13;
-  state ^= state >> 7;
-  state ^= state << 17;
-  return state;
-}
+bench::XorShift rng(0x2545f4914f6cdd1dull);
+std::uint64_t Next() { return rng.Next(); }
 
 // Lines of 20 to 120 characters of words and bracketed groups, each group closed on its line.
 void AppendLines(std::string& out, std::size_t bytes) {
@@ -126,21 +113,11 @@ double GotoSeconds(platform::HeadlessBackend& backend, std::int32_t line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir = "/tmp";
-  std::size_t mib = 1024;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--dir")) dir = argv[i + 1];
-    if (!std::strcmp(argv[i], "--mib")) mib = static_cast<std::size_t>(std::atol(argv[i + 1]));
-  }
-  const std::string big = dir + "/goto_bracket_bench.txt";
-  const std::size_t size = GenerateFile(big, mib << 20);
+  const bench::Options options = bench::ParseOptions(argc, argv);
+  const std::string big = options.dir + "/goto_bracket_bench.txt";
+  const std::size_t size = GenerateFile(big, options.mib << 20);
 
-  char folder[] = "/tmp/penna-goto-bench.XXXXXX";
-  if (!mkdtemp(folder)) {
-    std::perror("mkdtemp");
-    return 2;
-  }
-  platform::SetSettingsFolder(folder);
+  bench::PrivateSettings settings;
   platform::HeadlessBackend backend;
   platform::Application app(backend);
   app.exe_name = "/usr/bin/penna";
@@ -172,7 +149,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the '(' at the start was matched at %d\n", memo.SelStart());
     return 3;
   }
-  Report("bracket_right_unmatched_s", right, grep_s, 2.0);
+  reporter.Report("bracket_right_unmatched_s", right, grep_s, 2.0);
 
   memo.SetSelStart(memo.TextLength());
   memo.ReplaceSel("]");
@@ -181,7 +158,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the ']' at the end was matched at %d\n", memo.SelStart());
     return 3;
   }
-  Report("bracket_left_unmatched_s", left, grep_s, 2.0);
+  reporter.Report("bracket_left_unmatched_s", left, grep_s, 2.0);
 
   auto goto_last = [&](const char* name) {
     memo.SetSelStart(0);
@@ -194,7 +171,7 @@ int main(int argc, char** argv) {
         std::exit(3);
       }
     }
-    Report(name, worst * 1e3, 16.0, 1.0);
+    reporter.Report(name, worst * 1e3, 16.0, 1.0);
   };
   goto_last("goto_last_line_ms(worst of 5)");
   {
@@ -208,6 +185,5 @@ int main(int argc, char** argv) {
     return 3;
   }
   std::filesystem::remove(big);
-  std::filesystem::remove_all(folder);
-  return failures == 0 ? 0 : 1;
+  return reporter.failures == 0 ? 0 : 1;
 }

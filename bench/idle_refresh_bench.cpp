@@ -21,7 +21,7 @@
 #include "editor/file_window.h"
 #include "platform/application.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/ini_file.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -81,17 +81,8 @@ std::string MakeText(std::size_t bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::size_t mib = 1024;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--mib") == 0) mib = std::strtoull(argv[i + 1], nullptr, 10);
-
-  // A settings folder of its own, so the user's settings play no part.
-  char folder[] = "/tmp/penna-idle-bench.XXXXXX";
-  if (!mkdtemp(folder)) {
-    std::perror("mkdtemp");
-    return 2;
-  }
-  platform::SetSettingsFolder(folder);
+  const std::size_t mib = bench::ParseOptions(argc, argv).mib;
+  bench::PrivateSettings settings;
 
   platform::HeadlessBackend backend;
   platform::Application app(backend);
@@ -174,6 +165,5 @@ int main(int argc, char** argv) {
     Report((std::string("big text wrapped, ") + cases[i].name).c_str(), big_wrapped[i], small_wrapped[i],
            cases[i].judged);
 
-  std::filesystem::remove_all(folder);
   return failures == 0 ? 0 : 1;
 }

@@ -28,7 +28,6 @@ TGotoDialog::TGotoDialog() : Form("GotoDialog") {
     made->caption = text;
     return made;
   };
-  // The field comes first among the controls that take the focus, so it has it when the dialog opens.
   LblLineNum = label("LblLineNum", "Line number:", 12, 16, 84);
   EdtLineNum = Make<platform::Edit>(this, "EdtLineNum");
   EdtLineNum->SetBounds(100, 12, 52, 24);
@@ -63,6 +62,7 @@ void TGotoDialog::FormShow() {
   EdtLineNum->text = "";
   TxtCurLine->caption = std::to_string(GotoLineInfo.LineNum);
   TxtMaxLine->caption = std::to_string(GotoLineInfo.MaxLine);
+  FocusControl(EdtLineNum);
 }
 
 void TGotoDialog::FormCloseQuery(bool& can_close) {

@@ -39,12 +39,14 @@ class GotoLine : public test_support::PennaTest {
       seen_cur = d.TxtCurLine->caption;
       seen_max = d.TxtMaxLine->caption;
       seen_message = frame().PnlStatusMessage->caption;
+      seen_focus = d.ActiveControl() == d.EdtLineNum;
       d.EdtLineNum->Type(typed);
       (ok ? d.BtnOK : d.BtnCancel)->Click();
       return ModalResult::None;
     });
   }
   std::string seen_field = "?", seen_cur, seen_max, seen_message;
+  bool seen_focus = false;
 };
 
 TEST_F(GotoLine, DialogShowsTheCurrentLineAndTheCountWithAnEmptyFieldAndTheHint) {
@@ -56,6 +58,7 @@ TEST_F(GotoLine, DialogShowsTheCurrentLineAndTheCountWithAnEmptyFieldAndTheHint)
   EXPECT_EQ(seen_cur, "3");
   EXPECT_EQ(seen_max, "5");
   EXPECT_EQ(seen_message, kHint);
+  EXPECT_TRUE(seen_focus);
   EXPECT_EQ(frame().PnlStatusMessage->caption, "");
   EXPECT_EQ(memo.SelStart(), memo.LineStart(3));
   EXPECT_EQ(GotoDialog->caption, "Go to Line");

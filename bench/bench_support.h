@@ -1,0 +1,81 @@
+// What the benchmarks share: their command-line options and a settings folder of their own.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/ini_file.h"
+
+namespace penna::bench {
+
+// --dir D (where big files are written, default /tmp) and --mib N (size of the big text, default 1024).
+struct Options {
+  std::string dir = "/tmp";
+  std::size_t mib = 1024;
+};
+
+inline Options ParseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--dir")) o.dir = argv[i + 1];
+    if (!std::strcmp(argv[i], "--mib")) o.mib = static_cast<std::size_t>(std::atol(argv[i + 1]));
+  }
+  return o;
+}
+
+// Result lines, name value reference ratio PASS|FAIL; a target holds when value <= limit * reference.
+class Reporter {
+ public:
+  void Report(const char* name, double value, double reference, double limit) {
+    const double ratio = value / reference;
+    const bool pass = ratio <= limit;
+    if (!pass) ++failures;
+    std::printf("%-36s %12.6f %12.6f %8.3f %s\n", name, value, reference, ratio, pass ? "PASS" : "FAIL");
+    std::fflush(stdout);
+  }
+  int failures = 0;
+};
+
+// A fast pseudo-random sequence (xorshift), the same on every run.
+class XorShift {
+ public:
+  explicit XorShift(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return state_;
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// A settings folder for the run, so the user's settings play no part; removed at the end.
+class PrivateSettings {
+ public:
+  PrivateSettings() {
+    if (!mkdtemp(folder_)) {
+      std::perror("mkdtemp");
+      std::exit(2);
+    }
+    platform::SetSettingsFolder(folder_);
+  }
+  ~PrivateSettings() {
+    platform::SetSettingsFolder("");
+    std::filesystem::remove_all(folder_);
+  }
+  PrivateSettings(const PrivateSettings&) = delete;
+  PrivateSettings& operator=(const PrivateSettings&) = delete;
+
+ private:
+  char folder_[32] = "/tmp/penna-bench.XXXXXX";
+};
+
+}  // namespace penna::bench

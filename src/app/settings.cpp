@@ -1,6 +1,8 @@
 // Reading the settings file at start-up and writing it at exit.
 #include "app/settings.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "app/main_window.h"
@@ -13,6 +15,30 @@ namespace penna {
 using platform::App;
 using platform::IniFile;
 
+namespace {
+
+constexpr int kMaxFontSize = 1000;
+
+// Some part of the frame lies on one of the screens; with no screens known, any place does. A
+// frame without a size of its own (0) gets one from the window system, so its corner counts.
+bool ShowsOnAScreen(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,
+                    const std::vector<platform::ScreenArea>& screens) {
+  if (screens.empty()) return true;
+  if (width < 0 || height < 0) return false;
+  width = std::max<std::int64_t>(width, 1);
+  height = std::max<std::int64_t>(height, 1);
+  for (const platform::ScreenArea& screen : screens) {
+    const std::int64_t x0 = std::max<std::int64_t>(left, screen.left);
+    const std::int64_t y0 = std::max<std::int64_t>(top, screen.top);
+    const std::int64_t x1 = std::min<std::int64_t>(left + width, std::int64_t{screen.left} + screen.width);
+    const std::int64_t y1 = std::min<std::int64_t>(top + height, std::int64_t{screen.top} + screen.height);
+    if (x0 < x1 && y0 < y1) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ReadIniList(const IniFile& ini, const std::string& section, std::vector<std::string>& list) {
   for (const std::string& key : ini.ReadSection(section)) {
     const std::string value = ini.ReadString(section, key, "");
@@ -22,7 +48,11 @@ void ReadIniList(const IniFile& ini, const std::string& section, std::vector<std
 }
 
 void WriteIniList(IniFile& ini, const std::string& section, const std::vector<std::string>& list) {
-  for (std::size_t i = 0; i < list.size(); ++i) ini.WriteString(section, std::to_string(i + 1), list[i]);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  pairs.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) pairs.emplace_back(std::to_string(i + 1), list[i]);
+  // One rewrite of the file for the whole list.
+  if (!pairs.empty()) ini.WriteStrings(section, pairs);
 }
 
 std::string TMainWindow::SettingsFileName() const { return IniBaseName + (kSixteenBit ? ".INI" : ".ini"); }
@@ -46,16 +76,25 @@ void TMainWindow::LoadSettings() {
 
   platform::Font font = DlgDflFont->font;
   font.name = ini.ReadString("Font", "Name", font.name);
-  font.size = ini.ReadInteger("Font", "Size", font.size);
+  // A size beyond 1000 points either way is no size a font is used at: taken as absent.
+  if (const int size = ini.ReadInteger("Font", "Size", font.size); size >= -kMaxFontSize && size <= kMaxFontSize)
+    font.size = size;
   font.color = static_cast<platform::Color>(ini.ReadInteger("Font", "Color", static_cast<int>(font.color)));
   font.bold = ini.ReadBool("Font", "Bold", font.bold);
   font.italic = ini.ReadBool("Font", "Italic", font.italic);
   DlgDflFont->font = font;
 
-  top = ini.ReadInteger("Position", "Top", top);
-  left = ini.ReadInteger("Position", "Left", left);
-  width = ini.ReadInteger("Position", "Width", width);
-  height = ini.ReadInteger("Position", "Height", height);
+  // A place that would not show any part of the frame on a screen is taken as absent.
+  const int new_top = ini.ReadInteger("Position", "Top", top);
+  const int new_left = ini.ReadInteger("Position", "Left", left);
+  const int new_width = ini.ReadInteger("Position", "Width", width);
+  const int new_height = ini.ReadInteger("Position", "Height", height);
+  if (ShowsOnAScreen(new_left, new_top, new_width, new_height, App().backend().Screens())) {
+    top = new_top;
+    left = new_left;
+    width = new_width;
+    height = new_height;
+  }
 
   std::vector<std::string> list;
   ReadIniList(ini, "FileFilter", list);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/clipboard.h"
 #include "platform/common_dialogs.h"
@@ -13,6 +14,14 @@ namespace penna::platform {
 class Application;
 
 enum class Cursor { Default, HourGlass };
+
+// One screen of the desktop, in desktop pixels.
+struct ScreenArea {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
 
 // A window system that renders the model and feeds user actions back into it.
 class Backend {
@@ -41,6 +50,8 @@ class Backend {
   virtual void HelpQuit(const std::string& /*file*/) {}
   // Brings the application back from the minimised state.
   virtual void Restore() {}
+  // The desktop's screens; none when the window system cannot tell.
+  virtual std::vector<ScreenArea> Screens() { return {}; }
 
   // The message loop; returns when Terminate was called.
   virtual void Run(Application& app) = 0;

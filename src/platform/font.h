@@ -29,8 +29,11 @@ struct Font {
   bool italic = false;
 
   bool operator==(const Font&) const = default;
+  // The size a font is drawn at: 0 means the default size, a negative size its absolute value
+  // (the size itself is kept, so it is written back as it was read).
+  int ShownSize() const { return size == 0 ? Font().size : size < 0 ? -size : size; }
   // Pixel height of the font at the reference resolution.
-  int Height() const { return (size * kScreenPixelsPerInch + 36) / 72; }
+  int Height() const { return (ShownSize() * kScreenPixelsPerInch + 36) / 72; }
   static int SizeForHeight(int pixels) { return (pixels * 72 + kScreenPixelsPerInch / 2) / kScreenPixelsPerInch; }
 };
 

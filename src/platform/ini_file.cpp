@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/file_system.h"
@@ -28,14 +29,6 @@ std::string_view Trim(std::string_view text) {
 }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 // The name of a "[Section]" line; a header without its "]" runs to the end of the line.
 std::optional<std::string_view> SectionOf(std::string_view line) {
@@ -103,32 +96,83 @@ std::string SettingsFolder() {
   return settings_folder_override.empty() ? DefaultSettingsFolder() : settings_folder_override;
 }
 
+std::string LowerName(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = Lower(c);
+  return lower;
+}
+
 // The file's lines without their breaks, and the break it uses.
 struct IniFile::Document {
   std::vector<std::string> lines;
   std::string line_break = "\n";
 
+  // The lines under the first header of a section, and the first line of each of its keys
+  // (found when the section's keys are first asked for).
+  struct Section {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    mutable std::optional<std::unordered_map<std::string, std::size_t>> keys;  // by lower-case name
+    mutable std::vector<std::size_t> key_lines;  // first lines of the keys, in file order
+  };
+
   // [begin, end) of the lines under the first header of that section, or nullopt.
   std::optional<std::pair<std::size_t, std::size_t>> Find(std::string_view section) const {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const auto name = SectionOf(lines[i]);
-      if (!name || !SameName(*name, section)) continue;
-      std::size_t end = i + 1;
-      while (end < lines.size() && !SectionOf(lines[end])) ++end;
-      return std::pair{i + 1, end};
-    }
-    return std::nullopt;
+    const Section* found = Indexed(section);
+    if (!found) return std::nullopt;
+    return std::pair{found->begin, found->end};
   }
 
   std::optional<std::size_t> FindKey(std::string_view section, std::string_view key) const {
-    const auto range = Find(section);
-    if (!range) return std::nullopt;
-    for (std::size_t i = range->first; i < range->second; ++i) {
-      const auto name = KeyOf(lines[i]);
-      if (name && SameName(*name, key)) return i;
-    }
-    return std::nullopt;
+    const Section* found = Indexed(section);
+    if (!found) return std::nullopt;
+    const auto& keys = KeysOf(*found);
+    const auto line = keys.find(LowerName(key));
+    if (line == keys.end()) return std::nullopt;
+    return line->second;
   }
+
+  const std::vector<std::size_t>& KeyLines(const Section& section) const {
+    KeysOf(section);
+    return section.key_lines;
+  }
+
+  const Section* Indexed(std::string_view section) const {
+    if (!index_) BuildIndex();
+    const auto found = index_->find(LowerName(section));
+    return found == index_->end() ? nullptr : &found->second;
+  }
+
+  // Lines changed: the index is built again when next needed.
+  void Changed() { index_.reset(); }
+
+  // One pass over the file finds every section, so that reading any of them stays linear.
+  void BuildIndex() const {
+    index_.emplace();
+    Section* current = nullptr;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const auto name = SectionOf(lines[i]);
+      if (!name) continue;
+      if (current) current->end = i;
+      const auto [entry, first] = index_->try_emplace(LowerName(*name));
+      current = first ? &entry->second : nullptr;
+      if (current) current->begin = current->end = i + 1;
+    }
+    if (current) current->end = lines.size();
+  }
+
+  const std::unordered_map<std::string, std::size_t>& KeysOf(const Section& section) const {
+    if (section.keys) return *section.keys;
+    section.keys.emplace();
+    for (std::size_t i = section.begin; i < section.end; ++i) {
+      if (const auto key = KeyOf(lines[i])) {
+        if (section.keys->try_emplace(LowerName(*key), i).second) section.key_lines.push_back(i);
+      }
+    }
+    return *section.keys;
+  }
+
+  mutable std::optional<std::unordered_map<std::string, Section>> index_;
 
   static Document Parse(std::string_view text) {
     Document document;
@@ -165,37 +209,39 @@ IniFile::IniFile(std::string name) : name_(std::move(name)) {
   }
 }
 
-IniFile::Document IniFile::Load(bool for_write) const {
-  if (cached_) return *cached_;
+std::shared_ptr<const IniFile::Document> IniFile::Load(bool for_write) const {
+  if (cached_) return cached_;
   try {
-    Document document = Files().Exists(path_) ? Document::Parse(Files().ReadFile(path_)) : Document();
-    cached_ = std::make_shared<const Document>(document);
-    return document;
+    // Only a regular file is read: anything else is no settings file (and writing it is refused).
+    cached_ = std::make_shared<const Document>(Files().Exists(path_) ? Document::Parse(Files().ReadFile(path_))
+                                                                     : Document());
+    return cached_;
   } catch (const FileError&) {
     // For reading, an unreadable file gives the defaults; rewriting it would lose what it holds.
     if (for_write) FailWrite();
   }
-  return Document();
+  return std::make_shared<const Document>();
 }
 
-void IniFile::Store(const Document& document) const {
+void IniFile::Store(Document document) const {
   try {
     if (!folder_.empty()) Files().CreateFolder(folder_);
     Files().WriteFile(path_, document.Text());
   } catch (const FileError&) {
     FailWrite();
   }
-  cached_ = std::make_shared<const Document>(document);
+  document.Changed();
+  cached_ = std::make_shared<const Document>(std::move(document));
 }
 
 void IniFile::FailWrite() const { throw IniWriteError("Unable to write to " + name_); }
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& default_value) const {
-  const Document document = Load(false);
-  const auto line = document.FindKey(section, key);
+  const std::shared_ptr<const Document> document = Load(false);
+  const auto line = document->FindKey(section, key);
   if (!line) return default_value;
-  return std::string(ValueOf(document.lines[*line]).substr(0, kMaxValueLength));
+  return std::string(ValueOf(document->lines[*line]).substr(0, kMaxValueLength));
 }
 
 int IniFile::ReadInteger(const std::string& section, const std::string& key,
@@ -210,21 +256,39 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key,
 
 void IniFile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) {
-  Document document = Load(true);
-  if (const auto line = document.FindKey(section, key)) {
-    document.lines[*line] = std::string(*KeyOf(document.lines[*line])) + "=" + value;
-  } else if (const auto range = document.Find(section)) {
-    std::size_t at = range->first;
-    for (std::size_t i = range->first; i < range->second; ++i) {
-      if (KeyOf(document.lines[i])) at = i + 1;
+  WriteStrings(section, {{key, value}});
+}
+
+void IniFile::WriteStrings(const std::string& section,
+                           const std::vector<std::pair<std::string, std::string>>& pairs) {
+  Document document = *Load(true);
+  // Keys already there change where they stand; new ones go, in order, after the section's
+  // last key (or into a new section at the end), all in one insertion.
+  std::vector<std::string> added;
+  std::unordered_map<std::string, std::size_t> pending;  // new keys written twice keep one line
+  for (const auto& [key, value] : pairs) {
+    if (const auto line = document.FindKey(section, key)) {
+      document.lines[*line] = std::string(*KeyOf(document.lines[*line])) + "=" + value;
+    } else if (const auto again = pending.find(LowerName(key)); again != pending.end()) {
+      added[again->second] = std::string(*KeyOf(added[again->second])) + "=" + value;
+    } else {
+      pending.emplace(LowerName(key), added.size());
+      added.push_back(key + "=" + value);
     }
-    document.lines.insert(document.lines.begin() + static_cast<std::ptrdiff_t>(at),
-                          key + "=" + value);
-  } else {
-    document.lines.push_back("[" + section + "]");
-    document.lines.push_back(key + "=" + value);
   }
-  Store(document);
+  if (!added.empty()) {
+    if (const auto range = document.Find(section)) {
+      std::size_t at = range->first;
+      for (std::size_t i = range->first; i < range->second; ++i) {
+        if (KeyOf(document.lines[i])) at = i + 1;
+      }
+      document.lines.insert(document.lines.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+    } else {
+      document.lines.push_back("[" + section + "]");
+      document.lines.insert(document.lines.end(), added.begin(), added.end());
+    }
+  }
+  Store(std::move(document));
 }
 
 void IniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
@@ -236,30 +300,27 @@ void IniFile::WriteBool(const std::string& section, const std::string& key, bool
 }
 
 std::vector<std::string> IniFile::ReadSection(const std::string& section) const {
-  const Document document = Load(false);
+  const std::shared_ptr<const Document> document = Load(false);
   std::vector<std::string> keys;
-  const auto range = document.Find(section);
-  if (!range) return keys;
-  for (std::size_t i = range->first; i < range->second; ++i) {
-    const auto key = KeyOf(document.lines[i]);
-    if (!key) continue;
-    bool seen = false;
-    for (const std::string& earlier : keys) seen = seen || SameName(earlier, *key);
-    if (!seen) keys.emplace_back(*key);
-  }
+  const Document::Section* found = document->Indexed(section);
+  if (!found) return keys;
+  const std::vector<std::size_t>& lines = document->KeyLines(*found);
+  keys.reserve(lines.size());
+  for (const std::size_t line : lines) keys.emplace_back(*KeyOf(document->lines[line]));
   return keys;
 }
 
 void IniFile::EraseSection(const std::string& section) {
-  Document document = Load(true);
+  Document document = *Load(true);
   bool erased = false;
   // Every header of that name goes, so that no stray copy of the section survives.
   while (const auto range = document.Find(section)) {
     document.lines.erase(document.lines.begin() + static_cast<std::ptrdiff_t>(range->first - 1),
                          document.lines.begin() + static_cast<std::ptrdiff_t>(range->second));
+    document.Changed();
     erased = true;
   }
-  if (erased) Store(document);
+  if (erased) Store(std::move(document));
 }
 
 }  // namespace penna::platform

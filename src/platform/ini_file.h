@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace penna::platform {
@@ -50,6 +51,8 @@ class IniFile {
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, int value);
   void WriteBool(const std::string& section, const std::string& key, bool value);  // "1" or "0"
+  // Several keys of one section in one rewrite of the file, as WriteString one after another.
+  void WriteStrings(const std::string& section, const std::vector<std::pair<std::string, std::string>>& pairs);
 
   // The section's keys in file order, each once.
   std::vector<std::string> ReadSection(const std::string& section) const;
@@ -58,8 +61,8 @@ class IniFile {
 
  private:
   struct Document;
-  Document Load(bool for_write) const;
-  void Store(const Document& document) const;
+  std::shared_ptr<const Document> Load(bool for_write) const;
+  void Store(Document document) const;
   [[noreturn]] void FailWrite() const;
 
   std::string name_;

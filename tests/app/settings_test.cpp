@@ -1,5 +1,6 @@
 // The settings file on real files: defaults, a full round trip, the list sections, write failures, odd values.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -249,6 +250,74 @@ TEST_F(SettingsTest, ValuesThatAreNoNumbersGiveTheDefaultHexadecimalIsRead) {
   EXPECT_EQ(frame().top, top);
   EXPECT_EQ(frame().left, 32);
   EXPECT_EQ(frame().height, height);
+}
+
+TEST_F(SettingsTest, AFramePlaceOffEveryScreenIsTakenAsAbsent) {
+  struct Case {
+    const char* position;
+    bool kept;
+  } cases[] = {
+      {"Top=10\nLeft=20\nWidth=600\nHeight=400", true},
+      {"Top=10\nLeft=-500\nWidth=600\nHeight=400", true},  // a part still shows
+      {"Top=10\nLeft=2147483647\nWidth=600\nHeight=400", false},
+      {"Top=-2147483648\nLeft=20\nWidth=600\nHeight=400", false},
+      {"Top=10\nLeft=20\nWidth=2147483647\nHeight=-5", false},
+      {"Top=800\nLeft=20\nWidth=600\nHeight=400", false},  // below the only screen
+      {"Top=800\nLeft=1100\nWidth=600\nHeight=400", true},  // on the second screen
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    WriteIni(std::string("[Position]\n") + c.position + "\n");
+    app.reset();
+    backend.screens = {{0, 0, 1024, 768}, {1024, 700, 800, 600}};
+    Start();
+    frame().top = 1;
+    frame().left = 2;
+    frame().width = 700;
+    frame().height = 500;
+    Show();
+    const int place[] = {frame().top, frame().left, frame().width, frame().height};
+    if (c.kept) {
+      EXPECT_NE(std::vector<int>(place, place + 4), std::vector<int>({1, 2, 700, 500}));
+    } else {
+      EXPECT_EQ(std::vector<int>(place, place + 4), std::vector<int>({1, 2, 700, 500}));
+    }
+  }
+}
+
+TEST_F(SettingsTest, FontSizesBeyondAThousandPointsAreAbsentZeroAndNegativeAreShownAndKept) {
+  struct Case {
+    const char* value;
+    int size;   // as stored and written back
+    int shown;  // as drawn
+  } cases[] = {
+      {"10", 10, 10}, {"0", 0, platform::Font().size}, {"-40", -40, 40}, {"1000", 1000, 1000},
+      {"-1000", -1000, 1000}, {"1001", 11, 11}, {"-1001", 11, 11}, {"2147483647", 11, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    WriteIni(std::string("[Font]\nSize=") + c.value + "\n");
+    app.reset();
+    Start();
+    frame().DlgDflFont->font.size = 11;
+    Show();
+    EXPECT_EQ(frame().DefaultFont().size, c.size);
+    EXPECT_EQ(frame().DefaultFont().ShownSize(), c.shown);
+    ASSERT_TRUE(frame().SaveSettings());
+    EXPECT_NE(Ini().find("Size=" + std::to_string(c.size) + "\n"), std::string::npos) << Ini();
+  }
+}
+
+TEST_F(SettingsTest, ASettingsFileThatIsAFifoIsNeitherReadNorWritten) {
+  const std::string fifo = settings.Path(kSettingsFile);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Launch();  // reading does not wait for a writer
+  EXPECT_TRUE(frame().Backup);
+  backend.AnswerMessage(ModalResult::Cancel, "Unable to write to " + std::string(kSettingsFile));
+  EXPECT_FALSE(frame().SaveSettings());  // nor does writing wait for a reader
+  struct stat info;
+  ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace

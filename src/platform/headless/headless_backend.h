@@ -33,6 +33,10 @@ class HeadlessBackend : public Backend {
   HeadlessBackend();
   ~HeadlessBackend() override;
 
+  // The desktop a test sees: one screen of 1024 x 768 unless it sets others.
+  std::vector<ScreenArea> screens = {{0, 0, 1024, 768}};
+  std::vector<ScreenArea> Screens() override { return screens; }
+
   // Script entries, answered in the order they were added.
   // A message box; when text is not empty, the box's text must equal it.
   void AnswerMessage(ModalResult answer, std::string expected_text = {});

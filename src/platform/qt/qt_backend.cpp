@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -255,6 +256,15 @@ void DropControlPeers(Control& container) {
 }
 
 }  // namespace
+
+std::vector<ScreenArea> QtBackend::Screens() {
+  std::vector<ScreenArea> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect r = screen->geometry();
+    areas.push_back({r.x(), r.y(), r.width(), r.height()});
+  }
+  return areas;
+}
 
 void QtBackend::DestroyForm(Form& form) {
   auto* peer = dynamic_cast<FormPeer*>(form.peer());

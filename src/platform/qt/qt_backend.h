@@ -42,6 +42,7 @@ class QtBackend : public Backend {
   void ShowForm(Form& form) override;
   void HideForm(Form& form) override;
   void DestroyForm(Form& form) override;
+  std::vector<ScreenArea> Screens() override;
   ModalResult ShowModal(Form& form) override;
   ModalResult MessageBox(const MessageBoxRequest& request) override;
   bool Execute(CommonDialog& dialog) override;

@@ -107,7 +107,7 @@ inline QFont ControlFont() {
 // The same font with its size in points, as font choosers show it.
 inline QFont ToQFontPoints(const Font& font) {
   QFont out(QString::fromStdString(font.name));
-  out.setPointSize(font.size > 0 ? font.size : 1);
+  out.setPointSize(font.ShownSize() > 0 ? font.ShownSize() : 1);
   out.setBold(font.bold);
   out.setItalic(font.italic);
   return out;

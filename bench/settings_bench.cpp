@@ -1,0 +1,91 @@
+// Reading and writing a settings file whose history sections hold many entries.
+//
+// Prints one line per figure: name, seconds, its reference, the ratio, PASS or FAIL. The
+// reference of a size is the time of the smallest size scaled up by the number of entries, so a
+// ratio near 1 means linear time; PASS when the ratio is at most 2.
+// Usage: settings_bench
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/main_window.h"
+#include "platform/application.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/ini_file.h"
+
+namespace {
+
+using namespace penna;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kLimit = 2.0;
+int failures = 0;
+
+void Report(const std::string& name, double value, double reference) {
+  const double ratio = value / reference;
+  const bool pass = ratio <= kLimit;
+  if (!pass) ++failures;
+  std::printf("%-44s %10.4f %10.4f %8.3f %s\n", name.c_str(), value, reference, ratio, pass ? "PASS" : "FAIL");
+  std::fflush(stdout);
+}
+
+// A settings file with entries items in each of the three history sections.
+void WriteSettings(const std::string& path, int entries) {
+  std::ofstream out(path, std::ios::trunc);
+  out << "[Options]\nSaveFindHist=1\nSaveFileHist=1\n";
+  for (const char* section : {"FileHistory", "FindHistory", "ReplaceHistory"}) {
+    out << "[" << section << "]\n";
+    for (int i = 1; i <= entries; ++i) out << i << "=/home/user/some/folder/file number " << i << ".txt\n";
+  }
+}
+
+template <class Fn>
+double Seconds(Fn fn) {
+  const auto start = Clock::now();
+  fn();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main() {
+  char folder[] = "/tmp/penna-settings-bench.XXXXXX";
+  if (!mkdtemp(folder)) {
+    std::perror("mkdtemp");
+    return 2;
+  }
+  platform::SetSettingsFolder(folder);
+  const std::string path = std::string(folder) + "/penna.ini";
+
+  platform::HeadlessBackend backend;
+  platform::Application app(backend);
+  app.exe_name = "/usr/bin/penna";
+  app.CreateForm<TMainWindow>();
+
+  std::printf("%-44s %10s %10s %8s\n", "case", "seconds", "reference", "ratio");
+  const int smallest = 1000;
+  double load_unit = 0, save_unit = 0;
+  for (const int entries : {smallest, 10000, 100000}) {
+    WriteSettings(path, entries);
+    SearchOptions->FindHistory.Items.clear();
+    SearchOptions->ReplaceHistory.Items.clear();
+    const double load = Seconds([] { MainWindow->LoadSettings(); });
+    if (SearchOptions->FindHistory.Items.size() != static_cast<std::size_t>(entries)) {
+      std::printf("read %zu find entries instead of %d\n", SearchOptions->FindHistory.Items.size(), entries);
+      return 1;
+    }
+    const double save = Seconds([] { MainWindow->SaveSettings(); });
+    if (entries == smallest) {
+      load_unit = load / entries;
+      save_unit = save / entries;
+    }
+    Report("read 3 sections of " + std::to_string(entries) + " entries", load, load_unit * entries);
+    Report("write them back", save, save_unit * entries);
+  }
+  std::filesystem::remove_all(folder);
+  return failures == 0 ? 0 : 1;
+}

@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -12,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs_registry.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "dialogs/preferences_dialog.h"
 #include "editor/file_window.h"
 #include "platform/application.h"
 #include "platform/ini_file.h"
@@ -124,6 +130,38 @@ TEST_F(QtProgramTest, TheActiveEditWindowsViewHasTheKeyboardFocus) {
   Pump(20);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget(), ViewOf(active)) << FocusName().toStdString();
+}
+
+TEST_F(QtProgramTest, PreferencesStoresWhatWasTypedWhenTheUserClicksAnotherFilter) {
+  TMainWindow& frame = Launch({});
+  QString focus_at_show, description_after_click, first_item_after_click;
+  QTimer::singleShot(50, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    modal->activateWindow();
+    Pump(20);
+    focus_at_show = FocusName();
+    modal->findChild<QTabWidget*>()->setCurrentIndex(1);
+    auto* description = qobject_cast<QLineEdit*>(QtBackend::WidgetOf(*PreferencesDialog->TxtDescription));
+    auto* list = qobject_cast<QListWidget*>(QtBackend::WidgetOf(*PreferencesDialog->TxtFilters));
+    description->setFocus(Qt::MouseFocusReason);
+    description->end(false);
+    description->insert(QStringLiteral("!"));
+    // A click on the second filter: the list takes the focus on the press, then the row.
+    list->setFocus(Qt::MouseFocusReason);
+    list->setCurrentRow(1);
+    Pump(10);
+    description_after_click = description->text();
+    first_item_after_click = list->item(0)->text();
+    auto* ok = qobject_cast<QPushButton*>(QtBackend::WidgetOf(*PreferencesDialog->BtnOk));
+    ok->setFocus(Qt::MouseFocusReason);
+    ok->click();
+  });
+  frame.MnuOptPreferences->Click();
+  EXPECT_EQ(focus_at_show.toStdString(), "QPushButton BtnOk");
+  EXPECT_EQ(description_after_click.toStdString(), "Data (*.dat)");
+  EXPECT_EQ(first_item_after_click.toStdString(), "Text (*.txt)!|*.txt");
+  EXPECT_EQ(frame.DlgFileOpen->filter.substr(0, 33), "Text (*.txt)!|*.txt|Data (*.dat)|");
 }
 
 }  // namespace

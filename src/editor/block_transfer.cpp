@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/clipboard.h"
 #include "platform/file_system.h"
+#include "platform/safe_save.h"
 
 namespace penna {
 
@@ -45,7 +46,8 @@ bool TFileWindow::WriteSelection(const std::string& name) {
   FileOperationScope scope(frame_, "Saving...");
   const platform::Memo::Pos start = Memo->SelStart();
   const platform::Memo::Pos length = Memo->SelLength();
-  platform::Files().WriteChunks(name, [&](const platform::FileSystem::ChunkSink& sink) {
+  // Written whole beside the target and renamed over it: a failed write leaves an old file as it was.
+  platform::SaveFile(platform::Files(), name, nullptr, [&](const platform::FileSystem::ChunkSink& sink) {
     Memo->Store().ForEachSpan(start, length, [&sink](const char* data, std::size_t size) {
       sink(std::string_view(data, size));
       return true;

@@ -113,8 +113,9 @@ TEST_F(BlockTransferTest, CutToRemovesTheBlockAsAnUndoableChange) {
 TEST_F(BlockTransferTest, AFailedWriteLosesNothingAndReportsTheSystemsReason) {
   FaultyFileSystem faulty;
   ScopedFileSystem installed(faulty);
-  faulty.FailOn(FileOp::kWrite, "full.txt", "No space left on device");
+  dir.Write("full.txt", "old block");
   for (bool clipboard_had_text : {true, false}) {
+    faulty.FailNext(FileOp::kWrite, 1, "No space left on device");
     Load("keep cut keep", 5, 4);
     if (clipboard_had_text) backend.clipboard().SetText("before");
     else backend.clipboard().Clear();
@@ -128,6 +129,7 @@ TEST_F(BlockTransferTest, AFailedWriteLosesNothingAndReportsTheSystemsReason) {
       EXPECT_EQ(backend.clipboard().Text(), "before");
     }
     EXPECT_TRUE(frame().FileHistory->Items.empty());
+    EXPECT_EQ(dir.Read("full.txt"), "old block");
     ExpectIdle();
   }
 }

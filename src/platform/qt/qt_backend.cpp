@@ -23,6 +23,7 @@
 #include "platform/qt/memo_view.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_peers.h"
+#include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_widgets.h"
 
 namespace penna::platform::qt {
@@ -64,12 +65,20 @@ QtBackend::QtBackend() : filter_(std::make_unique<Filter>(*this)) {
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
     idle_connection_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { RunIdle(); });
   SetClipboard(&clipboard_);
+  print_device_ = std::make_unique<QtPrintDevice>(*this);
+  SetPrintDevice(print_device_.get());
+}
+
+QPrinter& QtBackend::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
 }
 
 QtBackend::~QtBackend() {
   QObject::disconnect(idle_connection_);
   if (qApp) qApp->removeEventFilter(filter_.get());
   SetClipboard(nullptr);
+  if (InstalledPrintDevice() == print_device_.get()) SetPrintDevice(nullptr);
   if (help_window_) delete help_window_.data();
   if (cursor_overridden_)
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();

@@ -21,6 +21,7 @@ namespace penna::platform::qt {
 
 class ControlPeer;
 class FormPeer;
+class QtPrintDevice;
 
 // The system clipboard, as single-byte text.
 class QtClipboard : public Clipboard {
@@ -68,6 +69,8 @@ class QtBackend : public Backend {
   // Hints, double clicks and context menus of a control's widget reach the model through here.
   void Track(QWidget* widget, Control* control);
   void Untrack(QWidget* widget);
+  // The printer that the print and printer-setup dialogs set up and print jobs draw on.
+  QPrinter& Printer();
   // How many times the idle hook ran (for watching that it does not spin).
   long idle_runs() const { return idle_runs_; }
 
@@ -93,6 +96,7 @@ class QtBackend : public Backend {
   QtClipboard clipboard_;
   QPointer<QWidget> help_window_;
   std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QtPrintDevice> print_device_;
   bool cursor_overridden_ = false;
   // The key press that follows a shortcut taken at its override event.
   struct Swallow {

@@ -126,6 +126,15 @@ class FileDialog : public QFileDialog {
   const OpenDialog& model_;
 };
 
+// A Help button for the dialog's context in its button box, when it has one.
+void AddHelpButton(QDialogButtonBox* box, int context) {
+  if (!box) return;
+  box->addButton(QDialogButtonBox::Help);
+  QObject::connect(box, &QDialogButtonBox::helpRequested, box, [context] {
+    if (HasApp()) App().HelpContext(context);
+  });
+}
+
 }  // namespace
 
 bool QtBackend::ExecuteFileDialog(OpenDialog& model) {
@@ -162,15 +171,8 @@ bool QtBackend::ExecuteFileDialog(OpenDialog& model) {
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
       grid->addWidget(read_only, grid->rowCount(), 0, 1, grid->columnCount());
   }
-  if (model.show_help) {
-    if (auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
-      box->addButton(QDialogButtonBox::Help);
-      const int context = model.help_context;
-      QObject::connect(box, &QDialogButtonBox::helpRequested, &dialog, [context] {
-        if (HasApp()) App().HelpContext(context);
-      });
-    }
-  }
+  if (model.show_help)
+    AddHelpButton(dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")), model.help_context);
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return false;
@@ -213,22 +215,16 @@ bool QtBackend::ExecuteFontDialog(FontDialog& model) {
       Call([&] { model.Apply(chosen(dialog.currentFont(), model.font.color)); });
     });
   }
-  if (box && model.show_help) {
-    box->addButton(QDialogButtonBox::Help);
-    const int context = model.help_context;
-    QObject::connect(box, &QDialogButtonBox::helpRequested, &dialog, [context] {
-      if (HasApp()) App().HelpContext(context);
-    });
-  }
+  if (model.show_help) AddHelpButton(box, model.help_context);
   if (dialog.exec() != QDialog::Accepted) return false;
   model.font = chosen(dialog.selectedFont(), model.font.color);
   return true;
 }
 
 bool QtBackend::ExecutePrintDialog(PrintDialog& model) {
-  if (!printer_) printer_ = std::make_unique<QPrinter>();
-  printer_->setCopyCount(model.copies > 0 ? model.copies : 1);
-  QPrintDialog dialog(printer_.get(), DialogParent());
+  QPrinter& printer = Printer();
+  printer.setCopyCount(model.copies > 0 ? model.copies : 1);
+  QPrintDialog dialog(&printer, DialogParent());
   QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile;
   if (model.allow_selection) options |= QAbstractPrintDialog::PrintSelection;
   if (model.max_page > 0) options |= QAbstractPrintDialog::PrintPageRange;
@@ -242,8 +238,11 @@ bool QtBackend::ExecutePrintDialog(PrintDialog& model) {
     case PrintRange::Selection: dialog.setPrintRange(QAbstractPrintDialog::Selection); break;
     case PrintRange::Pages: dialog.setPrintRange(QAbstractPrintDialog::PageRange); break;
   }
+  if (model.show_help) AddHelpButton(dialog.findChild<QDialogButtonBox*>(), model.help_context);
   if (dialog.exec() != QDialog::Accepted) return false;
-  model.copies = printer_->copyCount();
+  // The program prints each copy itself, so the printer is left at one.
+  model.copies = printer.copyCount();
+  printer.setCopyCount(1);
   switch (dialog.printRange()) {
     case QAbstractPrintDialog::Selection: model.print_range = PrintRange::Selection; break;
     case QAbstractPrintDialog::PageRange:
@@ -256,9 +255,9 @@ bool QtBackend::ExecutePrintDialog(PrintDialog& model) {
   return true;
 }
 
-bool QtBackend::ExecutePrinterSetup(CommonDialog&) {
-  if (!printer_) printer_ = std::make_unique<QPrinter>();
-  QPageSetupDialog dialog(printer_.get(), DialogParent());
+bool QtBackend::ExecutePrinterSetup(CommonDialog& model) {
+  QPageSetupDialog dialog(&Printer(), DialogParent());
+  if (model.help_context) AddHelpButton(dialog.findChild<QDialogButtonBox*>(), model.help_context);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -1,0 +1,44 @@
+// The print device of the Qt back end: QPainter on the back end's QPrinter, a printer or a PDF file.
+#pragma once
+
+#include <QFont>
+#include <QPainter>
+
+#include <array>
+
+#include "platform/printer.h"
+
+class QPrinter;
+
+namespace penna::platform::qt {
+
+class QtBackend;
+
+// Draws the channel's lines on the printer that the print and printer-setup dialogs chose.
+class QtPrintDevice : public PrintDevice {
+ public:
+  explicit QtPrintDevice(QtBackend& backend) : backend_(backend) {}
+
+  void BeginJob() override;
+  void EndJob() override;
+  void NewPage() override;
+  int PageWidth() const override;
+  int PageHeight() const override;
+  void SetFont(const Font& font) override;
+  int CharWidth(unsigned char c) const override { return widths_[c]; }
+  int AverageCharWidth() const override { return average_; }
+  int FontHeight() const override { return height_; }
+  void DrawText(int x, int y, std::string_view text) override;
+  void PageStarted(int page) override;
+
+ private:
+  QtBackend& backend_;
+  QPrinter* printer_ = nullptr;
+  QPainter painter_;
+  std::array<int, 256> widths_{};
+  int average_ = 1;
+  int height_ = 1;
+  int ascent_ = 0;
+};
+
+}  // namespace penna::platform::qt

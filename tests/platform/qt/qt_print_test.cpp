@@ -1,0 +1,175 @@
+// Printing through Qt's print support into a PDF file, read back with the poppler tools.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "editor/file_window.h"
+#include "platform/ini_file.h"
+#include "platform/printer.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_printer.h"
+#include "platform/qt/qt_test_support.h"
+
+namespace penna::platform::qt {
+namespace {
+
+// The output of a command; the names in it are the test's own temporary files.
+std::string Capture(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+std::vector<std::string> SplitPages(const std::string& text) {
+  std::vector<std::string> pages;
+  std::string page;
+  for (char c : text) {
+    if (c == '\f') {
+      pages.push_back(page);
+      page.clear();
+    } else {
+      page += c;
+    }
+  }
+  return pages;  // pdftotext ends every page with a form feed
+}
+
+class QtPrintTest : public testing_qt::QtFixture {
+ protected:
+  void SetUp() override {
+    QtFixture::SetUp();
+    ASSERT_TRUE(files.isValid() && settings.isValid());
+    SetSettingsFolder(settings.path().toStdString());
+    ASSERT_FALSE(Capture("command -v pdftotext").empty()) << "pdftotext is missing: run scripts/setup";
+    CreateProgramForms(*app);
+    app->main_form()->Show();
+    MainWindow->FileNewClick();
+    w = MainWindow->ActiveFileWindow();
+    ASSERT_NE(w, nullptr);
+    Font font;
+    font.name = "Courier New";
+    font.size = 10;
+    w->Memo->SetFont(font);
+  }
+  void TearDown() override {
+    QtFixture::TearDown();
+    SetSettingsFolder("");
+  }
+  // Prints the range into a new PDF file and gives its name.
+  std::string Print(const T_PrintRange& range, const char* name) {
+    const QString path = files.filePath(QString::fromLatin1(name));
+    backend->Printer().setOutputFormat(QPrinter::PdfFormat);
+    backend->Printer().setOutputFileName(path);
+    w->PrintRange = range;
+    w->PrintText();
+    return path.toStdString();
+  }
+  static std::string Text(const std::string& pdf) { return Capture("pdftotext -layout '" + pdf + "' -"); }
+  // The left edge, in points, of the first word on the first page that equals word.
+  static double WordLeft(const std::string& pdf, const std::string& word) {
+    const std::string html = Capture("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -");
+    const std::regex pattern("<word xMin=\"([0-9.]+)\"[^>]*>" + word + "</word>");
+    std::smatch match;
+    if (!std::regex_search(html, match, pattern)) return -1;
+    return std::stod(match[1]);
+  }
+  T_PrintRange All() const { return {0, 0, w->Memo->LineCount() - 1, 255, 1}; }
+
+  QTemporaryDir files;
+  QTemporaryDir settings;
+  TFileWindow* w = nullptr;
+};
+
+TEST_F(QtPrintTest, TheMarginIsMadeOfBlanksOfThePrintFont) {
+  w->Memo->LoadText("alpha\r\n\r\nbeta gamma\r\n");
+  w->LeftMargin = 0;
+  const std::string flush = Print(All(), "flush.pdf");
+  w->LeftMargin = 4;
+  const std::string margined = Print(All(), "margin.pdf");
+  // The layout text starts at the leftmost word of the page; the blanks show in the positions below.
+  EXPECT_EQ(Text(margined), "alpha\n\nbeta gamma\n\f");
+  const double left0 = WordLeft(flush, "alpha");
+  const double left4 = WordLeft(margined, "alpha");
+  ASSERT_GE(left0, 0);
+  // Four blanks of a 10-point face of equal widths: 6 points each.
+  EXPECT_NEAR(left4 - left0, 24.0, 0.5);
+  EXPECT_NEAR(WordLeft(margined, "beta"), left4, 0.1);
+}
+
+TEST_F(QtPrintTest, ASelectionAcrossLinesInTwoCopiesEachOnItsOwnPage) {
+  w->Memo->LoadText("alpha\r\nmiddle line\r\nbeta gamma\r\nomega");
+  const std::string pdf = Print({0, 2, 2, 4, 2}, "selection.pdf");
+  const std::vector<std::string> pages = SplitPages(Text(pdf));
+  ASSERT_EQ(pages.size(), 2u);
+  for (const std::string& page : pages) EXPECT_EQ(page, "pha\nmiddle line\nbeta\n");
+}
+
+TEST_F(QtPrintTest, LongTextsContinueOnNewPagesWithNothingLost) {
+  std::string text;
+  for (int i = 1; i <= 200; ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "line %03d\r\n", i);
+    text += line;
+  }
+  text += std::string(300, 'w');  // wider than the page, and longer than what is printed
+  w->Memo->LoadText(text);
+  const std::string pdf = Print(All(), "long.pdf");
+  const std::vector<std::string> pages = SplitPages(Text(pdf));
+  ASSERT_GE(pages.size(), 3u);
+  std::string all;
+  for (const std::string& page : pages) all += page;
+  std::istringstream lines(all);
+  std::string line;
+  int expected = 1;
+  std::string tail;
+  std::vector<std::string> tail_rows;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    if (expected <= 200) {
+      // On the last page the long line's rows reach the left edge, so the margin shows there.
+      line.erase(0, line.find_first_not_of(' '));
+      char want[32];
+      std::snprintf(want, sizeof want, "line %03d", expected);
+      EXPECT_EQ(line, want);
+      ++expected;
+    } else {
+      tail += line;
+      tail_rows.push_back(line);
+    }
+  }
+  EXPECT_EQ(expected, 201);
+  // The long line: 255 characters behind the margin, broken by characters at the page width;
+  // its further rows start at the left edge.
+  ASSERT_GE(tail_rows.size(), 2u);
+  EXPECT_EQ(tail_rows[0].substr(0, 5), "    w");
+  EXPECT_EQ(tail_rows[1][0], 'w');
+  tail.erase(std::remove(tail.begin(), tail.end(), ' '), tail.end());
+  EXPECT_EQ(tail, std::string(255, 'w'));
+}
+
+TEST_F(QtPrintTest, WithoutAPrinterOrAFileTheJobDoesNotStart) {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers";
+  backend->Printer().setOutputFileName(QString());
+  QtPrintDevice device(*backend);
+  EXPECT_THROW(device.BeginJob(), PrinterError);
+}
+
+}  // namespace
+}  // namespace penna::platform::qt

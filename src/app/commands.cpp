@@ -100,9 +100,15 @@ void TMainWindow::EditChangeCaseClick() {
 void TMainWindow::EditSelectAllClick() {
   WithActive([](TFileWindow& w) { w.EditSelectAllClick(); });
 }
-void TMainWindow::FindClick() {}
-void TMainWindow::FindReplaceClick() {}
-void TMainWindow::FindAgainClick() {}
+void TMainWindow::FindClick() {
+  WithActive([](TFileWindow& w) { w.FindClick(); });
+}
+void TMainWindow::FindReplaceClick() {
+  WithActive([](TFileWindow& w) { w.FindReplaceClick(); });
+}
+void TMainWindow::FindAgainClick() {
+  WithActive([](TFileWindow& w) { w.FindAgainClick(); });
+}
 void TMainWindow::FindLineClick() {
   WithActive([](TFileWindow& w) { w.FindLineClick(); });
 }

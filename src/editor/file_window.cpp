@@ -44,10 +44,10 @@ TFileWindow::TFileWindow(TMainWindow& frame) : Form("FileWindow", platform::Form
   PopEditDelete = pop("PopEditDelete", "Delete", [this] { EditDeleteClick(); });
   PopSep1 = pop("PopSep1", "-", nullptr);
   PopEditSelectAll = pop("PopEditSelectAll", "Select All", [this] { EditSelectAllClick(); });
-  PopFind = pop("PopFind", "Find...", [this] { frame_.FindClick(); });
+  PopFind = pop("PopFind", "Find...", [this] { FindClick(); });
   PopFind->bar_break = true;
-  PopFindReplace = pop("PopFindReplace", "Replace...", [this] { frame_.FindReplaceClick(); });
-  PopFindAgain = pop("PopFindAgain", "Search Again", [this] { frame_.FindAgainClick(); });
+  PopFindReplace = pop("PopFindReplace", "Replace...", [this] { FindReplaceClick(); });
+  PopFindAgain = pop("PopFindAgain", "Search Again", [this] { FindAgainClick(); });
   PopFindAgain->shortcut = platform::Shortcut::Parse("F3");
   PopSep2 = pop("PopSep2", "-", nullptr);
   PopOptFont = pop("PopOptFont", "Font...", [this] { OptFontClick(); });

@@ -121,6 +121,9 @@ class TFileWindow : public platform::Form {
   bool SearchForward();
   bool SearchBackward();
   void ReplaceOccurrences();
+  void FindClick();
+  void FindReplaceClick();
+  void FindAgainClick();
 
   // Printing and page setup.
   void FilePrintClick();

@@ -62,7 +62,14 @@ void ComboBox::Type(const std::string& value) {
   text = max_length > 0 && static_cast<int>(value.size()) > max_length
              ? value.substr(0, static_cast<std::size_t>(max_length.get()))
              : value;
+  sel_start = static_cast<int>(text->size());
+  sel_length = 0;
   if (OnChange) OnChange();
+}
+
+void ComboBox::SelectAll() {
+  sel_start = 0;
+  sel_length = static_cast<int>(text->size());
 }
 
 void ListBox::Choose(int index) {

@@ -56,6 +56,13 @@ class Label : public Control {
   Control* focus_control = nullptr;
 };
 
+// A frame with a caption around a group of controls, its children.
+class GroupBox : public Control {
+ public:
+  using Control::Control;
+  Property<std::string> caption{this, {}};
+};
+
 // A picture: an icon of the desktop's icon theme, drawn at the control's size.
 class Image : public Control {
  public:
@@ -122,8 +129,12 @@ class ComboBox : public Control {
   Property<std::string> text{this, {}};
   Property<std::vector<std::string>> items{this, {}};
   Property<int> max_length{this, 0};
+  // The selection in the edit field, from 0; a length of 0 is the caret alone.
+  Property<int> sel_start{this, 0};
+  Property<int> sel_length{this, 0};
   std::function<void()> OnChange;
   void Type(const std::string& value);
+  void SelectAll();
 };
 
 class ListBox : public Control {

@@ -1,16 +1,153 @@
-// The Find and Replace dialogs: their forms (controls come with the search commands).
+// The Find and Replace dialogs: their layout, filling them from the search state and the selection, storing on OK.
 #include "search/find_dialog.h"
+
+#include "app/main_window.h"
+#include "platform/application.h"
 
 namespace penna {
 
-TFindDialog::TFindDialog() : Form("FindDialog") {
-  caption = "Find";
+using platform::Button;
+using platform::CheckBox;
+using platform::ModalResult;
+
+namespace {
+
+constexpr int kWidth = 353;
+constexpr int kRowStep = 28;    // one text row with its label
+constexpr int kOptionStep = 22; // one check box or radio button in a group
+constexpr int kGroupFrame = 26; // a group's caption and bottom edge
+
+}  // namespace
+
+TSearchDialog::TSearchDialog(const char* name, const char* title, bool with_replace) : Form(name) {
+  caption = title;
   border_style = platform::BorderStyle::Dialog;
+  centered = true;
+  const int rows = with_replace ? 2 : 1;
+  const int options = with_replace ? 5 : 3;
+  const int group_top = 10 + rows * kRowStep;
+  const int group_height = kGroupFrame + options * kOptionStep;
+  const int buttons_top = group_top + group_height + 10;
+  width = kWidth;
+  height = buttons_top + 25 + 10;
+
+  // Each field before its label, so the label finds it for its access letter.
+  auto text_row = [this](int row, const char* field_name, const char* label_name, const char* text,
+                         platform::ComboBox*& field, platform::Label*& label) {
+    field = Make<platform::ComboBox>(this, field_name);
+    field->SetBounds(84, 8 + row * kRowStep, kWidth - 92, 21);
+    label = Make<platform::Label>(this, label_name);
+    label->SetBounds(8, 12 + row * kRowStep, 74, 13);
+    label->caption = text;
+    label->focus_control = field;
+  };
+  text_row(0, "TxtFind", "LblFind", "&Search for:", TxtFind, LblFind);
+  if (with_replace) text_row(1, "TxtReplace", "LblReplace", "&Replace with:", TxtReplace, LblReplace);
+
+  GrpOptions = Make<platform::GroupBox>(this, "GrpOptions");
+  GrpOptions->SetBounds(8, group_top, 165, group_height);
+  GrpOptions->caption = "Options";
+  int made = 0;
+  auto option = [this, &made](const char* option_name, const char* text) {
+    CheckBox* box = Make<CheckBox>(GrpOptions, option_name);
+    box->SetBounds(10, 20 + made++ * kOptionStep, 145, 17);
+    box->caption = text;
+    return box;
+  };
+  ChkCase = option("ChkCase", "C&ase sensitive");
+  ChkWords = option("ChkWords", "&Whole words only");
+  ChkBackward = option("ChkBackward", "Search &Backward");
+  if (with_replace) {
+    ChkAll = option("ChkAll", "&All occurrences");
+    ChkPrompt = option("ChkPrompt", "&Prompt on replace");
+  }
+
+  GrpOrigin = Make<platform::RadioGroup>(this, "GrpOrigin");
+  GrpOrigin->SetBounds(180, group_top, kWidth - 188, kGroupFrame + 2 * kOptionStep + 8);
+  GrpOrigin->caption = "Origin";
+  GrpOrigin->items = std::vector<std::string>{"From &current position", "&Entire text"};
+  GrpOrigin->item_index = 0;
+
+  auto button = [this, buttons_top](const char* button_name, const char* text, int left) {
+    Button* made_button = Make<Button>(this, button_name);
+    made_button->SetBounds(left, buttons_top, 75, 25);
+    made_button->caption = text;
+    return made_button;
+  };
+  BtnOK = button("BtnOK", "O&K", kWidth - 248);
+  BtnOK->modal_result = ModalResult::Ok;
+  BtnOK->is_default = true;
+  BtnCancel = button("BtnCancel", "&Cancel", kWidth - 166);
+  BtnCancel->modal_result = ModalResult::Cancel;
+  BtnCancel->is_cancel = true;
+  BtnHelp = button("BtnHelp", "&Help", kWidth - 84);
+  BtnHelp->OnClick = [this] { platform::App().HelpContext(help_context); };
 }
 
-TReplaceDialog::TReplaceDialog() : Form("ReplaceDialog") {
-  caption = "Replace";
-  border_style = platform::BorderStyle::Dialog;
+void TSearchDialog::ShowFindPart() {
+  const T_SearchOptions& options = *SearchOptions;
+  // A selection within one line is what the user most likely wants to find.
+  const std::string selected = MainWindow ? MainWindow->GetSelectionText() : std::string();
+  TxtFind->text = !selected.empty() && selected.find('\r') == std::string::npos ? selected : options.FindText.str();
+  TxtFind->items = options.FindHistory.Items;
+  ChkCase->checked = options.CaseSensitive;
+  ChkWords->checked = options.WholeWords;
+  ChkBackward->checked = options.Backward;
+  GrpOrigin->item_index = options.Origin;
+}
+
+void TSearchDialog::StoreFindPart() {
+  T_SearchOptions& options = *SearchOptions;
+  options.FindText = TxtFind->text.get();  // cut to 255 characters
+  options.CaseSensitive = ChkCase->checked;
+  options.WholeWords = ChkWords->checked;
+  options.Backward = ChkBackward->checked;
+  options.Origin = GrpOrigin->item_index == T_SearchOptions::kOriginEntireText ? T_SearchOptions::kOriginEntireText
+                                                                               : T_SearchOptions::kOriginCursor;
+  options.FindHistory.Add(options.FindText.view());
+}
+
+TFindDialog::TFindDialog() : TSearchDialog("FindDialog", "Find", false) {
+  BtnOK->OnClick = [this] { BtnOKClick(); };
+  OnCreate = [this] { FormCreate(); };
+  OnShow = [this] { FormShow(); };
+}
+
+void TFindDialog::FormCreate() { help_context = 31; }
+
+void TFindDialog::FormShow() {
+  ShowFindPart();
+  TxtFind->SelectAll();
+}
+
+void TFindDialog::BtnOKClick() { StoreFindPart(); }
+
+TReplaceDialog::TReplaceDialog() : TSearchDialog("ReplaceDialog", "Replace", true) {
+  BtnOK->OnClick = [this] { BtnOKClick(); };
+  OnCreate = [this] { FormCreate(); };
+  OnShow = [this] { FormShow(); };
+}
+
+void TReplaceDialog::FormCreate() { help_context = 32; }
+
+void TReplaceDialog::FormShow() {
+  ShowFindPart();
+  const T_SearchOptions& options = *SearchOptions;
+  TxtReplace->text = options.ReplaceText.str();
+  TxtReplace->items = options.ReplaceHistory.Items;
+  ChkAll->checked = options.AllOccurrences;
+  ChkPrompt->checked = options.PromptOnReplace;
+  TxtFind->SelectAll();
+  TxtReplace->SelectAll();
+}
+
+void TReplaceDialog::BtnOKClick() {
+  StoreFindPart();
+  T_SearchOptions& options = *SearchOptions;
+  options.ReplaceText = TxtReplace->text.get();
+  options.AllOccurrences = ChkAll->checked;
+  options.PromptOnReplace = ChkPrompt->checked;
+  options.ReplaceHistory.Add(options.ReplaceText.view());
 }
 
 }  // namespace penna

@@ -1,20 +1,56 @@
 // The Find and Replace dialogs.
 #pragma once
 
+#include "platform/controls.h"
 #include "platform/form.h"
 
 namespace penna {
 
+// What the Find and Replace dialogs share: the text to find, the options and the origin, and the buttons.
+class TSearchDialog : public platform::Form {
+ public:
+  platform::Label* LblFind = nullptr;
+  platform::ComboBox* TxtFind = nullptr;
+  platform::GroupBox* GrpOptions = nullptr;
+  platform::CheckBox* ChkCase = nullptr;
+  platform::CheckBox* ChkWords = nullptr;
+  platform::CheckBox* ChkBackward = nullptr;
+  platform::RadioGroup* GrpOrigin = nullptr;
+  platform::Button* BtnOK = nullptr;
+  platform::Button* BtnCancel = nullptr;
+  platform::Button* BtnHelp = nullptr;
+  // The Replace dialog's own; null in the Find dialog.
+  platform::Label* LblReplace = nullptr;
+  platform::ComboBox* TxtReplace = nullptr;
+  platform::CheckBox* ChkAll = nullptr;
+  platform::CheckBox* ChkPrompt = nullptr;
+
+ protected:
+  // Made in tab order; with_replace adds the replacement row and the two replace options.
+  TSearchDialog(const char* name, const char* title, bool with_replace);
+  // Fills the find text from a one-line selection or the search state, the options and the origin.
+  void ShowFindPart();
+  void StoreFindPart();
+};
+
 // The modal dialog that asks for a text to find and the search options.
-class TFindDialog : public platform::Form {
+class TFindDialog : public TSearchDialog {
  public:
   TFindDialog();
+
+  void FormCreate();
+  void FormShow();
+  void BtnOKClick();
 };
 
 // The modal dialog that asks for a text to find, its replacement and the options.
-class TReplaceDialog : public platform::Form {
+class TReplaceDialog : public TSearchDialog {
  public:
   TReplaceDialog();
+
+  void FormCreate();
+  void FormShow();
+  void BtnOKClick();
 };
 
 }  // namespace penna

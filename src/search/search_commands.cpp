@@ -1,7 +1,9 @@
-// Search and replace in an edit window with the shared search state: FindNext, its two directions, the replace loop.
+// Search and replace in an edit window: FindNext, its two directions, the replace loop, and the Find, Replace and Search Again commands.
+#include "app/dialogs_registry.h"
 #include "app/main_window.h"
 #include "editor/file_window.h"
 #include "platform/application.h"
+#include "search/find_dialog.h"
 #include "search/text_search.h"
 
 namespace penna {
@@ -25,6 +27,20 @@ class SearchingScope {
   }
   SearchingScope(const SearchingScope&) = delete;
   SearchingScope& operator=(const SearchingScope&) = delete;
+
+ private:
+  TMainWindow& frame_;
+};
+
+// The long hint of a command's menu item in the message panel while its dialog is open, cleared on every path.
+class HintScope {
+ public:
+  HintScope(TMainWindow& frame, const platform::MenuItem* item) : frame_(frame) {
+    frame_.ShowStatusMessage(ItemHint(item));
+  }
+  ~HintScope() { frame_.ShowStatusMessage(""); }
+  HintScope(const HintScope&) = delete;
+  HintScope& operator=(const HintScope&) = delete;
 
  private:
   TMainWindow& frame_;
@@ -106,6 +122,36 @@ void TFileWindow::ReplaceOccurrences() {
     options.FromOrigin = false;
     options.ReportNotFound = false;
   }
+}
+
+void TFileWindow::FindClick() {
+  HintScope hint(frame_, frame_.MnuFind);
+  if (FindDialog->ShowModal() != ModalResult::Ok) return;
+  T_SearchOptions& options = *SearchOptions;
+  options.FromOrigin = true;
+  options.ReportNotFound = true;
+  if (!options.FindText.empty()) FindNext();
+  // Also with nothing to look for: Search Again then does nothing.
+  options.LastAction = T_SearchOptions::kActionFind;
+}
+
+void TFileWindow::FindReplaceClick() {
+  HintScope hint(frame_, frame_.MnuFindReplace);
+  if (ReplaceDialog->ShowModal() != ModalResult::Ok) return;
+  T_SearchOptions& options = *SearchOptions;
+  options.FromOrigin = true;
+  options.ReportNotFound = true;
+  if (!options.FindText.empty()) ReplaceOccurrences();
+  options.LastAction = T_SearchOptions::kActionReplace;
+}
+
+void TFileWindow::FindAgainClick() {
+  T_SearchOptions& options = *SearchOptions;
+  if (options.LastAction == T_SearchOptions::kActionNone || options.FindText.empty()) return;
+  options.FromOrigin = false;
+  options.ReportNotFound = true;
+  if (options.LastAction == T_SearchOptions::kActionFind) FindNext();
+  else ReplaceOccurrences();  // with the stored options, prompting included
 }
 
 }  // namespace penna

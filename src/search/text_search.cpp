@@ -108,11 +108,13 @@ PatternScanner::PatternScanner(std::string_view pattern, bool case_sensitive)
     const auto c = static_cast<unsigned char>(pattern_[j]);
     folded_[j] = fold_ ? Fold(c) : c;
   }
-  skip_.fill(m == 0 ? 1 : m);
+  skip_.fill(static_cast<std::uint8_t>(m == 0 ? 1 : m));
   for (std::size_t j = 0; j + 1 < m; ++j) {
-    const std::size_t shift = m - 1 - j;
-    for (unsigned b = 0; b < 256; ++b)
-      if ((fold_ ? Fold(static_cast<unsigned char>(b)) : b) == folded_[j]) skip_[b] = shift;
+    const unsigned char c = folded_[j];
+    const auto shift = static_cast<std::uint8_t>(m - 1 - j);
+    skip_[c] = shift;
+    // A folded letter stands for its small form too.
+    if (fold_ && c >= 'A' && c <= 'Z') skip_[c + 32] = shift;
   }
 }
 

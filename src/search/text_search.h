@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/memo.h"
@@ -30,7 +31,7 @@ class PatternScanner {
   std::string_view pattern_;
   bool fold_;
   std::array<unsigned char, 256> folded_{};  // pattern_ folded
-  std::array<std::size_t, 256> skip_{};      // Horspool shifts, by raw byte
+  std::array<std::uint8_t, 256> skip_{};     // Horspool shifts, by raw byte (a pattern has at most 255 bytes)
 };
 
 template <class Hit>

@@ -1,27 +1,14 @@
 // FindNext and the replace loop of an edit window: selections, boxes, caret rules, the one-shot switches.
 #include <gtest/gtest.h>
 
-#include "support/penna_fixture.h"
+#include "search/search_fixture.h"
 
 namespace penna {
 namespace {
 
 using platform::ModalResult;
-using test_support::PennaTest;
-
-class SearchReplaceTest : public PennaTest {
+class SearchReplaceTest : public test_support::SearchTest {
  protected:
-  void SetUp() override {
-    Launch();
-    frame().FileNewClick();
-    w = active();
-    o = SearchOptions;
-  }
-  void Load(const std::string& text, int caret = 0, int length = 0) {
-    w->Memo->LoadText(text);
-    w->Memo->SetSelStart(caret);
-    if (length) w->Memo->SetSelLength(length);
-  }
   // As the dialogs leave the state after OK.
   void Setup(const char* find, bool backward = false, std::uint8_t origin = 0) {
     o->FindText = find;
@@ -30,15 +17,10 @@ class SearchReplaceTest : public PennaTest {
     o->FromOrigin = true;
     o->ReportNotFound = true;
   }
-  int sel() const { return w->Memo->SelStart(); }
-  int len() const { return w->Memo->SelLength(); }
-  std::string text() const { return w->Memo->Text(); }
   void ExpectIdle() {
     EXPECT_EQ(backend.cursor(), platform::Cursor::Default);
     EXPECT_EQ(frame().PnlStatusMessage->caption.get(), "");
   }
-  TFileWindow* w = nullptr;
-  T_SearchOptions* o = nullptr;
 };
 
 TEST_F(SearchReplaceTest, FindNextSelectsWhatItFindsAndNeverTheSameTwice) {

@@ -372,6 +372,20 @@ class CheckBoxPeer : public ControlPeer {
   CheckBox& box_;
 };
 
+// A frame with a caption; its children sit inside it at their own positions.
+class GroupBoxPeer : public ControlPeer {
+ public:
+  GroupBoxPeer(QtBackend& backend, GroupBox& group, QWidget* parent) : ControlPeer(backend, group), group_(group) {
+    Attach(new QGroupBox(parent));
+  }
+
+ protected:
+  void ApplyState() override { static_cast<QGroupBox*>(widget_.data())->setTitle(ToQString(group_.caption)); }
+
+ private:
+  GroupBox& group_;
+};
+
 // A framed group of radio buttons, one per item.
 class RadioGroupPeer : public ControlPeer {
  public:
@@ -462,6 +476,16 @@ class ComboBoxPeer : public ControlPeer {
       QString text = w->itemText(index);
       Act([this, text] { box_.Type(FromQString(text)); });
     });
+    // The model always knows the selection the user made, so only the program's own choice differs.
+    QLineEdit* line = w->lineEdit();
+    auto read_selection = [this, line] {
+      if (applying_) return;
+      const bool selected = line->hasSelectedText();
+      box_.sel_start.SetFromPeer(selected ? line->selectionStart() : line->cursorPosition());
+      box_.sel_length.SetFromPeer(selected ? line->selectionLength() : 0);
+    };
+    QObject::connect(line, &QLineEdit::selectionChanged, w, read_selection);
+    QObject::connect(line, &QLineEdit::cursorPositionChanged, w, read_selection);
     Attach(w);
   }
 
@@ -476,6 +500,13 @@ class ComboBoxPeer : public ControlPeer {
     w->lineEdit()->setMaxLength(box_.max_length > 0 ? box_.max_length : 32767);
     QString text = ToQString(box_.text);
     if (w->currentText() != text) w->setEditText(text);
+    QLineEdit* line = w->lineEdit();
+    const int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    const int length = line->hasSelectedText() ? line->selectionLength() : 0;
+    if (start != box_.sel_start || length != box_.sel_length) {
+      if (box_.sel_length > 0) line->setSelection(box_.sel_start, box_.sel_length);
+      else line->setCursorPosition(box_.sel_start);
+    }
   }
 
  private:
@@ -650,6 +681,7 @@ ControlPeer* MakeControlPeer(QtBackend& backend, Control& control, QWidget* pare
   else if (auto* c = dynamic_cast<Image*>(&control)) peer = std::make_unique<ImagePeer>(backend, *c, parent);
   else if (auto* c = dynamic_cast<Button*>(&control)) peer = std::make_unique<ButtonPeer>(backend, *c, parent);
   else if (auto* c = dynamic_cast<CheckBox*>(&control)) peer = std::make_unique<CheckBoxPeer>(backend, *c, parent);
+  else if (auto* c = dynamic_cast<GroupBox*>(&control)) peer = std::make_unique<GroupBoxPeer>(backend, *c, parent);
   else if (auto* c = dynamic_cast<RadioGroup*>(&control)) peer = std::make_unique<RadioGroupPeer>(backend, *c, parent);
   else if (auto* c = dynamic_cast<Edit*>(&control)) peer = std::make_unique<EditPeer>(backend, *c, parent);
   else if (auto* c = dynamic_cast<ComboBox*>(&control)) peer = std::make_unique<ComboBoxPeer>(backend, *c, parent);

@@ -59,6 +59,7 @@ void Edit::SelectAll() {
 }
 
 void ComboBox::Type(const std::string& value) {
+  SetFocus();
   text = max_length > 0 && static_cast<int>(value.size()) > max_length
              ? value.substr(0, static_cast<std::size_t>(max_length.get()))
              : value;

@@ -133,6 +133,7 @@ class ComboBox : public Control {
   Property<int> sel_start{this, 0};
   Property<int> sel_length{this, 0};
   std::function<void()> OnChange;
+  // As if the user typed it: the field takes the focus, then holds value.
   void Type(const std::string& value);
   void SelectAll();
 };

@@ -117,6 +117,7 @@ void TFindDialog::FormCreate() { help_context = 31; }
 
 void TFindDialog::FormShow() {
   ShowFindPart();
+  TxtFind->SetFocus();
   TxtFind->SelectAll();
 }
 
@@ -137,6 +138,7 @@ void TReplaceDialog::FormShow() {
   TxtReplace->items = options.ReplaceHistory.Items;
   ChkAll->checked = options.AllOccurrences;
   ChkPrompt->checked = options.PromptOnReplace;
+  TxtFind->SetFocus();
   TxtFind->SelectAll();
   TxtReplace->SelectAll();
 }

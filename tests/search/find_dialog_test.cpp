@@ -81,6 +81,7 @@ TEST_F(FindDialogTest, PresetFromAOneLineSelectionElseThePreviousText) {
       EXPECT_EQ(d.TxtFind->text.get(), c.shown);
       EXPECT_EQ(d.TxtFind->sel_start.get(), 0);
       EXPECT_EQ(d.TxtFind->sel_length.get(), static_cast<int>(std::string(c.shown).size()));
+      EXPECT_EQ(d.ActiveControl(), d.TxtFind);
       EXPECT_EQ(frame().PnlStatusMessage->caption.get(), "Find a string");
     }, false);
     frame().FindClick();
@@ -179,6 +180,7 @@ TEST_F(FindDialogTest, ReplaceStoresBothTextsAndHistoriesAndSearchAgainRunsTheLo
   AnswerReplace([this](TReplaceDialog& d) {
     EXPECT_EQ(d.TxtReplace->text.get(), "old");
     EXPECT_EQ(d.TxtReplace->sel_length.get(), 3);
+    EXPECT_EQ(d.ActiveControl(), d.TxtFind);
     EXPECT_EQ(frame().PnlStatusMessage->caption.get(), "Replace a string by another");
     d.TxtFind->Type("a");
     d.TxtReplace->Type("b");

@@ -111,6 +111,8 @@ class Edit : public Control {
   using Control::Control;
   Property<std::string> text{this, {}};
   Property<int> max_length{this, 0};  // 0: no limit
+  // Whether the whole text is selected when the user moves the focus into the field.
+  Property<bool> auto_select{this, true};
   // The selection, from 0; a length of 0 is the caret alone.
   Property<int> sel_start{this, 0};
   Property<int> sel_length{this, 0};

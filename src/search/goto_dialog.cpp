@@ -32,6 +32,7 @@ TGotoDialog::TGotoDialog() : Form("GotoDialog") {
   EdtLineNum = Make<platform::Edit>(this, "EdtLineNum");
   EdtLineNum->SetBounds(100, 12, 52, 24);
   EdtLineNum->max_length = 4;
+  EdtLineNum->auto_select = false;
   LblCurLine = label("LblCurLine", "Current line:", 12, 50, 84);
   TxtCurLine = label("TxtCurLine", "", 100, 50, 60);
   LblMaxLine = label("LblMaxLine", "Total lines:", 12, 74, 84);

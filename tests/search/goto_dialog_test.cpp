@@ -64,6 +64,7 @@ TEST_F(GotoLine, DialogShowsTheCurrentLineAndTheCountWithAnEmptyFieldAndTheHint)
   EXPECT_EQ(GotoDialog->caption, "Go to Line");
   EXPECT_EQ(GotoDialog->help_context, 34);
   EXPECT_EQ(GotoDialog->EdtLineNum->max_length, 4);
+  EXPECT_FALSE(GotoDialog->EdtLineNum->auto_select);
 
   // Shown again: emptied and filled afresh.
   Answer("");

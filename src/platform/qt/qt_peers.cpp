@@ -426,10 +426,25 @@ class RadioGroupPeer : public ControlPeer {
   std::vector<QRadioButton*> buttons_;
 };
 
+// A line edit that selects its text on a focus move only when its field asks for that.
+class FieldLineEdit : public QLineEdit {
+ public:
+  FieldLineEdit(const Edit& edit, QWidget* parent) : QLineEdit(parent), edit_(edit) {}
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QLineEdit::focusInEvent(event);
+    if (!edit_.auto_select && hasSelectedText()) deselect();
+  }
+
+ private:
+  const Edit& edit_;
+};
+
 class EditPeer : public ControlPeer {
  public:
   EditPeer(QtBackend& backend, Edit& edit, QWidget* parent) : ControlPeer(backend, edit), edit_(edit) {
-    auto* w = new QLineEdit(parent);
+    auto* w = new FieldLineEdit(edit, parent);
     QObject::connect(w, &QLineEdit::textEdited, w, [this](const QString& text) {
       Act([this, text] { edit_.Type(FromQString(text)); });
     });

@@ -197,6 +197,31 @@ TEST_F(QtDialogsTest, FocusGoesWhereTheProgramPutsItAndTheUsersMovesReachTheMode
   EXPECT_EQ(events, (std::vector<std::string>{"enter other", "exit other", "exit field"}));
 }
 
+TEST_F(QtDialogsTest, TabbingIntoAFieldSelectsItsTextOnlyWhenTheFieldAsksForIt) {
+  auto* dialog = app->CreateForm<TestDialog>();
+  auto* plain = dialog->Make<Edit>(dialog, "TxtPlain");
+  plain->SetBounds(10, 40, 200, 24);
+  plain->auto_select = false;
+  dialog->field->text = std::string("12");
+  plain->text = std::string("34");
+  QString field_selected = "?", plain_selected = "?";
+  WhenModal([&](QWidget* modal) {
+    modal->activateWindow();
+    testing_qt::Pump(20);
+    auto* field = qobject_cast<QLineEdit*>(QtBackend::WidgetOf(*dialog->field));
+    auto* other = qobject_cast<QLineEdit*>(QtBackend::WidgetOf(*plain));
+    other->setFocus(Qt::TabFocusReason);
+    field->setFocus(Qt::TabFocusReason);
+    field_selected = field->selectedText();
+    other->setFocus(Qt::TabFocusReason);
+    plain_selected = other->selectedText();
+    qobject_cast<QPushButton*>(QtBackend::WidgetOf(*dialog->cancel))->click();
+  });
+  EXPECT_EQ(dialog->ShowModal(), ModalResult::Cancel);
+  EXPECT_EQ(field_selected, QStringLiteral("12"));
+  EXPECT_EQ(plain_selected, QString());
+}
+
 TEST_F(QtDialogsTest, OpenDialogShowsFiltersTitleAndReadOnlyBoxAndRefusesAMissingFolder) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

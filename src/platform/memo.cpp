@@ -136,6 +136,7 @@ std::string Memo::SelText() const { return text_.Substr(SelStart(), SelLength())
 // ---- changes
 
 void Memo::Change(Pos p, Pos n, std::string_view s) {
+  for (MemoObserver* o : observers_) o->MemoTextChanging(p, n);
   text_.Replace(p, n, s);
   modified_ = true;
   for (MemoObserver* o : observers_) o->MemoTextChanged(p, n, static_cast<Pos>(s.size()));

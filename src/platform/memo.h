@@ -18,6 +18,8 @@ namespace penna::platform {
 class MemoObserver {
  public:
   virtual ~MemoObserver() = default;
+  // [pos, pos + removed) of the text is about to be replaced; it can still be read.
+  virtual void MemoTextChanging(std::int32_t /*pos*/, std::int32_t /*removed*/) {}
   // The old text's [pos, pos + removed) became [pos, pos + inserted).
   virtual void MemoTextChanged(std::int32_t /*pos*/, std::int32_t /*removed*/, std::int32_t /*inserted*/) {}
   virtual void MemoSelectionChanged(bool /*scroll_to_caret*/) {}

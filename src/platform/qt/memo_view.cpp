@@ -1,6 +1,7 @@
 // The Qt view of the edit control: painting, scrolling, keys, mouse and input-method commits.
 #include "platform/qt/memo_view.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -184,15 +185,43 @@ void MemoView::UpdateScrollBars() {
   }
 }
 
-void MemoView::MemoTextChanged(std::int32_t, std::int32_t, std::int32_t) {
+void MemoView::MemoTextChanging(std::int32_t pos, std::int32_t removed) {
+  // Only a screen reader wants the old text, and only a small piece of it.
+  constexpr std::int32_t kMaxEcho = 1 << 16;
+  removing_.clear();
+  if (QAccessible::isActive() && removed > 0 && removed <= kMaxEcho) removing_ = ToQString(memo_.Store().Substr(pos, removed));
+}
+
+void MemoView::MemoTextChanged(std::int32_t pos, std::int32_t removed, std::int32_t inserted) {
   UpdateScrollBars();
   viewport()->update();
+  if (QAccessible::isActive()) {
+    if (removed > 0) {
+      QAccessibleTextRemoveEvent event(this, pos, removing_);
+      QAccessible::updateAccessibility(&event);
+    }
+    if (inserted > 0) {
+      QAccessibleTextInsertEvent event(this, pos, ToQString(memo_.Store().Substr(pos, std::min(inserted, 1 << 16))));
+      QAccessible::updateAccessibility(&event);
+    }
+  }
+  removing_.clear();
 }
 
 void MemoView::MemoSelectionChanged(bool scroll_to_caret) {
   if (scroll_to_caret) EnsureCaretVisible();
   RestartBlink();
   viewport()->update();
+  if (QAccessible::isActive()) {
+    if (memo_.SelLength() > 0) {
+      QAccessibleTextSelectionEvent event(this, memo_.SelStart(), memo_.SelStart() + memo_.SelLength());
+      event.setCursorPosition(memo_.Caret());
+      QAccessible::updateAccessibility(&event);
+    } else {
+      QAccessibleTextCursorEvent event(this, memo_.Caret());
+      QAccessible::updateAccessibility(&event);
+    }
+  }
 }
 
 void MemoView::MemoDisplayChanged() { ApplyDisplay(); }
@@ -215,6 +244,16 @@ void MemoView::EnsureCaretVisible() {
 }
 
 // ---- painting
+
+QRect MemoView::CharacterRect(Memo::Pos p) const {
+  const int line = memo_.LineOfPos(p) - FirstVisibleLine();
+  const std::int64_t left = memo_.XOfPosition(p);
+  const bool same_line = p < memo_.TextLength() && memo_.LineOfPos(p + 1) == memo_.LineOfPos(p);
+  const std::int64_t width = same_line ? std::max<std::int64_t>(1, memo_.XOfPosition(p + 1) - left) : memo_.Metrics().average_width;
+  const std::int64_t x = left - horizontalScrollBar()->value() + kMargin;
+  return QRect(static_cast<int>(std::clamp<std::int64_t>(x, -(1 << 20), 1 << 20)), line * line_height_ + kMargin,
+               static_cast<int>(std::min<std::int64_t>(width, 1 << 16)), line_height_);
+}
 
 QRect MemoView::CaretRect() const {
   const Memo::Pos caret = memo_.Caret();

@@ -39,7 +39,12 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   int FirstVisibleLine() const;
   int VisibleLines() const;  // whole lines that fit
 
+  // Where the character at p is drawn, in viewport coordinates; and the position at a point.
+  QRect CharacterRect(Memo::Pos p) const;
+  Memo::Pos PositionAt(const QPoint& viewport_point) const;
+
   // MemoObserver
+  void MemoTextChanging(std::int32_t pos, std::int32_t removed) override;
   void MemoTextChanged(std::int32_t pos, std::int32_t removed, std::int32_t inserted) override;
   void MemoSelectionChanged(bool scroll_to_caret) override;
   void MemoDisplayChanged() override;
@@ -73,7 +78,6 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   // Rewrapping renumbers the display lines; these keep the text that was at the top there.
   Memo::Pos TopPosition() const;
   void KeepAtTop(Memo::Pos top);
-  Memo::Pos PositionAt(const QPoint& viewport_point) const;
   QRect CaretRect() const;
   void TypeText(const QString& text);
   void RestartBlink();
@@ -99,6 +103,7 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   QTimer rewrap_;  // a large text rewraps once the window stops changing size
   QTimer drag_scroll_;
   QPoint drag_point_;  // where a drag last was, in viewport coordinates
+  QString removing_;  // what a change takes out, for a screen reader's echo
 };
 
 }  // namespace penna::platform::qt

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/qt/memo_accessible.h"
 #include "platform/qt/memo_view.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_peers.h"
@@ -52,6 +54,7 @@ class QtBackend::Filter : public QObject {
 };
 
 QtBackend::QtBackend() : filter_(std::make_unique<Filter>(*this)) {
+  QAccessible::installFactory(MemoAccessible::Factory);
   // The fonts the program names, by their metric-compatible free faces; widgets keep the program's names.
   for (const FontStandIn& s : kFontStandIns) {
     const QString name = QLatin1String(s.name);

@@ -5,6 +5,7 @@
 #include "app/dialogs_registry.h"
 #include "editor/file_window.h"
 #include "platform/file_system.h"
+#include "util/build_variant.h"
 
 namespace penna {
 
@@ -54,6 +55,10 @@ void TMainWindow::FormCreate() {
   App().OnHint = [this] { AppHint(); };
   App().OnIdle = [this] { AppIdle(); };
   CloseAllState = CloseSingle;
+  if constexpr (kSixteenBit) {
+    DlgFileOpen->name_field_lists_history = true;
+    DlgFileOpen->max_file_name = kMaxDialogFileName16;
+  }
 }
 
 void TMainWindow::FormShow() {

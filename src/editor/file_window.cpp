@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "platform/application.h"
 #include "platform/file_system.h"
+#include "platform/short_names.h"
 #include "util/build_variant.h"
 #include "util/string_routines.h"
 
@@ -75,6 +76,10 @@ void TFileWindow::FormCreate() {
   Memo->SetFont(frame_.DefaultFont());
   LeftMargin = DefaultLeftMargin;
   UpdateCaption();
+  if constexpr (kSixteenBit) {
+    DlgFileSave->name_field_lists_history = true;
+    DlgFileSave->max_file_name = kMaxDialogFileName16;
+  }
 }
 
 void TFileWindow::FormShow() { SetWordWrap(frame_.WordWrapAll); }
@@ -88,6 +93,15 @@ void TFileWindow::SetFileName(const std::string& name) {
     const auto slash = full.find_last_of('/');
     FileName = slash == std::string::npos ? full : full.substr(slash + 1);
     FilePath = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+    if constexpr (kSixteenBit) {
+      // Fields of fixed size; a folder cut to fit still leads to this file and its backup.
+      if (FileName.size() > kMaxFileName16) FileName.resize(kMaxFileName16);
+      if (FilePath.size() > kMaxFilePath16) {
+        const std::string folder = FilePath;
+        FilePath.resize(kMaxFilePath16);
+        platform::ShortNameFiles().AliasFolder(FilePath, folder);
+      }
+    }
   }
   UpdateCaption();
 }

@@ -15,6 +15,11 @@ namespace penna {
 class TMainWindow;
 
 constexpr std::int32_t DefaultLeftMargin = 4;
+// The 16-bit build keeps the file's name and its folder in fields of these sizes.
+constexpr std::size_t kMaxFileName16 = 12;
+constexpr std::size_t kMaxFilePath16 = 79;
+// ... and its file dialogs take names of at most this many characters.
+constexpr std::size_t kMaxDialogFileName16 = 79;
 
 // What a print command prints: lines and columns from 0, a LastCol of 255 for the whole last line.
 struct T_PrintRange {

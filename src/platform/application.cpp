@@ -3,6 +3,11 @@
 
 #include <cassert>
 
+#include "platform/common_dialogs.h"
+#include "platform/file_system.h"
+#include "platform/short_names.h"
+#include "util/build_variant.h"
+
 namespace penna::platform {
 
 namespace {
@@ -160,7 +165,36 @@ void Application::DestroyReleased() {
   }
 }
 
-bool CommonDialog::Execute() { return App().backend().Execute(*this); }
+namespace {
+
+// The 16-bit platform's file dialogs start in the folder a short name stands for and hand back the
+// short form of the chosen name.
+bool ExecuteWithShortNames(OpenDialog& dialog) {
+  struct KeepInitialDir {
+    OpenDialog& dialog;
+    std::string initial_dir;
+    ~KeepInitialDir() { dialog.initial_dir = initial_dir; }
+  } keep{dialog, dialog.initial_dir};
+  if (!dialog.initial_dir.empty()) dialog.initial_dir = ShortNameFiles().Find(dialog.initial_dir);
+  if (!App().backend().Execute(dialog)) return false;
+  if (!dialog.file_name.empty()) dialog.file_name = Files().ExpandFileName(dialog.file_name);
+  return true;
+}
+
+}  // namespace
+
+bool CommonDialog::Execute() {
+  auto* file = dynamic_cast<OpenDialog*>(this);
+  bool result;
+  if constexpr (kSixteenBit) {
+    result = file ? ExecuteWithShortNames(*file) : App().backend().Execute(*this);
+  } else {
+    result = App().backend().Execute(*this);
+  }
+  if (result && file && file->max_file_name > 0 && file->file_name.size() > file->max_file_name)
+    file->file_name.resize(file->max_file_name);
+  return result;
+}
 
 bool FontDialog::Execute() {
   applied_ = font;

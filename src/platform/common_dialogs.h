@@ -1,6 +1,7 @@
 // The common dialogs: open, save, font, print and printer setup, as objects with properties.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ class OpenDialog : public CommonDialog {
   std::string filter;
   int filter_index = 1;  // 1-based
   std::vector<std::string> history_list;
+  // The file-name field is a drop-down list of history_list that also takes typing.
+  bool name_field_lists_history = false;
+  // At most this many characters in the file-name field and in the name handed back; 0: no limit.
+  std::size_t max_file_name = 0;
   bool show_read_only = true;  // the read-only check box is shown
   bool read_only = false;      // ... and ticked (read back after Execute)
   bool show_help = false;

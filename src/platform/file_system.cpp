@@ -13,6 +13,9 @@
 #include <random>
 #include <vector>
 
+#include "platform/short_names.h"
+#include "util/build_variant.h"
+
 namespace penna::platform {
 
 namespace {
@@ -408,7 +411,18 @@ void DiskFileSystem::SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
-FileSystem& Files() { return current_files ? *current_files : disk; }
+FileSystem& Files() {
+  FileSystem& files = current_files ? *current_files : disk;
+  // The 16-bit platform hands out short upper-case names and finds the files they stand for.
+  if constexpr (kSixteenBit) {
+    ShortNameFileSystem& short_names = ShortNameFiles();
+    short_names.Wrap(files);
+    return short_names;
+  }
+  return files;
+}
+
+FileSystem* InstalledFiles() { return current_files; }
 
 void SetFiles(FileSystem* files) { current_files = files; }
 

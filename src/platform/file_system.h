@@ -126,7 +126,9 @@ class DiskFileSystem : public FileSystem {
 std::string ExpandFileNameFrom(const std::string& directory, const std::string& name);
 
 // The service the program uses; a test may install another (nullptr restores the disk).
+// In the 16-bit build the service wraps the installed one in the short-name service.
 FileSystem& Files();
+FileSystem* InstalledFiles();  // what SetFiles installed last
 void SetFiles(FileSystem* files);
 
 }  // namespace penna::platform

@@ -357,6 +357,7 @@ void Memo::SetViewWidth(int pixels) {
 // ---- whole-text operations
 
 std::string Memo::CapacityMessage() const {
+  if constexpr (kSixteenBit) return "Text greater than 32K";
   return "Text exceeds the editor's capacity of " + std::to_string(capacity_) + " characters";
 }
 

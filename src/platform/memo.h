@@ -11,6 +11,7 @@
 #include "platform/control.h"
 #include "platform/font.h"
 #include "platform/memo_text.h"
+#include "util/build_variant.h"
 
 namespace penna::platform {
 
@@ -46,6 +47,8 @@ class Memo : public Control {
  public:
   using Pos = std::int32_t;
   static constexpr Pos kMaxCapacity = 2147483647;
+  // The 16-bit build's control takes at most this many bytes.
+  static constexpr Pos kCapacity16 = 32758;
 
   explicit Memo(std::string name = {});
   ~Memo() override;
@@ -197,7 +200,7 @@ class Memo : public Control {
   MemoScrollBars scroll_bars_ = MemoScrollBars::Both;
   platform::Font font_;
   platform::Color color_ = kSystemWindowColor;
-  Pos capacity_ = kMaxCapacity;
+  Pos capacity_ = kSixteenBit ? kCapacity16 : kMaxCapacity;
   MemoMetrics metrics_ = MemoMetrics::Fixed(8, 16);
   int uniform_width_ = 8;
   int view_width_ = 640;

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "support/penna_fixture.h"
+#include "support/per_build.h"
 
 namespace penna {
 namespace {
 
+using test_support::Shown;
 using test_support::PennaTest;
 
 class FileHistoryTest : public PennaTest {
@@ -53,7 +55,7 @@ TEST_F(FileHistoryTest, ReopeningMovesAnEntryToTheTopAndTheTopEntryStaysPut) {
   EXPECT_EQ(Entry(0), top) << "the file on top changes nothing";
 
   Entry(2)->Click();  // b, the third entry
-  EXPECT_EQ(active()->FullFileName(), b);
+  EXPECT_EQ(active()->FullFileName(), Shown(b));
   EXPECT_EQ(MenuEntries(), (std::vector<std::string>{b, d, c, a}));
   EXPECT_EQ(frame().FileHistory->Items, (std::vector<std::string>{b, d, c, a}));
 }
@@ -102,7 +104,7 @@ TEST_F(FileHistoryTest, AnEntryOpensReadOnlyWhenReadOnlyAllIsOn) {
   OpenNew("b.txt");
   frame().ReadOnlyAll = true;
   Entry(1)->Click();
-  EXPECT_EQ(active()->FullFileName(), a);
+  EXPECT_EQ(active()->FullFileName(), Shown(a));
   EXPECT_TRUE(active()->Memo->ReadOnly());
 }
 

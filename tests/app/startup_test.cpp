@@ -12,6 +12,8 @@
 namespace penna {
 namespace {
 
+using test_support::PerBuild;
+using test_support::Shown;
 using test_support::kSettingsFile;
 using test_support::PennaTest;
 
@@ -95,9 +97,22 @@ TEST_F(StartupTest, RelativeCommandLineNamesAreExpandedAgainstTheCurrentDirector
   Launch({"-r", "/w"});
   ::chdir(here.c_str());
   ASSERT_EQ(windows(), 1);
-  EXPECT_EQ(active()->FullFileName(), dir.Path("-r"));
+  EXPECT_EQ(active()->FullFileName(), Shown(dir.Path("-r")));
   EXPECT_EQ(active()->window_state, platform::WindowState::Maximized);
   EXPECT_TRUE(active()->Memo->WordWrap());
+}
+
+TEST_F(StartupTest, ARelativeNameWithDotsOpensUnderItsExpandedName) {
+  dir.Write("readme.text", "read me");
+  dir.MakeFolder("notes");
+  const std::string here = platform::Files().CurrentDirectory();
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  Launch({"notes/../readme.text"});
+  ::chdir(here.c_str());
+  ASSERT_EQ(windows(), 1);
+  // The 16-bit build cuts every part to 8 and 3 characters in upper case.
+  EXPECT_EQ(active()->caption, (PerBuild<std::string>{dir.Path("readme.text"), Shown(dir.path()) + "/README.TEX"}()));
+  EXPECT_EQ(active()->Memo->Text(), "read me");
 }
 
 TEST_F(StartupTest, DroppedFilesOpenAndFoldersAreSkipped) {
@@ -106,7 +121,7 @@ TEST_F(StartupTest, DroppedFilesOpenAndFoldersAreSkipped) {
   dir.Write("x.txt", "x");
   app->DropFiles({dir.Path("folder"), dir.Path("x.txt"), dir.Path("gone.txt")});
   ASSERT_EQ(windows(), 1);
-  EXPECT_EQ(active()->FileName, "x.txt");
+  EXPECT_EQ(active()->FileName, (PerBuild<std::string>{"x.txt", "X.TXT"}()));
   EXPECT_TRUE(backend.restored());
   EXPECT_TRUE(backend.MessageTexts().empty());
 }
@@ -120,7 +135,8 @@ TEST_F(StartupTest, DroppedNamesLongerThan254CharactersAreOpenedWhole) {
   ASSERT_GT(dir.Path(name).size(), 254u);
   app->DropFiles({dir.Path(name)});
   ASSERT_EQ(windows(), 1);
-  EXPECT_EQ(active()->FullFileName(), dir.Path(name));
+  EXPECT_EQ(active()->FullFileName(), Shown(dir.Path(name)));
+  EXPECT_EQ(active()->Memo->Text(), "long");
 }
 
 TEST_F(StartupTest, FrameDestructionTellsTheHelpViewerToQuit) {

@@ -3,10 +3,14 @@
 
 #include "support/faulty_file_system.h"
 #include "support/penna_fixture.h"
+#include "support/per_build.h"
 
 namespace penna {
 namespace {
 
+using test_support::Made;
+using test_support::PerBuild;
+using test_support::Shown;
 using platform::DialogKind;
 using platform::ModalResult;
 using platform::OpenDialog;
@@ -74,12 +78,12 @@ TEST_F(BlockTransferTest, CopyToWritesExactlyTheSelectedBytes) {
     Load("one\r\ntwo\r\nthree", c.start, c.length);
     AnswerSave("block.txt", "Copy to");
     frame().EditCopyToClick();
-    EXPECT_EQ(dir.Read("block.txt"), c.file);
+    EXPECT_EQ(dir.Read(Made("block.txt")), c.file);
     EXPECT_EQ(w->Memo->Text(), "one\r\ntwo\r\nthree");
     EXPECT_FALSE(w->Memo->Modified());
   }
   EXPECT_EQ(frame().FilterIndex, 2);
-  EXPECT_EQ(frame().FileHistory->Items, std::vector<std::string>{dir.Path("block.txt")});
+  EXPECT_EQ(frame().FileHistory->Items, std::vector<std::string>{Shown(dir.Path("block.txt"))});
   ExpectIdle();
 }
 
@@ -93,17 +97,17 @@ TEST_F(BlockTransferTest, TheClipboardKeepsItsTextOrTakesTheBlockWhenItHadNone) 
   backend.clipboard().Clear();
   AnswerSave("b.txt", "Cut to");
   frame().EditCutToClick();
-  EXPECT_EQ(dir.Read("b.txt"), "alpha\r\n");
+  EXPECT_EQ(dir.Read(Made("b.txt")), "alpha\r\n");
   EXPECT_TRUE(backend.clipboard().HasText());
   EXPECT_EQ(backend.clipboard().Text(), "alpha\r\n");
-  EXPECT_EQ(frame().FileHistory->Items, (std::vector<std::string>{dir.Path("b.txt"), dir.Path("a.txt")}));
+  EXPECT_EQ(frame().FileHistory->Items, (std::vector<std::string>{Shown(dir.Path("b.txt")), Shown(dir.Path("a.txt"))}));
 }
 
 TEST_F(BlockTransferTest, CutToRemovesTheBlockAsAnUndoableChange) {
   Load("keep cut keep", 5, 4);
   AnswerSave("cut.txt", "Cut to");
   frame().EditCutToClick();
-  EXPECT_EQ(dir.Read("cut.txt"), "cut ");
+  EXPECT_EQ(dir.Read(Made("cut.txt")), "cut ");
   EXPECT_EQ(w->Memo->Text(), "keep keep");
   EXPECT_TRUE(w->Memo->Modified());
   w->EditUndoClick();
@@ -201,6 +205,16 @@ TEST_F(BlockTransferTest, PasteFromAnEmptyFileChangesNothing) {
   }
 }
 
+TEST_F(BlockTransferTest, PasteFromAFileOfMoreThan32758BytesFailsInThe16BitBuild) {
+  Load("abc", 1);
+  dir.Write("big.txt", std::string(32759, 'z'));
+  AnswerOpen("big.txt");
+  if (kSixteenBit) backend.AnswerMessage(ModalResult::Ok, "Unable to load " + Shown(dir.Path("big.txt")) + "\rText greater than 32K");
+  frame().EditPasteFromClick();
+  EXPECT_EQ(w->Memo->TextLength(), (PerBuild<int>{3 + 32759, 3}()));
+  ExpectIdle();
+}
+
 TEST_F(BlockTransferTest, PasteFromAFileThatCannotBeReadOrDoesNotFitChangesNothing) {
   Load("abc", 1);
   backend.clipboard().SetText("clip");
@@ -208,7 +222,7 @@ TEST_F(BlockTransferTest, PasteFromAFileThatCannotBeReadOrDoesNotFitChangesNothi
   backend.AnswerMessage(ModalResult::Ok);
   app->Guard([&] { frame().EditPasteFromClick(); });
   ASSERT_EQ(backend.MessageTexts().size(), 1u);
-  EXPECT_NE(backend.MessageTexts()[0].find("missing.txt"), std::string::npos);
+  EXPECT_NE(backend.MessageTexts()[0].find(Made("missing.txt")), std::string::npos);
   EXPECT_NE(backend.MessageTexts()[0].find("No such file or directory"), std::string::npos);
   EXPECT_EQ(w->Memo->Text(), "abc");
   EXPECT_EQ(backend.clipboard().Text(), "clip");
@@ -217,7 +231,7 @@ TEST_F(BlockTransferTest, PasteFromAFileThatCannotBeReadOrDoesNotFitChangesNothi
   dir.Write("big.txt", "0123456789");
   w->Memo->SetCapacity(8);
   AnswerOpen("big.txt");
-  backend.AnswerMessage(ModalResult::Ok, "Unable to load " + dir.Path("big.txt") + "\r" + w->Memo->CapacityMessage());
+  backend.AnswerMessage(ModalResult::Ok, "Unable to load " + Shown(dir.Path("big.txt")) + "\r" + w->Memo->CapacityMessage());
   frame().EditPasteFromClick();
   EXPECT_EQ(w->Memo->Text(), "abc");
   EXPECT_EQ(w->TmpText->TextLength(), 0);

@@ -5,6 +5,9 @@
 
 #include <functional>
 
+#include <filesystem>
+#include <map>
+
 #include "support/faulty_file_system.h"
 #include "support/penna_fixture.h"
 #include "support/per_build.h"
@@ -14,7 +17,9 @@ namespace {
 
 using platform::ModalResult;
 using test_support::PennaTest;
+using test_support::Made;
 using test_support::PerBuild;
+using test_support::Shown;
 
 class FileIoTest : public PennaTest {
  protected:
@@ -52,9 +57,9 @@ TEST_F(FileIoTest, NulBytesAreKept) {
 TEST_F(FileIoTest, LoadingSetsNameCaptionCaretAndClearsModified) {
   TFileWindow* w = OpenWith("notes.txt", "one\ntwo\n");
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->FileName, "notes.txt");
-  EXPECT_EQ(w->FilePath, dir.path() + "/");
-  EXPECT_EQ(w->caption, dir.Path("notes.txt"));
+  EXPECT_EQ(w->FileName, (PerBuild<std::string>{"notes.txt", "NOTES.TXT"}()));
+  EXPECT_EQ(w->FilePath, Shown(dir.path() + "/"));
+  EXPECT_EQ(w->caption, Shown(dir.Path("notes.txt")));
   EXPECT_EQ(w->Memo->SelStart(), 0);
   EXPECT_EQ(w->Memo->Text(), "one\r\ntwo\r\n");
   EXPECT_EQ(frame().FileHistory->Items, std::vector<std::string>{dir.Path("notes.txt")});
@@ -62,7 +67,7 @@ TEST_F(FileIoTest, LoadingSetsNameCaptionCaretAndClearsModified) {
   EXPECT_EQ(frame().PnlStatusMessage->caption, "");
   frame().Path = false;
   w->UpdateCaption();
-  EXPECT_EQ(w->caption, "notes.txt");
+  EXPECT_EQ(w->caption, (PerBuild<std::string>{"notes.txt", "NOTES.TXT"}()));
 }
 
 TEST_F(FileIoTest, MissingFilesAndFoldersOpenNothingAndSayNothing) {
@@ -120,6 +125,45 @@ TEST_F(FileIoTest, EveryUnreadableFileGetsOneLoadErrorBoxWhateverWayItCameIn) {
   }
 }
 
+TEST_F(FileIoTest, The16BitControlTakes32758BytesAndRefusesOneMore) {
+  const std::string fits = dir.Write("fits.txt", std::string(32756, 'x') + "\r\n");
+  ASSERT_TRUE(frame().OpenFileWindow(fits, false));
+  EXPECT_EQ(active()->Memo->TextLength(), 32758);
+
+  const std::string big = dir.Write("big.txt", std::string(32759, 'y'));
+  if (kSixteenBit) backend.AnswerMessage(ModalResult::Ok, "Unable to load \"" + big + "\"\rText greater than 32K");
+  EXPECT_EQ(frame().OpenFileWindow(big, false), !kSixteenBit);
+  EXPECT_EQ(windows(), (PerBuild<int>{2, 1}()));
+  EXPECT_EQ(frame().FileHistory->Items, (PerBuild<std::vector<std::string>>{{big, fits}, {fits}}()));
+  EXPECT_EQ(app->cursor(), platform::Cursor::Default);
+  EXPECT_EQ(frame().PnlStatusMessage->caption, "");
+}
+
+TEST_F(FileIoTest, AFolderTooLongForItsFieldIsCutInTheNameButLeadsToTheSameFile) {
+  std::string sub;  // nine folders of eight letters: 81 characters
+  for (int i = 1; i <= 9; ++i) sub += "folder0" + std::to_string(i) + "/";
+  const std::string path = dir.Write(sub + "deep.txt", "old");
+  frame().Backup = true;
+  ASSERT_TRUE(frame().OpenFileWindow(path, false));
+  TFileWindow* w = active();
+  EXPECT_EQ(w->FilePath, (PerBuild<std::string>{dir.path() + "/" + sub, Shown(dir.path() + "/" + sub).substr(0, 79)}()));
+  EXPECT_EQ(w->FileName, (PerBuild<std::string>{"deep.txt", "DEEP.TXT"}()));
+  EXPECT_EQ(w->Memo->Text(), "old");
+  w->Memo->SelectAll();
+  w->Memo->ReplaceSel("new");
+  ASSERT_TRUE(w->Save());
+  EXPECT_EQ(dir.Read(sub + "deep.txt"), "new");
+  EXPECT_EQ(dir.Read(sub + PerBuild<std::string>{"deep.bak", "DEEP.BAK"}()), "old");
+}
+
+TEST_F(FileIoTest, The16BitFileDialogsListTheHistoryInTheirNameFieldOf79Characters) {
+  ASSERT_NE(OpenWith("a.txt", "a"), nullptr);
+  for (const platform::OpenDialog* d : {static_cast<platform::OpenDialog*>(frame().DlgFileOpen), static_cast<platform::OpenDialog*>(active()->DlgFileSave)}) {
+    EXPECT_EQ(d->name_field_lists_history, kSixteenBit) << d->name();
+    EXPECT_EQ(d->max_file_name, (PerBuild<std::size_t>{0, 79}())) << d->name();
+  }
+}
+
 TEST_F(FileIoTest, TextBeyondTheCapacityIsReportedAndNotLoaded) {
   dir.Write("big.txt", std::string(100, 'x'));
   frame().OpenFileWindow("", false);
@@ -134,24 +178,40 @@ TEST_F(FileIoTest, TextBeyondTheCapacityIsReportedAndNotLoaded) {
   EXPECT_EQ(frame().PnlStatusMessage->caption, "");
 }
 
-struct BackupCase {
-  const char* name;
-  std::vector<std::pair<std::string, std::string>> before;  // other files present
-  // Expected files besides the saved one, for each build.
-  PerBuild<std::vector<std::pair<std::string, std::string>>> after;
-};
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> Contents(const test_support::TempDir& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    files[entry.path().filename().string()] = folder.Read(entry.path().filename().string());
+  return files;
+}
 
 TEST_F(FileIoTest, BackupsReplaceTheExtensionAndKeepOneGeneration) {
-  const BackupCase cases[] = {
-      {"report.txt", {{"report.bak", "older"}}, {{{"report.bak", "old"}}, {{"report.BAK", "old"}, {"report.bak", "older"}}}},
+  using Files = std::map<std::string, std::string>;
+  struct Case {
+    const char* name;
+    Files before;            // other files present
+    PerBuild<Files> after;   // the whole folder once the file is saved as "new"
+  };
+  const Case cases[] = {
+      {"report.txt",
+       {{"report.bak", "older"}},
+       {{{"report.txt", "new"}, {"report.bak", "old"}}, {{"report.txt", "new"}, {"REPORT.BAK", "old"}}}},
       {"notes.txt",
        {{"notes.pas", "pascal"}, {"notes.bak", "from pas"}},
-       {{{"notes.bak", "old"}, {"notes.pas", "pascal"}}, {{"notes.BAK", "old"}, {"notes.pas", "pascal"}}}},
-      {"README", {}, {{{"README.bak", "old"}}, {{"README.BAK", "old"}}}},
-      {"archive.tar.gz", {}, {{{"archive.tar.bak", "old"}}, {{"archive.tar.BAK", "old"}}}},
-      {"keep.bak", {}, {{}, {{"keep.BAK", "old"}}}},
+       {{{"notes.txt", "new"}, {"notes.bak", "old"}, {"notes.pas", "pascal"}},
+        {{"notes.txt", "new"}, {"NOTES.BAK", "old"}, {"notes.pas", "pascal"}}}},
+      {"README", {}, {{{"README", "new"}, {"README.bak", "old"}}, {{"README", "new"}, {"README.BAK", "old"}}}},
+      {"archive.tar.gz",
+       {},
+       {{{"archive.tar.gz", "new"}, {"archive.tar.bak", "old"}}, {{"archive.tar.gz", "new"}, {"ARCHIVE.BAK", "old"}}}},
+      // A long lower-case name keeps its name; its backup takes the short one.
+      {"longname.text",
+       {},
+       {{{"longname.text", "new"}, {"longname.bak", "old"}}, {{"longname.text", "new"}, {"LONGNAME.BAK", "old"}}}},
+      {"keep.bak", {}, {{{"keep.bak", "new"}}, {{"keep.bak", "new"}}}},
   };
-  for (const BackupCase& c : cases) {
+  for (const Case& c : cases) {
     test_support::TempDir folder;
     for (const auto& [name, bytes] : c.before) folder.Write(name, bytes);
     const std::string path = folder.Write(c.name, "old");
@@ -159,8 +219,7 @@ TEST_F(FileIoTest, BackupsReplaceTheExtensionAndKeepOneGeneration) {
     active()->Memo->SelectAll();
     active()->Memo->ReplaceSel("new");
     ASSERT_TRUE(active()->Save()) << c.name;
-    EXPECT_EQ(folder.Read(c.name), "new") << c.name;
-    for (const auto& [name, bytes] : c.after()) EXPECT_EQ(folder.Read(name), bytes) << c.name << " -> " << name;
+    EXPECT_EQ(Contents(folder), c.after()) << c.name;
     frame().WinCloseClick();
   }
 }
@@ -174,7 +233,7 @@ TEST_F(FileIoTest, SavingANewFileDeletesAStaleBackupAndMakesNone) {
     return true;
   });
   EXPECT_TRUE(active()->Save());
-  EXPECT_EQ(dir.Read("new.txt"), "fresh");
+  EXPECT_EQ(dir.Read(Made("new.txt")), "fresh");
   EXPECT_FALSE(dir.Has("new.bak"));
   EXPECT_FALSE(dir.Has("new.BAK"));
 }
@@ -184,7 +243,7 @@ TEST_F(FileIoTest, ReadOnlyDiskFileIsRefusedAndStaysModified) {
   ASSERT_NE(w, nullptr);
   w->Memo->ReplaceSel("x");
   ASSERT_EQ(::chmod(dir.Path("ro.txt").c_str(), 0444), 0);
-  backend.AnswerMessage(ModalResult::Ok, "Unable to save as \"" + dir.Path("ro.txt") +
+  backend.AnswerMessage(ModalResult::Ok, "Unable to save as \"" + Shown(dir.Path("ro.txt")) +
                                              "\"\rDiskfile is read-only. Use a different filename.");
   EXPECT_FALSE(w->Save());
   EXPECT_TRUE(w->Memo->Modified());
@@ -204,7 +263,7 @@ TEST_F(FileIoTest, CancelledSaveAsChangesNothing) {
   w->Memo->ReplaceSel("x");
   backend.AnswerDialog(platform::DialogKind::Save, [](platform::CommonDialog&) { return false; });
   EXPECT_FALSE(w->SaveAs());
-  EXPECT_EQ(w->FileName, "keep.txt");
+  EXPECT_EQ(w->FileName, (PerBuild<std::string>{"keep.txt", "KEEP.TXT"}()));
   EXPECT_TRUE(w->Memo->Modified());
   EXPECT_EQ(frame().PnlStatusMessage->caption, "");
 }
@@ -212,7 +271,7 @@ TEST_F(FileIoTest, CancelledSaveAsChangesNothing) {
 TEST_F(FileIoTest, ConfirmedSaveAsRenamesTheWindowEvenWhenWritingFails) {
   TFileWindow* w = OpenWith("first.txt", "text");
   test_support::FaultyFileSystem faulty;
-  faulty.FailOn(test_support::FileOp::kWrite, "second.txt", "Cannot create file \"second.txt\". No space left on device");
+  faulty.FailOn(test_support::FileOp::kWrite, Made("second.txt"), "Cannot create file \"second.txt\". No space left on device");
   test_support::ScopedFileSystem use(faulty);
   backend.AnswerDialog<platform::SaveDialog>(platform::DialogKind::Save, [&](platform::SaveDialog& d) {
     EXPECT_EQ(d.title, "Save As");
@@ -222,7 +281,7 @@ TEST_F(FileIoTest, ConfirmedSaveAsRenamesTheWindowEvenWhenWritingFails) {
     return true;
   });
   EXPECT_THROW(w->SaveAs(), platform::FileError);
-  EXPECT_EQ(w->caption, dir.Path("second.txt"));
+  EXPECT_EQ(w->caption, Shown(dir.Path("second.txt")));
   EXPECT_EQ(frame().FilterIndex, 3);
   EXPECT_EQ(frame().FileHistory->Items.front(), dir.Path("first.txt"));
   EXPECT_EQ(app->cursor(), platform::Cursor::Default);

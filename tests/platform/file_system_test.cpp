@@ -236,7 +236,7 @@ TEST(FilesTest, InstalledServiceIsUsedUntilTheGuardEnds) {
   faulty.FailNext(FileOp::kRead, 1, "injected");
   {
     ScopedFileSystem use(faulty);
-    EXPECT_EQ(&Files(), &faulty);
+    EXPECT_EQ(InstalledFiles(), &faulty);
     EXPECT_THROW(Files().ReadFile(file), FileError);
   }
   EXPECT_NE(&Files(), &faulty);

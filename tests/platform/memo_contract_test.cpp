@@ -8,6 +8,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/file_system.h"
+#include "support/per_build.h"
 #include "support/temp_dir.h"
 
 namespace penna::platform {
@@ -125,7 +126,8 @@ TEST_F(MemoTest, ATextBeyondTheCapacityFailsTheLoadAndKeepsTheOldText) {
     memo_.LoadText("ab\ncd");  // six characters once the break is CR LF
     FAIL() << "no capacity error";
   } catch (const MemoCapacityError& e) {
-    EXPECT_STREQ(e.what(), "Text exceeds the editor's capacity of 5 characters");
+    EXPECT_EQ(e.what(), (test_support::PerBuild<std::string>{"Text exceeds the editor's capacity of 5 characters",
+                                                              "Text greater than 32K"}()));
   }
   EXPECT_EQ(memo_.Text(), "keep");
   test_support::TempDir dir;
@@ -142,7 +144,7 @@ TEST_F(MemoTest, ATextBeyondTheCapacityFailsTheLoadAndKeepsTheOldText) {
   memo_.SetSelLength(1);
   EXPECT_TRUE(memo_.ReplaceSel("z"));  // same length fits
   EXPECT_EQ(memo_.Text(), "zb\r\nc");
-  EXPECT_EQ(Memo().Capacity(), 2147483647);
+  EXPECT_EQ(Memo().Capacity(), (test_support::PerBuild<Memo::Pos>{2147483647, 32758}()));
 }
 
 TEST_F(MemoTest, SelectionSettersPutTheCaretAtTheFarEnd) {
@@ -297,6 +299,7 @@ TEST_F(MemoTest, UndoIsOneLevelAndASecondUndoRedoes) {
 TEST_F(MemoTest, TextChunksMakeUpTheWholeText) {
   std::string text;
   for (int i = 0; text.size() < (3u << 20); ++i) text += "line " + std::to_string(i) + "\r\n";
+  memo_.SetCapacity(Memo::kMaxCapacity);  // megabytes: beyond the 16-bit control's capacity
   memo_.LoadText(text);
   memo_.SetSelStart(100000);
   memo_.TypeChar('x', true);  // an edited block among the others

@@ -155,6 +155,8 @@ TEST(BracketWalk, AgreesWithTheLineWalkOnLongTextsWrappedOrNot) {
       }
     }
     Memo memo;
+    // The walk is the same in both builds; texts this long need the 16-bit control's capacity lifted.
+    memo.SetCapacity(Memo::kMaxCapacity);
     memo.LoadText(text);
     memo.SetSelStart(memo.TextLength() / 2);
     memo.ReplaceSel("x");  // leaves a gap in a block
@@ -181,6 +183,7 @@ TEST(BracketWalk, FindsAPartnerFarAwayBothWays) {
   std::string inner;
   while (inner.size() < 3'000'000) inner += "line with (parens) and <angles>\n\n";
   Memo memo;
+  memo.SetCapacity(Memo::kMaxCapacity);  // as above
   memo.LoadText("a(" + inner + ")b");
   const int length = memo.TextLength();
   memo.SetSelStart(1);

@@ -141,7 +141,7 @@ void FaultyFileSystem::CreateFolder(const std::string& path) {
   disk_.CreateFolder(path);
 }
 
-ScopedFileSystem::ScopedFileSystem(platform::FileSystem& files) : previous_(&platform::Files()) {
+ScopedFileSystem::ScopedFileSystem(platform::FileSystem& files) : previous_(platform::InstalledFiles()) {
   platform::SetFiles(&files);
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/short_names.h"
 #include "util/build_variant.h"
 
 namespace penna::test_support {
@@ -21,5 +22,15 @@ PerBuild(T, T) -> PerBuild<T>;
 
 // The settings file of the program "penna".
 inline const std::string kSettingsFile = PerBuild<std::string>{"penna.ini", "penna.INI"}();
+
+// How the program names the file of that full name in edit windows, messages and what the file
+// dialogs hand back: the 16-bit build uses its short form.
+inline std::string Shown(const std::string& full_name) {
+  return kSixteenBit ? platform::ShortName(full_name) : full_name;
+}
+
+// The name on disk of a file the program makes under that name: the 16-bit build makes it in its
+// short form.
+inline std::string Made(const std::string& name) { return kSixteenBit ? platform::ShortName(name) : name; }
 
 }  // namespace penna::test_support

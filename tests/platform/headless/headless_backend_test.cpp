@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls.h"
+#include "support/per_build.h"
 
 namespace penna::platform {
 namespace {
@@ -122,9 +123,26 @@ TEST_F(HeadlessBackendTest, CommonDialogAnswerFillsTheDialog) {
     return true;
   });
   EXPECT_TRUE(open.Execute());
-  EXPECT_EQ(open.file_name, "/tmp/a.txt");
+  // The 16-bit platform's dialogs hand back short names.
+  EXPECT_EQ(open.file_name, (test_support::PerBuild<std::string>{"/tmp/a.txt", "/TMP/A.TXT"}()));
   EXPECT_EQ(open.filter_index, 2);
   EXPECT_EQ(backend.shown().back().text, "Open");
+}
+
+TEST_F(HeadlessBackendTest, AFileDialogHandsBackAtMostItsFieldsLength) {
+  app.CreateForm<Form>("Main");
+  OpenDialog open("DlgFileOpen");
+  open.max_file_name = 79;
+  std::string deep;  // short parts only, so both builds hand back the same name
+  for (int i = 0; i < 12; ++i) deep += "/FOLDER" + std::to_string(i);
+  deep += "/A.TXT";
+  ASSERT_GT(deep.size(), 79u);
+  backend.AnswerDialog<OpenDialog>(DialogKind::Open, [&](OpenDialog& d) {
+    d.file_name = deep;
+    return true;
+  });
+  EXPECT_TRUE(open.Execute());
+  EXPECT_EQ(open.file_name, deep.substr(0, 79));
 }
 
 TEST_F(HeadlessBackendTest, RunShowsTheMainFormAndRunsPostedActionsWithIdleBetween) {

@@ -22,6 +22,7 @@
 #include "platform/controls.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_test_support.h"
+#include "support/per_build.h"
 
 namespace penna::platform::qt {
 namespace {
@@ -276,7 +277,7 @@ TEST_F(QtDialogsTest, OpenDialogShowsFiltersTitleAndReadOnlyBoxAndRefusesAMissin
   EXPECT_TRUE(box_checked);
   EXPECT_TRUE(still_open_after_refusal);
   EXPECT_TRUE(refusal.contains(QStringLiteral("no-such-folder"))) << refusal.toStdString();
-  EXPECT_EQ(open.file_name, QDir::toNativeSeparators(existing).toStdString());
+  EXPECT_EQ(open.file_name, test_support::Shown(QDir::toNativeSeparators(existing).toStdString()));
   EXPECT_EQ(open.filter_index, 1);
   EXPECT_FALSE(open.read_only);
 }

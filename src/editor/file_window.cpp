@@ -7,6 +7,7 @@
 #include "platform/short_names.h"
 #include "util/build_variant.h"
 #include "util/string_routines.h"
+#include "util/text_compare.h"
 
 namespace penna {
 
@@ -257,10 +258,17 @@ void TFileWindow::InsertEmptyLine() {
 
 std::string BackupFileName(const std::string& full_name) {
   const auto slash = full_name.find_last_of('/');
+  if constexpr (kSixteenBit) {
+    // Saving hands over the file as it is named on disk; its backup takes the short form.
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string own = full_name.substr(start);
+    const std::string short_part = platform::ShortPart(own);
+    const std::string backup = short_part.substr(0, short_part.find('.')) + ".BAK";
+    return util::SameTextAZ(backup, own) ? full_name : full_name.substr(0, start) + backup;
+  }
   const auto dot = full_name.find_last_of('.');
-  const char* ext = kSixteenBit ? ".BAK" : ".bak";
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return full_name + ext;
-  return full_name.substr(0, dot) + ext;
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return full_name + ".bak";
+  return full_name.substr(0, dot) + ".bak";
 }
 
 }  // namespace penna

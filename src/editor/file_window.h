@@ -153,7 +153,8 @@ class TFileWindow : public platform::Form {
   platform::FileInfo disk_state_;
 };
 
-// The backup name of a file: its extension (from the last "." of its last part) replaced by ".bak".
+// The backup name of a file: its extension (from the last "." of its last part) replaced by ".bak";
+// in the 16-bit build the short form of its name with ".BAK", so "notes.text" keeps "NOTES.BAK".
 std::string BackupFileName(const std::string& full_name);
 
 }  // namespace penna

@@ -76,27 +76,29 @@ std::string ShortName(std::string_view name) {
   return out;
 }
 
-std::string ShortNameFileSystem::Find(const std::string& name) {
+std::string ShortNameFileSystem::Resolve(const std::string& name, bool by_short_form) {
   if (name.empty() || name.front() != '/') return name;
   for (const auto& [cut, folder] : cut_folders_) {
     if (name.size() > cut.size() && name.starts_with(cut) && name.find('/', cut.size()) == std::string::npos)
-      return Find(folder + '/' + name.substr(cut.size()));
+      return Resolve(folder + '/' + name.substr(cut.size()), by_short_form);
   }
   std::string found;  // the folder reached so far, "" for the root
   std::string given;  // the same folder as name spells it
   bool missing = false;
-  for (const std::string_view part : Parts(name)) {
+  const std::vector<std::string_view> parts = Parts(name);
+  for (const std::string_view part : parts) {
+    const bool last = part.data() == parts.back().data();
     given += '/';
     given += part;
     std::string next = found + '/' + std::string(part);
-    if (!missing && !Present(next)) {
+    if (!missing && !Present(next) && ShortPart(part) == part) {
       if (const auto known = came_from_.find(given); known != came_from_.end()) {
         next = known->second;
       } else {
         const std::vector<std::string> entries = Entries(found);
         auto match = std::find_if(entries.begin(), entries.end(),
                                   [&](const std::string& entry) { return util::SameTextAZ(entry, part); });
-        if (match == entries.end()) {
+        if (match == entries.end() && (by_short_form || !last)) {
           const std::string short_part = ShortPart(part);
           match = std::find_if(entries.begin(), entries.end(),
                                [&](const std::string& entry) { return ShortPart(entry) == short_part; });

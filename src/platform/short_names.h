@@ -19,10 +19,12 @@ std::string ShortName(std::string_view name);
 
 // A file system that hands out short names and takes them back: ExpandFileName gives the short
 // form of the absolute name, and every other operation first finds the file a name stands for on
-// the file system it wraps. A part that exists under its own name is that part; otherwise the
-// part that a short name of this run came from; otherwise the first entry of its folder, in name
-// order, equal to it without regard to the case of a-z, and then the first whose short form it
-// is. A part that matches nothing (a file yet to be made) keeps the name as given.
+// the file system it wraps. A part that exists under its own name is that part, and so is a part
+// that is not in its short form; otherwise the part that a short name of this run came from;
+// otherwise the first entry of its folder, in name order, equal to it without regard to the case
+// of a-z, and then the first whose short form it is; but the last part of a file that is made,
+// moved, deleted or written is never found by its short form alone. A part that matches nothing (a
+// file yet to be made) keeps its name.
 class ShortNameFileSystem : public FileSystem {
  public:
   ShortNameFileSystem() = default;
@@ -38,34 +40,39 @@ class ShortNameFileSystem : public FileSystem {
     files_->ReadChunks(Find(name), chunk);
   }
   void WriteChunks(const std::string& name, const std::function<void(const ChunkSink&)>& produce) override {
-    files_->WriteChunks(Find(name), produce);
+    files_->WriteChunks(Place(name), produce);
   }
   bool Rename(const std::string& from, const std::string& to) override {
-    return files_->Rename(Find(from), Find(to));
+    return files_->Rename(Find(from), Place(to));
   }
-  bool Delete(const std::string& name) override { return files_->Delete(Find(name)); }
-  void CreateFolder(const std::string& path) override { files_->CreateFolder(Find(path)); }
-  FileInfo Inspect(const std::string& name) override { return files_->Inspect(Find(name)); }
+  bool Delete(const std::string& name) override { return files_->Delete(Place(name)); }
+  void CreateFolder(const std::string& path) override { files_->CreateFolder(Place(path)); }
+  FileInfo Inspect(const std::string& name) override { return files_->Inspect(Place(name)); }
   std::string ResolveLinks(const std::string& name) override { return files_->ResolveLinks(Find(name)); }
   std::unique_ptr<OutputFile> CreateTemporary(const std::string& beside) override {
-    return files_->CreateTemporary(Find(beside));
+    return files_->CreateTemporary(Place(beside));
   }
   std::string LinkBeside(const std::string& target, const std::string& beside) override {
-    return files_->LinkBeside(Find(target), Find(beside));
+    return files_->LinkBeside(Find(target), Place(beside));
   }
   std::unique_ptr<OutputFile> OpenForOverwrite(const std::string& name) override {
-    return files_->OpenForOverwrite(Find(name));
+    return files_->OpenForOverwrite(Place(name));
   }
-  void MoveOver(const std::string& from, const std::string& to) override { files_->MoveOver(Find(from), Find(to)); }
-  void SyncFolder(const std::string& folder) override { files_->SyncFolder(Find(folder)); }
+  void MoveOver(const std::string& from, const std::string& to) override { files_->MoveOver(Place(from), Place(to)); }
+  void SyncFolder(const std::string& folder) override { files_->SyncFolder(Place(folder)); }
 
-  // The name on the wrapped file system that name stands for.
-  std::string Find(const std::string& name);
+  // The name on the wrapped file system of the file that name stands for.
+  std::string Find(const std::string& name) { return Resolve(name, true); }
+  // The same for a file that is made, written, moved or deleted: its own part never by a short
+  // form alone, so no other file is touched because its name cuts to the same.
+  std::string Place(const std::string& name) { return Resolve(name, false); }
   // Makes every name that is cut_folder followed by a file's name (no separator) stand for that
   // file in folder: a folder name cut to fit a field still finds its files.
   void AliasFolder(const std::string& cut_folder, const std::string& folder);
 
  private:
+  std::string Resolve(const std::string& name, bool by_short_form);
+
   FileSystem* files_ = nullptr;
   std::map<std::string, std::string, std::less<>> cut_folders_;
   // Each short name handed out, whole and by its leading folders, to the name it came from;

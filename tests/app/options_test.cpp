@@ -20,6 +20,7 @@ using platform::FontDialog;
 using platform::ModalResult;
 using platform::Shortcut;
 using test_support::PennaTest;
+using test_support::Shown;
 
 class OptionsTest : public PennaTest {
  protected:
@@ -117,14 +118,14 @@ TEST_F(OptionsTest, OkWithoutChangesTogglesAndRecoloursNothing) {
 TEST_F(OptionsTest, PathAndGrayReadOnlyChangeEveryOpenWindowAtOnce) {
   OpenWith("a.txt", "a", true);
   OpenWith("b.txt", "b");
-  EXPECT_EQ(Captions(), (std::vector<std::string>{dir.Path("b.txt"), dir.Path("a.txt")}));
+  EXPECT_EQ(Captions(), (std::vector<std::string>{Shown(dir.Path("b.txt")), Shown(dir.Path("a.txt"))}));
   InPreferences([](TPreferencesDialog& d) {
     d.ChkPath->Click();
     d.ChkGrayRO->Click();
     d.BtnOk->Click();
   });
   frame().MnuOptPreferences->Click();
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"b.txt", "a.txt"}));
+  EXPECT_EQ(Captions(), (test_support::PerBuild<std::vector<std::string>>{{"b.txt", "a.txt"}, {"B.TXT", "A.TXT"}}()));
   EXPECT_EQ(window(1)->Memo->Color(), platform::kSystemWindowColor);
   InPreferences([](TPreferencesDialog& d) {
     d.ChkGrayRO->Click();
@@ -210,7 +211,7 @@ TEST_F(OptionsTest, ReadOnlyAllWithAModifiedWindowRefusesThereAndGoesOnElsewhere
   OpenWith("a.txt", "a");
   OpenModified("m.txt");
   OpenWith("c.txt", "c");
-  backend.AnswerMessage(ModalResult::Ok, "Cannot enter read-only mode for\r" + dir.Path("m.txt") +
+  backend.AnswerMessage(ModalResult::Ok, "Cannot enter read-only mode for\r" + Shown(dir.Path("m.txt")) +
                                              "\rText was modified. See Preferences in Options menu.");
   frame().BtnOptROAll->Click();
   EXPECT_TRUE(frame().ReadOnlyAll);

@@ -193,6 +193,7 @@ TEST_F(FileIoTest, BackupsReplaceTheExtensionAndKeepOneGeneration) {
     Files before;            // other files present
     PerBuild<Files> after;   // the whole folder once the file is saved as "new"
   };
+  // The 16-bit file system knows no case: its "REPORT.BAK" takes the place of the old "report.bak".
   const Case cases[] = {
       {"report.txt",
        {{"report.bak", "older"}},
@@ -210,6 +211,11 @@ TEST_F(FileIoTest, BackupsReplaceTheExtensionAndKeepOneGeneration) {
        {},
        {{{"longname.text", "new"}, {"longname.bak", "old"}}, {{"longname.text", "new"}, {"LONGNAME.BAK", "old"}}}},
       {"keep.bak", {}, {{{"keep.bak", "new"}}, {{"keep.bak", "new"}}}},
+      // A file whose name cuts to the backup's is not the backup.
+      {"data.txt",
+       {{"data.bakery", "other"}},
+       {{{"data.txt", "new"}, {"data.bak", "old"}, {"data.bakery", "other"}},
+        {{"data.txt", "new"}, {"DATA.BAK", "old"}, {"data.bakery", "other"}}}},
   };
   for (const Case& c : cases) {
     test_support::TempDir folder;
@@ -325,7 +331,7 @@ TEST_F(FileIoTest, AFailedSaveKeepsTheTextModifiedAndShowsTheSystemsReason) {
 }
 
 TEST_F(FileIoTest, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
-  const std::string question = "The file " + dir.Path("shared.txt") + " has been changed by another program. Save anyway?";
+  const std::string question = "The file " + Shown(dir.Path("shared.txt")) + " has been changed by another program. Save anyway?";
   struct Change {
     const char* what;
     std::function<void()> make;
@@ -376,7 +382,7 @@ TEST_F(FileIoTest, ASymbolicLinkKeepsItsNameAndStaysALink) {
   TFileWindow* w = active();
   w->Memo->ReplaceSel("new ");
   EXPECT_TRUE(w->Save());
-  EXPECT_EQ(w->FileName, "link.txt");
+  EXPECT_EQ(w->FileName, (PerBuild<std::string>{"link.txt", "LINK.TXT"}()));
   struct stat info;
   ASSERT_EQ(::lstat(dir.Path("link.txt").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));

@@ -129,6 +129,7 @@ TEST(TextSearchTest, AgreesWithThePlainRulesAcrossBlocksAndGaps) {
   };
   for (int round = 0; round < 6; ++round) {
     Memo memo;
+    memo.SetCapacity(Memo::kMaxCapacity);  // the search is the same in both builds, past the 16-bit 32K
     // Large enough for several blocks; then edits leave gaps inside blocks.
     std::string text = random_text(300 * 1024);
     memo.LoadText(text);
@@ -158,6 +159,7 @@ TEST(TextSearchTest, AgreesWithThePlainRulesAcrossBlocksAndGaps) {
 
 TEST(TextSearchTest, FindsAPatternLyingAcrossEveryBlockBoundary) {
   Memo memo;
+  memo.SetCapacity(Memo::kMaxCapacity);  // as above
   std::string text(1 << 20, '.');
   memo.LoadText(text);
   // Every 64 KiB a block ends; a word put across each one is found from just before it.

@@ -1,0 +1,126 @@
+// Printing a 100 MiB text into a PDF file: time against QPainter drawing the same lines unlaid-out,
+// and the memory the job takes on top of the loaded text.
+//
+// Prints "name value reference ratio PASS|FAIL" lines, offscreen; an argument gives the size in MiB.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "editor/file_window.h"
+#include "platform/application.h"
+#include "platform/ini_file.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_convert.h"
+
+namespace {
+
+int failures = 0;
+
+void Report(const char* name, double value, double reference, double limit_ratio) {
+  const double ratio = value / reference;
+  const bool pass = ratio <= limit_ratio;
+  if (!pass) ++failures;
+  std::printf("%-34s %12.3f %12.3f %8.3f %s\n", name, value, reference, ratio, pass ? "PASS" : "FAIL");
+}
+
+// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
+long StatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + line.find(':') + 1);
+  return -1;
+}
+
+void ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+double Seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qapp(argc, argv);
+  const long mib = argc > 1 ? std::atol(argv[1]) : 100;
+  QTemporaryDir dir;
+  penna::platform::SetSettingsFolder(dir.path().toStdString());
+  penna::platform::qt::QtBackend backend;
+  penna::platform::Application app(backend);
+  penna::CreateProgramForms(app);
+  app.main_form()->Show();
+  penna::MainWindow->FileNewClick();
+  penna::TFileWindow* w = penna::MainWindow->ActiveFileWindow();
+
+  {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(mib) << 20);
+    char line[128];
+    for (long i = 0; text.size() < (static_cast<std::size_t>(mib) << 20); ++i) {
+      const int n = std::snprintf(line, sizeof line, "%09ld\tThe quick brown fox jumps over the lazy dog.\r\n", i);
+      text.append(line, static_cast<std::size_t>(n));
+    }
+    w->Memo->LoadText(text);
+  }
+  const double text_mib = static_cast<double>(w->Memo->TextLength()) / (1 << 20);
+  std::printf("text: %.1f MiB, %d lines\n", text_mib, w->Memo->LineCount());
+
+  // Reference: the same lines, each behind four blanks, drawn straight with QPainter, a page per 60.
+  QElapsedTimer timer;
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("plain.pdf")));
+    QPainter painter(&printer);
+    QFont font = penna::platform::qt::ToQFontPoints(w->Memo->Font());
+    font.setFamily(penna::platform::qt::StandInFamily(font.family()));
+    painter.setFont(font);
+    const int step = painter.fontMetrics().height() + 2;
+    const int ascent = painter.fontMetrics().ascent();
+    timer.start();
+    const int lines = w->Memo->LineCount();
+    for (int i = 0, y = 0; i < lines; ++i) {
+      const int start = w->Memo->LineStart(i);
+      const int length = w->Memo->LineLength(i);
+      std::string s = "    " + w->Memo->Store().Substr(start, length < 255 ? length : 255);
+      painter.drawText(QPoint(0, y + ascent), penna::platform::qt::ToQString(s));
+      y += step;
+      if (y > printer.height() - 2 * step) {
+        printer.newPage();
+        y = 0;
+      }
+    }
+    painter.end();
+  }
+  const double plain = Seconds(timer);
+
+  const long before = StatusKb("VmRSS");
+  ResetPeak();
+  backend.Printer().setOutputFormat(QPrinter::PdfFormat);
+  backend.Printer().setOutputFileName(dir.filePath(QStringLiteral("penna.pdf")));
+  timer.restart();
+  w->FilePrintBtnClick();
+  const double printed = Seconds(timer);
+  const long peak = StatusKb("VmHWM");
+  const double extra_mib = static_cast<double>(peak - before) / 1024.0;
+
+  std::printf("pdf: %.1f MiB (plain %.1f MiB)\n",
+              static_cast<double>(QFileInfo(dir.filePath(QStringLiteral("penna.pdf"))).size()) / (1 << 20),
+              static_cast<double>(QFileInfo(dir.filePath(QStringLiteral("plain.pdf"))).size()) / (1 << 20));
+  Report("print_to_pdf_seconds_vs_plain", printed, plain, 1.5);
+  // The job may not hold the document a second time: extra memory below the text's own size.
+  Report("print_extra_peak_mib_vs_text", extra_mib, text_mib, 1.0);
+  return failures == 0 ? 0 : 1;
+}

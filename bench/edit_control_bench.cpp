@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     std::vector<double> typed, replaced;
     for (int i = 0; i < 2001; ++i) {
       memo.SetSelStart(static_cast<int>(Random(memo.TextLength())));
-      typed.push_back(Time([&] { memo.TypeChar('x', true); }) * 1e6);
+      typed.push_back(Time([&] { memo.TypeChar('x'); }) * 1e6);
     }
     for (int i = 0; i < 2001; ++i) {
       const int p = static_cast<int>(Random(memo.TextLength() - 10));
@@ -276,9 +276,9 @@ int main(int argc, char** argv) {
     for (bool wrap : {false, true}) {
       one.SetWordWrap(wrap);
       one.SetSelStart(middle);
-      const double typed_middle = Time([&] { one.TypeChar('x', true); }) * 1e3;
+      const double typed_middle = Time([&] { one.TypeChar('x'); }) * 1e3;
       one.SetSelStart(one.TextLength());
-      const double typed_end = Time([&] { one.TypeChar('x', true); }) * 1e3;
+      const double typed_end = Time([&] { one.TypeChar('x'); }) * 1e3;
       Report(wrap ? "long_line_wrap_type_middle_ms" : "long_line_type_middle_ms", typed_middle, 16.0, 1.0);
       Report(wrap ? "long_line_wrap_type_end_ms" : "long_line_type_end_ms", typed_end, 16.0, 1.0);
       Report(wrap ? "long_line_wrap_worst_move_ms" : "long_line_worst_move_ms", worst_move(middle), 16.0, 1.0);

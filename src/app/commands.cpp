@@ -1,4 +1,5 @@
 // The frame's command handlers: file opening, forwarding to the active window, windows, help, options.
+#include "app/busy_scope.h"
 #include "app/dialogs_registry.h"
 #include "app/main_window.h"
 #include "dialogs/about_box.h"
@@ -13,24 +14,18 @@ void TMainWindow::FileNewClick() { OpenFileWindow("", ReadOnlyAll); }
 
 void TMainWindow::FileOpenClick(platform::MenuItem* sender) {
   const bool view = sender == MnuFileView;
-  ShowStatusMessage(ItemHint(view ? MnuFileView : MnuFileOpen));
-  try {
-    DlgFileOpen->title = view ? "View" : "Open";
-    DlgFileOpen->file_name.clear();
-    DlgFileOpen->history_list = FileHistory->Items;
-    DlgFileOpen->filter_index = FilterIndex;
-    DlgFileOpen->show_help = true;
-    DlgFileOpen->show_read_only = !view;
-    DlgFileOpen->read_only = !view && ReadOnlyAll;
-    if (DlgFileOpen->Execute()) {
-      FilterIndex = DlgFileOpen->filter_index;
-      OpenFileWindow(DlgFileOpen->file_name, view || DlgFileOpen->read_only);
-    }
-  } catch (...) {
-    ShowStatusMessage("");
-    throw;
+  BusyScope busy(*this, ItemHint(view ? MnuFileView : MnuFileOpen), BusyScope::Cursor::Keep);
+  DlgFileOpen->title = view ? "View" : "Open";
+  DlgFileOpen->file_name.clear();
+  DlgFileOpen->history_list = FileHistory->Items;
+  DlgFileOpen->filter_index = FilterIndex;
+  DlgFileOpen->show_help = true;
+  DlgFileOpen->show_read_only = !view;
+  DlgFileOpen->read_only = !view && ReadOnlyAll;
+  if (DlgFileOpen->Execute()) {
+    FilterIndex = DlgFileOpen->filter_index;
+    OpenFileWindow(DlgFileOpen->file_name, view || DlgFileOpen->read_only);
   }
-  ShowStatusMessage("");
 }
 
 void TMainWindow::FileSaveClick() {
@@ -60,14 +55,8 @@ void TMainWindow::FilePrintBtnClick() {
 }
 
 void TMainWindow::FilePrintSetupClick() {
-  ShowStatusMessage(ItemHint(MnuFilePrintSetup));
-  try {
-    DlgPrintSetup->Execute();
-  } catch (...) {
-    ShowStatusMessage("");
-    throw;
-  }
-  ShowStatusMessage("");
+  BusyScope busy(*this, ItemHint(MnuFilePrintSetup), BusyScope::Cursor::Keep);
+  DlgPrintSetup->Execute();
 }
 
 void TMainWindow::EditUndoClick() {
@@ -140,19 +129,12 @@ void TMainWindow::WinCloseClick() {
 }
 
 void TMainWindow::HelpInfoClick(platform::MenuItem* sender) {
-  ShowStatusMessage("");
-  App().SetCursor(platform::Cursor::HourGlass);
-  try {
-    if (sender == MnuHelpGeneral) App().HelpContext(10);
-    else if (sender == MnuHelpUsage) App().HelpContext(20);
-    else if (sender == MnuHelpSearch) App().HelpContext(30);
-    else if (sender == MnuHelpPrint) App().HelpContext(40);
-    else App().HelpContents();
-  } catch (...) {
-    App().SetCursor(platform::Cursor::Default);
-    throw;
-  }
-  App().SetCursor(platform::Cursor::Default);
+  BusyScope busy(*this, "");
+  if (sender == MnuHelpGeneral) App().HelpContext(10);
+  else if (sender == MnuHelpUsage) App().HelpContext(20);
+  else if (sender == MnuHelpSearch) App().HelpContext(30);
+  else if (sender == MnuHelpPrint) App().HelpContext(40);
+  else App().HelpContents();
 }
 
 void TMainWindow::HelpAboutClick() {
@@ -186,14 +168,8 @@ void TMainWindow::OptPathClick() {
 void TMainWindow::OptROModClick() { ROifModified = !ROifModified; }
 
 void TMainWindow::OptDflFontClick() {
-  ShowStatusMessage(ItemHint(MnuOptDflFont));
-  try {
-    DlgDflFont->Execute();
-  } catch (...) {
-    ShowStatusMessage("");
-    throw;
-  }
-  ShowStatusMessage("");
+  BusyScope busy(*this, ItemHint(MnuOptDflFont), BusyScope::Cursor::Keep);
+  DlgDflFont->Execute();
 }
 
 void TMainWindow::ApplyDefaultFont() {
@@ -226,15 +202,11 @@ void TMainWindow::OptPreferencesClick() {
   options.FileFilter = DlgFileOpen->filter;
   const T_Options before = options;
 
-  ShowStatusMessage(ItemHint(MnuOptPreferences));
   platform::ModalResult result = platform::ModalResult::None;
-  try {
+  {
+    BusyScope busy(*this, ItemHint(MnuOptPreferences), BusyScope::Cursor::Keep);
     result = PreferencesDialog->ShowModal();
-  } catch (...) {
-    ShowStatusMessage("");
-    throw;
   }
-  ShowStatusMessage("");
   if (result != platform::ModalResult::Ok) return;
 
   if (options.Backup != before.Backup) OptBackupClick();

@@ -12,7 +12,7 @@ namespace penna {
 using platform::App;
 
 TMainWindow* MainWindow = nullptr;
-T_SearchOptions* SearchOptions = nullptr;
+std::unique_ptr<T_SearchOptions> SearchOptions;
 
 std::string ItemHint(const platform::MenuItem* item) { return platform::LongHint(item->hint); }
 
@@ -47,8 +47,7 @@ void TMainWindow::FormCreate() {
   IniBaseName = IniBaseNameOf(App().exe_name);
   caption = "Penna";
   FileHistory = std::make_unique<T_HistList>(10);
-  delete SearchOptions;
-  SearchOptions = new T_SearchOptions();
+  SearchOptions = std::make_unique<T_SearchOptions>();
   DlgPrintSetup->help_context = 40;
   DlgFileOpen->help_context = 22;
   App().OnMessage = [this](platform::AppMessage& m) { return AppMessage(m); };
@@ -74,8 +73,7 @@ void TMainWindow::FormCloseQuery(bool& can_close) { can_close = SaveSettings(); 
 
 void TMainWindow::FormDestroy() {
   accepts_drops = false;
-  delete SearchOptions;
-  SearchOptions = nullptr;
+  SearchOptions.reset();
   FileHistory.reset();
   App().HelpQuit();
 }

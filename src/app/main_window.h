@@ -106,7 +106,6 @@ class TMainWindow : public platform::Form {
   void FileExitClick();
   TFileWindow* ActiveFileWindow() const;
   TFileWindow* FileWindow(int index) const;
-  int FileWindowCount() const { return MdiChildCount(); }
 
   // Life.
   void FormCreate();
@@ -213,7 +212,7 @@ class TMainWindow : public platform::Form {
 
 // The objects that exist once for the whole run.
 extern TMainWindow* MainWindow;
-extern T_SearchOptions* SearchOptions;
+extern std::unique_ptr<T_SearchOptions> SearchOptions;
 
 // The frame's text of the long hint of a menu item (the part after "|", or all of it).
 std::string ItemHint(const platform::MenuItem* item);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "app/busy_scope.h"
 #include "app/main_window.h"
 #include "platform/application.h"
 #include "util/short_str.h"
@@ -58,7 +59,7 @@ void WriteIniList(IniFile& ini, const std::string& section, const std::vector<st
 std::string TMainWindow::SettingsFileName() const { return IniBaseName + (kSixteenBit ? ".INI" : ".ini"); }
 
 void TMainWindow::LoadSettings() {
-  platform::BusyCursor busy;
+  BusyScope busy;
   const IniFile ini(SettingsFileName());
 
   Backup = ini.ReadBool("Options", "Backup", true);
@@ -114,7 +115,7 @@ bool TMainWindow::SaveSettings() {
   std::string failure;
   bool failed = false;
   {
-    platform::BusyCursor busy;
+    BusyScope busy;
     try {
       IniFile ini(SettingsFileName());
       ini.WriteBool("Options", "Backup", Backup);

@@ -1,8 +1,8 @@
 // Block transfer: Cut to and Copy to write the selection to a file, Paste from inserts a file's text.
 #include <new>
 
+#include "app/busy_scope.h"
 #include "app/main_window.h"
-#include "editor/file_operation_scope.h"
 #include "editor/file_window.h"
 #include "platform/application.h"
 #include "platform/clipboard.h"
@@ -24,26 +24,20 @@ void TFileWindow::EditCopyToClick() { BlockToFile(false); }
 
 void TFileWindow::BlockToFile(bool cut) {
   if (Memo->SelLength() == 0) return;
-  frame_.ShowStatusMessage(ItemHint(cut ? frame_.MnuEditCutTo : frame_.MnuEditCopyTo));
-  try {
-    DlgFileSave->file_name.clear();
-    if (RunSaveDialog(cut ? "Cut to" : "Copy to")) {
-      const std::string chosen = DlgFileSave->file_name;
-      // A failed write throws past both steps: the text keeps its block and the history is left alone.
-      if (WriteSelection(chosen)) {
-        if (cut) Memo->ClearSelection();
-        frame_.AddFileHistory(chosen);
-      }
+  BusyScope busy(frame_, ItemHint(cut ? frame_.MnuEditCutTo : frame_.MnuEditCopyTo), BusyScope::Cursor::Keep);
+  DlgFileSave->file_name.clear();
+  if (RunSaveDialog(cut ? "Cut to" : "Copy to")) {
+    const std::string chosen = DlgFileSave->file_name;
+    // A failed write throws past both steps: the text keeps its block and the history is left alone.
+    if (WriteSelection(chosen)) {
+      if (cut) Memo->ClearSelection();
+      frame_.AddFileHistory(chosen);
     }
-  } catch (...) {
-    frame_.ShowStatusMessage("");
-    throw;
   }
-  frame_.ShowStatusMessage("");
 }
 
 bool TFileWindow::WriteSelection(const std::string& name) {
-  FileOperationScope scope(frame_, "Saving...");
+  BusyScope busy(frame_, "Saving...");
   const platform::Memo::Pos start = Memo->SelStart();
   const platform::Memo::Pos length = Memo->SelLength();
   // Written whole beside the target and renamed over it: a failed write leaves an old file as it was.
@@ -59,26 +53,20 @@ bool TFileWindow::WriteSelection(const std::string& name) {
 }
 
 void TFileWindow::EditPasteFromClick() {
-  frame_.ShowStatusMessage(ItemHint(frame_.MnuEditPasteFrom));
-  try {
-    platform::OpenDialog& dialog = *frame_.DlgFileOpen;
-    dialog.title = "Paste from";
-    dialog.file_name.clear();
-    dialog.history_list = frame_.FileHistory->Items;
-    dialog.filter_index = frame_.FilterIndex;
-    dialog.show_help = false;
-    dialog.show_read_only = false;
-    dialog.read_only = false;
-    if (dialog.Execute()) {
-      frame_.ShowStatusMessage("");
-      frame_.FilterIndex = dialog.filter_index;
-      InsertFile(dialog.file_name);
-    }
-  } catch (...) {
+  BusyScope busy(frame_, ItemHint(frame_.MnuEditPasteFrom), BusyScope::Cursor::Keep);
+  platform::OpenDialog& dialog = *frame_.DlgFileOpen;
+  dialog.title = "Paste from";
+  dialog.file_name.clear();
+  dialog.history_list = frame_.FileHistory->Items;
+  dialog.filter_index = frame_.FilterIndex;
+  dialog.show_help = false;
+  dialog.show_read_only = false;
+  dialog.read_only = false;
+  if (dialog.Execute()) {
     frame_.ShowStatusMessage("");
-    throw;
+    frame_.FilterIndex = dialog.filter_index;
+    InsertFile(dialog.file_name);
   }
-  frame_.ShowStatusMessage("");
 }
 
 bool TFileWindow::InsertFile(const std::string& name) {
@@ -86,7 +74,7 @@ bool TFileWindow::InsertFile(const std::string& name) {
   bool result = false;
   std::string failure;
   {
-    FileOperationScope scope(frame_, "Reading..");
+    BusyScope busy(frame_, "Reading..");
     // TmpText reads by the same rules as opening a file (every break made CR LF) and ends empty.
     struct Emptied {
       platform::Memo& memo;

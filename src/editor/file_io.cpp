@@ -2,8 +2,8 @@
 #include <cstring>
 #include <new>
 
+#include "app/busy_scope.h"
 #include "app/main_window.h"
-#include "editor/file_operation_scope.h"
 #include "editor/file_window.h"
 #include "platform/application.h"
 #include "platform/file_system.h"
@@ -18,7 +18,7 @@ bool TFileWindow::LoadFile(const std::string& name) {
   bool result = name.empty();
   std::string failure;
   {
-    FileOperationScope scope(frame_, "Reading..");
+    BusyScope busy(frame_, "Reading..");
     SetFileName(name);
     // A missing name and a folder are no file and say nothing; anything else that is not a
     // regular file, or cannot be reached or read, is reported here, once per file.
@@ -71,7 +71,7 @@ bool TFileWindow::SaveToDisk() {
                        platform::kButtonYes | platform::kButtonNo) != platform::ModalResult::Yes) {
     return false;
   }
-  FileOperationScope scope(frame_, "Saving...");
+  BusyScope busy(frame_, "Saving...");
   platform::BackupNamer backup;
   if (frame_.Backup) backup = BackupFileName;
   // The one place the saved bytes come from.
@@ -110,21 +110,15 @@ bool TFileWindow::RunSaveDialog(const char* title) {
 
 bool TFileWindow::SaveAs() {
   bool result = false;
-  frame_.ShowStatusMessage(ItemHint(frame_.MnuFileSaveAs));
-  try {
-    if (RunSaveDialog("Save As")) {
-      const std::string chosen = DlgFileSave->file_name;
-      SetFileName(chosen);
-      if (SaveToDisk()) {
-        frame_.AddFileHistory(chosen);
-        result = true;
-      }
+  BusyScope busy(frame_, ItemHint(frame_.MnuFileSaveAs), BusyScope::Cursor::Keep);
+  if (RunSaveDialog("Save As")) {
+    const std::string chosen = DlgFileSave->file_name;
+    SetFileName(chosen);
+    if (SaveToDisk()) {
+      frame_.AddFileHistory(chosen);
+      result = true;
     }
-  } catch (...) {
-    frame_.ShowStatusMessage("");
-    throw;
   }
-  frame_.ShowStatusMessage("");
   return result;
 }
 

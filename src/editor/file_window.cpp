@@ -1,6 +1,7 @@
 // The edit window: creation, name and caption, modes, the close query and the editing commands.
 #include "editor/file_window.h"
 
+#include "app/busy_scope.h"
 #include "app/main_window.h"
 #include "platform/application.h"
 #include "platform/file_system.h"
@@ -192,14 +193,8 @@ void TFileWindow::OptReadOnlyClick() { SetReadOnly(!Memo->ReadOnly()); }
 
 void TFileWindow::OptFontClick() {
   DlgCurFont->font = Memo->Font();
-  frame_.ShowStatusMessage(ItemHint(frame_.MnuOptCurFont));
-  try {
-    if (DlgCurFont->Execute()) ApplyCurFont();
-  } catch (...) {
-    frame_.ShowStatusMessage("");
-    throw;
-  }
-  frame_.ShowStatusMessage("");
+  BusyScope busy(frame_, ItemHint(frame_.MnuOptCurFont), BusyScope::Cursor::Keep);
+  if (DlgCurFont->Execute()) ApplyCurFont();
 }
 
 void TFileWindow::DlgCurFontApply() { ApplyCurFont(); }

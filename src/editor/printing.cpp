@@ -1,6 +1,6 @@
 // Printing a text or its selection behind a margin of blanks, and the Page Setup command.
+#include "app/busy_scope.h"
 #include "app/main_window.h"
-#include "editor/file_operation_scope.h"
 #include "editor/file_window.h"
 #include "editor/page_setup_dialog.h"
 #include "platform/application.h"
@@ -23,26 +23,20 @@ void TFileWindow::FilePrintClick() {
   }
   DlgFilePrint->print_range = platform::PrintRange::All;
   DlgFilePrint->allow_selection = Memo->SelLength() > 0;
-  frame_.ShowStatusMessage(ItemHint(frame_.MnuFilePrint));
-  try {
-    if (DlgFilePrint->Execute()) {
-      if (DlgFilePrint->print_range == platform::PrintRange::Selection && Memo->SelLength() > 0) {
-        PrintRange.FirstLine = SelStartLine();
-        PrintRange.FirstCol = SelStartColumn();
-        PrintRange.LastLine = SelEndLine();
-        PrintRange.LastCol = SelEndColumn();
-      } else {
-        SetWholeTextRange();
-      }
-      if constexpr (!kSixteenBit) Printer().copies = DlgFilePrint->copies;
-      PrintRange.Copies = DlgFilePrint->copies;
-      PrintText();
+  BusyScope busy(frame_, ItemHint(frame_.MnuFilePrint), BusyScope::Cursor::Keep);
+  if (DlgFilePrint->Execute()) {
+    if (DlgFilePrint->print_range == platform::PrintRange::Selection && Memo->SelLength() > 0) {
+      PrintRange.FirstLine = SelStartLine();
+      PrintRange.FirstCol = SelStartColumn();
+      PrintRange.LastLine = SelEndLine();
+      PrintRange.LastCol = SelEndColumn();
+    } else {
+      SetWholeTextRange();
     }
-  } catch (...) {
-    frame_.ShowStatusMessage("");
-    throw;
+    if constexpr (!kSixteenBit) Printer().copies = DlgFilePrint->copies;
+    PrintRange.Copies = DlgFilePrint->copies;
+    PrintText();
   }
-  frame_.ShowStatusMessage("");
 }
 
 void TFileWindow::FilePrintBtnClick() {
@@ -59,7 +53,7 @@ void TFileWindow::SetWholeTextRange() {
 }
 
 void TFileWindow::PrintText() {
-  FileOperationScope scope(frame_, "Printing...");
+  BusyScope busy(frame_, "Printing...");
   platform::PrinterTextChannel& channel = Printer();
   channel.Open();
   // Closed on every path, so whatever was sent before a failure is printed.

@@ -105,16 +105,4 @@ class Application {
 Application& App();
 bool HasApp();
 
-// Sets the busy cursor for a scope and puts back the cursor that was there before, on every path.
-class BusyCursor {
- public:
-  BusyCursor() : saved_(App().cursor()) { App().SetCursor(Cursor::HourGlass); }
-  ~BusyCursor() { App().SetCursor(saved_); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
- private:
-  Cursor saved_;
-};
-
 }  // namespace penna::platform

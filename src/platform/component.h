@@ -28,7 +28,6 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
 
   Peer* peer() const { return peer_.get(); }
   void set_peer(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }

@@ -220,17 +220,13 @@ void Memo::Undo() {
 
 // ---- typing
 
-bool Memo::TypeText(std::string_view s, bool overwrite) {
+bool Memo::TypeText(std::string_view s) {
   if (read_only_) return false;
   const Pos start = SelStart();
-  Pos n = SelLength();
-  const bool replace_one = n == 0 && overwrite && caret_ < TextLength() && !text_.IsBreakAt(caret_);
-  if (replace_one) n = 1;
+  const Pos n = SelLength();
   if (!Fits(n, s.size())) return false;
-  const bool extends = undo_.valid && undo_.kind == UndoKind::Typing && SelLength() == 0 &&
-                       caret_ == undo_.pos + undo_.inserted;
+  const bool extends = undo_.valid && undo_.kind == UndoKind::Typing && n == 0 && caret_ == undo_.pos + undo_.inserted;
   if (extends) {
-    if (replace_one) undo_.removed += text_.At(caret_);
     undo_.inserted += static_cast<Pos>(s.size());
     Change(start, n, s);
   } else {
@@ -243,12 +239,12 @@ bool Memo::TypeText(std::string_view s, bool overwrite) {
   return true;
 }
 
-bool Memo::TypeChar(char c, bool insert_mode) {
+bool Memo::TypeChar(char c) {
   if (OnKeyPress) OnKeyPress(c);
-  return TypeText(std::string_view(&c, 1), !insert_mode);
+  return TypeText(std::string_view(&c, 1));
 }
-bool Memo::TypeEnter() { return TypeText("\r\n", false); }
-bool Memo::TypeTab() { return TypeText("\t", false); }
+bool Memo::TypeEnter() { return TypeText("\r\n"); }
+bool Memo::TypeTab() { return TypeText("\t"); }
 
 bool Memo::TypeBackspace() {
   if (read_only_) return false;
@@ -340,7 +336,7 @@ void Memo::SetColor(platform::Color color) {
 void Memo::SetMetrics(const MemoMetrics& metrics) {
   if (metrics_ == metrics) return;
   metrics_ = metrics;
-  uniform_width_ = UniformWidth();
+  uniform_width_ = metrics_.UniformWidth();
   if (word_wrap_) ApplyWrap();
   NotifyDisplay();
 }
@@ -489,14 +485,6 @@ void Memo::MoveCaret(MemoMove move, bool extend) {
 }
 
 // ---- hit tests
-
-int Memo::UniformWidth() const {
-  const int w = metrics_.widths['a'];
-  for (int c = 0; c < 256; ++c) {
-    if (c != '\t' && metrics_.widths[static_cast<std::size_t>(c)] != w) return 0;
-  }
-  return w;
-}
 
 std::int64_t Memo::XOfPosition(Pos p) const {
   p = std::clamp(p, 0, TextLength());

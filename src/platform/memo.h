@@ -10,6 +10,7 @@
 
 #include "platform/control.h"
 #include "platform/font.h"
+#include "platform/memo_keys.h"
 #include "platform/memo_text.h"
 #include "util/build_variant.h"
 
@@ -129,7 +130,7 @@ class Memo : public Control {
   std::string CapacityMessage() const;
 
   // Typing. Each returns false when it changed nothing (read-only, capacity, nothing to delete).
-  bool TypeChar(char c, bool insert_mode);
+  bool TypeChar(char c);
   // Runs for every character typed, before the control handles it (the window's overwrite rule).
   std::function<void(char key)> OnKeyPress;
   bool TypeBackspace();
@@ -138,6 +139,8 @@ class Memo : public Control {
   bool TypeTab();
 
   void MoveCaret(MemoMove move, bool extend);
+  // Runs the command the key map binds to key (memo_keys.h); typed characters come through TypeChar.
+  MemoKeyResult HandleKey(const Shortcut& key);
   void SelectWordAt(Pos p);
 
   // Geometry a view supplies: the font's measures, the text area's width, the lines on a page.
@@ -179,7 +182,7 @@ class Memo : public Control {
   }
   void Change(Pos p, Pos n, std::string_view s);
   void UndoableChange(Pos p, Pos n, std::string_view s, UndoKind kind);
-  bool TypeText(std::string_view s, bool overwrite);
+  bool TypeText(std::string_view s);
   void Select(Pos anchor, Pos caret, bool scroll);
   void TextReplaced(MemoText&& text);
   void ApplyWrap();
@@ -187,7 +190,6 @@ class Memo : public Control {
   Pos WordLeft(Pos p) const;
   Pos WordRight(Pos p) const;
   void NotifyDisplay();
-  int UniformWidth() const;  // the one width of every byte but tab, or 0
 
   MemoText text_;
   Pos anchor_ = 0;

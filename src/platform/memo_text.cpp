@@ -32,6 +32,22 @@ MemoMetrics MemoMetrics::Fixed(int width, int line_height) {
   return m;
 }
 
+int MemoMetrics::UniformWidth() const {
+  const int w = widths['a'];
+  for (int c = 0; c < 256; ++c) {
+    if (c != '\t' && widths[static_cast<std::size_t>(c)] != w) return 0;
+  }
+  return w > 0 ? w : 0;
+}
+
+int MemoMetrics::MaxWidth() const {
+  int widest = 1;
+  for (int c = 0; c < 256; ++c) {
+    if (c != '\t') widest = std::max(widest, widths[static_cast<std::size_t>(c)]);
+  }
+  return widest;
+}
+
 // ---- prefix sums
 
 void MemoFenwick::Build(const std::vector<std::int64_t>& values) {
@@ -835,14 +851,8 @@ void MemoText::SetWrap(bool on, int width, const MemoMetrics& metrics) {
   wrap_ = true;
   wrap_width_ = width;
   metrics_ = metrics;
-  max_width_ = 1;
-  uniform_width_ = metrics.widths['a'];
-  for (int c = 0; c < 256; ++c) {
-    if (c == '\t') continue;
-    max_width_ = std::max(max_width_, metrics.widths[static_cast<std::size_t>(c)]);
-    if (metrics.widths[static_cast<std::size_t>(c)] != uniform_width_) uniform_width_ = 0;
-  }
-  if (uniform_width_ < 0) uniform_width_ = 0;
+  max_width_ = metrics.MaxWidth();
+  uniform_width_ = metrics.UniformWidth();
   WrapAll(was_wrapping);
 }
 

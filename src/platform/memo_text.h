@@ -31,6 +31,10 @@ struct MemoMetrics {
     if (c == '\t') return static_cast<int>(TabStop() - x % TabStop());
     return widths[c];
   }
+  // The one width of every byte but tab, or 0 when they differ (then nothing can be counted).
+  int UniformWidth() const;
+  // The widest byte but tab, at least 1.
+  int MaxWidth() const;
   bool operator==(const MemoMetrics&) const = default;
 };
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/busy_scope.h"
 #include "app/dialogs_registry.h"
 #include "app/main_window.h"
 #include "editor/file_window.h"
@@ -85,18 +86,12 @@ void TFileWindow::FindLineClick() {
   TGotoLineInfo& info = GotoDialog->GotoLineInfo;
   info.LineNum = CaretLine() + 1;
   info.MaxLine = Memo->LineCount();
-  frame().ShowStatusMessage(ItemHint(frame().MnuFindLine));
-  try {
-    if (GotoDialog->ShowModal() == ModalResult::Ok) {
-      const std::int32_t n = util::IntMax(1, util::IntMin(info.LineNum, info.MaxLine));
-      Memo->SetSelStart(LineStart(n - 1));
-      Memo->SetSelLength(0);
-    }
-  } catch (...) {
-    frame().ShowStatusMessage("");
-    throw;
+  BusyScope busy(frame(), ItemHint(frame().MnuFindLine), BusyScope::Cursor::Keep);
+  if (GotoDialog->ShowModal() == ModalResult::Ok) {
+    const std::int32_t n = util::IntMax(1, util::IntMin(info.LineNum, info.MaxLine));
+    Memo->SetSelStart(LineStart(n - 1));
+    Memo->SetSelLength(0);
   }
-  frame().ShowStatusMessage("");
 }
 
 }  // namespace penna

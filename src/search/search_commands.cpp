@@ -1,4 +1,5 @@
 // Search and replace in an edit window: FindNext, its two directions, the replace loop, and the Find, Replace and Search Again commands.
+#include "app/busy_scope.h"
 #include "app/dialogs_registry.h"
 #include "app/main_window.h"
 #include "editor/file_window.h"
@@ -14,38 +15,6 @@ using Pos = platform::Memo::Pos;
 
 namespace {
 
-// The busy cursor and "Searching..." for one pass, both put back on every path.
-class SearchingScope {
- public:
-  explicit SearchingScope(TMainWindow& frame) : frame_(frame) {
-    App().SetCursor(platform::Cursor::HourGlass);
-    frame_.ShowStatusMessage("Searching...");
-  }
-  ~SearchingScope() {
-    frame_.ShowStatusMessage("");
-    App().SetCursor(platform::Cursor::Default);
-  }
-  SearchingScope(const SearchingScope&) = delete;
-  SearchingScope& operator=(const SearchingScope&) = delete;
-
- private:
-  TMainWindow& frame_;
-};
-
-// The long hint of a command's menu item in the message panel while its dialog is open, cleared on every path.
-class HintScope {
- public:
-  HintScope(TMainWindow& frame, const platform::MenuItem* item) : frame_(frame) {
-    frame_.ShowStatusMessage(ItemHint(item));
-  }
-  ~HintScope() { frame_.ShowStatusMessage(""); }
-  HintScope(const HintScope&) = delete;
-  HintScope& operator=(const HintScope&) = delete;
-
- private:
-  TMainWindow& frame_;
-};
-
 bool RunSearch(TFileWindow& window, bool backward) {
   const T_SearchOptions& options = *SearchOptions;
   if (options.FindText.empty()) return false;
@@ -54,7 +23,7 @@ bool RunSearch(TFileWindow& window, bool backward) {
   const bool from_origin = options.FromOrigin && options.Origin == T_SearchOptions::kOriginEntireText;
   Pos found = -1;
   {
-    SearchingScope busy(window.frame());
+    BusyScope busy(window.frame(), "Searching...");
     if (backward) {
       found = FindBackward(memo, pattern, from_origin ? memo.TextLength() : memo.SelStart());
     } else {
@@ -125,7 +94,7 @@ void TFileWindow::ReplaceOccurrences() {
 }
 
 void TFileWindow::FindClick() {
-  HintScope hint(frame_, frame_.MnuFind);
+  BusyScope hint(frame_, ItemHint(frame_.MnuFind), BusyScope::Cursor::Keep);
   if (FindDialog->ShowModal() != ModalResult::Ok) return;
   T_SearchOptions& options = *SearchOptions;
   options.FromOrigin = true;
@@ -136,7 +105,7 @@ void TFileWindow::FindClick() {
 }
 
 void TFileWindow::FindReplaceClick() {
-  HintScope hint(frame_, frame_.MnuFindReplace);
+  BusyScope hint(frame_, ItemHint(frame_.MnuFindReplace), BusyScope::Cursor::Keep);
   if (ReplaceDialog->ShowModal() != ModalResult::Ok) return;
   T_SearchOptions& options = *SearchOptions;
   options.FromOrigin = true;

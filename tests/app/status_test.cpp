@@ -90,7 +90,7 @@ TEST_F(StatusTest, PanelsShowModifiedBackupInsertWrapAndMode) {
   EXPECT_EQ(frame().PnlStatusReadOnly->caption, "Edit");
   EXPECT_EQ(frame().BtnOptFont->hint, "Font|Select display font for the active edit window");
 
-  w->Memo->TypeChar('x', true);
+  w->Memo->TypeChar('x');
   frame().KeyInsertClick();
   frame().OptBackupClick();
   w->SetWordWrap(true);
@@ -155,7 +155,7 @@ TEST_F(StatusTest, ModifiedTextBlocksTheReadOnlyCommandUntilSavedUnlessROifModif
   TFileWindow* w = Open("abc");
   Idle();
   EXPECT_TRUE(frame().MnuOptReadonly->enabled);
-  w->Memo->TypeChar('x', true);
+  w->Memo->TypeChar('x');
   Idle();
   EXPECT_FALSE(frame().MnuOptReadonly->enabled);
   EXPECT_FALSE(frame().BtnOptReadOnly->enabled);

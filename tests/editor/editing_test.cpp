@@ -106,7 +106,7 @@ TEST_F(EditingTest, OverwriteModeReplacesPrintableCharactersButNeverALineBreak) 
   };
   for (const Case& c : cases) {
     Load(c.text, c.caret, c.length);
-    w->Memo->TypeChar(c.key, true);
+    w->Memo->TypeChar(c.key);
     EXPECT_EQ(w->Memo->Text(), c.after) << c.text;
   }
   Load("abc", 1);
@@ -114,7 +114,7 @@ TEST_F(EditingTest, OverwriteModeReplacesPrintableCharactersButNeverALineBreak) 
   EXPECT_EQ(w->Memo->Text(), "a\tbc");
   frame().InsertMode = true;
   Load("abc", 1);
-  w->Memo->TypeChar('X', true);
+  w->Memo->TypeChar('X');
   EXPECT_EQ(w->Memo->Text(), "aXbc");
 }
 

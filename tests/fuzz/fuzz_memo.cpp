@@ -130,16 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 2:
-      case 3: {  // typing, inserting or overwriting
+      case 3: {  // typing: the character takes the selection's place
         const char ch = alphabet[in.Below(static_cast<std::uint32_t>(alphabet.size()))];
-        const bool insert = in.Bit();
-        const bool changed = memo.TypeChar(ch, insert);
+        const bool changed = memo.TypeChar(ch);
         if (changed != !model.read_only) Fail("typing result");
-        if (!model.read_only) {
-          Pos n = model.SelLength();
-          if (n == 0 && !insert && model.caret < length && !BreakAt(model.text, static_cast<std::size_t>(model.caret))) n = 1;
-          model.Replace(model.SelStart(), n, std::string(1, ch));
-        }
+        if (!model.read_only) model.Replace(model.SelStart(), model.SelLength(), std::string(1, ch));
         break;
       }
       case 4:  // Enter

@@ -137,7 +137,7 @@ TEST_F(MemoTest, ATextBeyondTheCapacityFailsTheLoadAndKeepsTheOldText) {
   EXPECT_EQ(memo_.TextLength(), 5);
   // Changes that would pass the capacity are refused whole.
   memo_.SetSelStart(5);
-  EXPECT_FALSE(memo_.TypeChar('x', true));
+  EXPECT_FALSE(memo_.TypeChar('x'));
   EXPECT_FALSE(memo_.ReplaceSel("xy"));
   EXPECT_EQ(memo_.Text(), "ab\r\nc");
   memo_.SetSelStart(0);
@@ -234,7 +234,7 @@ TEST_F(MemoTest, ReadOnlyStopsTypingPasteClearAndTheDeletingHalfOfCut) {
   memo_.SetSelLength(1);
   memo_.PasteFromClipboard();
   memo_.ClearSelection();
-  EXPECT_FALSE(memo_.TypeChar('x', true));
+  EXPECT_FALSE(memo_.TypeChar('x'));
   EXPECT_FALSE(memo_.TypeBackspace());
   EXPECT_FALSE(memo_.TypeDelete());
   EXPECT_FALSE(memo_.TypeEnter());
@@ -302,7 +302,7 @@ TEST_F(MemoTest, TextChunksMakeUpTheWholeText) {
   memo_.SetCapacity(Memo::kMaxCapacity);  // megabytes: beyond the 16-bit control's capacity
   memo_.LoadText(text);
   memo_.SetSelStart(100000);
-  memo_.TypeChar('x', true);  // an edited block among the others
+  memo_.TypeChar('x');  // an edited block among the others
   text.insert(100000, "x");
   std::string joined;
   int pieces = 0;
@@ -327,7 +327,7 @@ TEST_F(MemoTest, WordWrapLeavesModifiedAlone) {
   memo_.LoadText("some words here");
   memo_.SetWordWrap(true);
   EXPECT_FALSE(memo_.Modified());
-  memo_.TypeChar('x', true);
+  memo_.TypeChar('x');
   memo_.SetWordWrap(false);
   EXPECT_TRUE(memo_.Modified());
 }

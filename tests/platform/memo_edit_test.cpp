@@ -20,35 +20,15 @@ class MemoEditTest : public ::testing::Test {
   Memo memo_;
 };
 
-TEST_F(MemoEditTest, TypingInsertsOrOverwritesButNeverABreak) {
-  struct Case {
-    const char* text;
-    int caret;
-    bool insert;
-    const char* want;
-  };
-  const std::vector<Case> cases = {
-      {"abc", 1, true, "aXbc"},
-      {"abc", 1, false, "aXc"},
-      {"ab\r\ncd", 2, false, "abX\r\ncd"},  // at a line break it inserts
-      {"abc", 3, false, "abcX"},            // at the end too
-  };
-  for (const Case& c : cases) {
-    Load(c.text, c.caret);
-    EXPECT_TRUE(memo_.TypeChar('X', c.insert));
-    EXPECT_EQ(memo_.Text(), c.want) << c.text;
-    EXPECT_EQ(memo_.Caret(), c.caret + 1);
-    EXPECT_TRUE(memo_.Modified());
-  }
-  // A lone CR (only a program can put one in) is an ordinary character.
-  Load("ab", 1);
-  memo_.ReplaceSel("\r");
-  memo_.SetSelStart(1);
-  memo_.TypeChar('X', false);
-  EXPECT_EQ(memo_.Text(), "aXb");
+TEST_F(MemoEditTest, TypingInsertsAndReplacesTheSelection) {
+  Load("abc", 1);
+  EXPECT_TRUE(memo_.TypeChar('X'));
+  EXPECT_EQ(memo_.Text(), "aXbc");
+  EXPECT_EQ(memo_.Caret(), 2);
+  EXPECT_TRUE(memo_.Modified());
   Load("abcd", 1);
   memo_.SetSelLength(2);
-  memo_.TypeChar('X', false);  // a selection is replaced, and nothing more
+  memo_.TypeChar('X');  // a selection is replaced, and nothing more
   EXPECT_EQ(memo_.Text(), "aXd");
 }
 
@@ -73,24 +53,17 @@ TEST_F(MemoEditTest, EnterTabBackspaceAndDelete) {
 
 TEST_F(MemoEditTest, ARunOfTypingUndoesAsOne) {
   Load("xy", 1);
-  for (char c : std::string("abc")) memo_.TypeChar(c, true);
+  for (char c : std::string("abc")) memo_.TypeChar(c);
   memo_.TypeBackspace();
   EXPECT_EQ(memo_.Text(), "xaby");
   memo_.Undo();
   EXPECT_EQ(memo_.Text(), "xy");
-  // Overwriting comes back the same way.
-  Load("12345", 1);
-  memo_.TypeChar('a', false);
-  memo_.TypeChar('b', false);
-  EXPECT_EQ(memo_.Text(), "1ab45");
-  memo_.Undo();
-  EXPECT_EQ(memo_.Text(), "12345");
   // Moving the caret starts a new run.
   Load("", 0);
-  memo_.TypeChar('a', true);
+  memo_.TypeChar('a');
   memo_.MoveCaret(MemoMove::CharLeft, false);
   memo_.MoveCaret(MemoMove::CharRight, false);
-  memo_.TypeChar('b', true);
+  memo_.TypeChar('b');
   memo_.Undo();
   EXPECT_EQ(memo_.Text(), "a");
   // Backspaces in a row undo together.

@@ -87,7 +87,7 @@ TEST_F(MemoWrapTest, EditsAndWidthChangesRewrap) {
   memo_.ClearSelection();  // "aa bbb c": the rest of the second line moves up
   EXPECT_EQ(DisplayLines(memo_), (Lines{"aa bbb c"}));
   memo_.SetSelStart(0);
-  for (int i = 0; i < 4; ++i) memo_.TypeChar('x', true);
+  for (int i = 0; i < 4; ++i) memo_.TypeChar('x');
   EXPECT_EQ(DisplayLines(memo_), (Lines{"xxxxaa ", "bbb c"}));
   memo_.SetViewWidth(4);
   EXPECT_EQ(DisplayLines(memo_), (Lines{"xxxx", "aa ", "bbb ", "c"}));

@@ -21,45 +21,12 @@ namespace penna::platform::qt {
 
 namespace {
 
-// Bytes 0x80 to 0x9F of Windows-1252; 0 where the code page leaves a byte undefined.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// Active colours always, so the text looks the same while the window is inactive.
-QColor ViewColor(platform::Color c, const QPalette& palette) {
-  if (c == kSystemWindowColor) return palette.color(QPalette::Active, QPalette::Base);
-  if (c == kSystemMenuColor) return palette.color(QPalette::Active, QPalette::Window);
-  return QColor(static_cast<int>(c & 0xff), static_cast<int>((c >> 8) & 0xff), static_cast<int>((c >> 16) & 0xff));
-}
-
 // The names of bytes 0 to 31 and of DEL, as their symbols spell them.
 constexpr const char* kControlNames[33] = {
     "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO", "SI", "DLE",
     "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US", "DEL"};
 
 }  // namespace
-
-QChar DisplayChar(unsigned char byte) {
-  if (byte < 0x20) return byte == '\t' ? QChar(' ') : QChar(char16_t(0x2400 + byte));  // control pictures
-  if (byte == 0x7f) return QChar(char16_t(0x2421));
-  if (byte >= 0x80 && byte < 0xa0) return kHigh[byte - 0x80] ? QChar(kHigh[byte - 0x80]) : QChar(char16_t(0x25AF));
-  return QChar(char16_t(byte));
-}
-
-bool IsSymbolByte(unsigned char byte) {
-  return (byte < 0x20 && byte != '\t') || byte == 0x7f || (byte >= 0x80 && byte < 0xa0 && !kHigh[byte - 0x80]);
-}
-
-std::optional<char> ByteForChar(QChar c) {
-  const char16_t u = c.unicode();
-  if (u == '\t' || (u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u <= 0xff)) return static_cast<char>(u);
-  for (int i = 0; i < 32; ++i) {
-    if (kHigh[i] && kHigh[i] == u) return static_cast<char>(0x80 + i);
-  }
-  return std::nullopt;
-}
 
 MemoView::MemoView(Memo& memo, QWidget* parent) : QAbstractScrollArea(parent), memo_(memo) {
   setFrameShape(QFrame::NoFrame);
@@ -309,11 +276,12 @@ const QPixmap& MemoView::SymbolPixmap(unsigned char byte, bool selected, const Q
 
 void MemoView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
+  // Active colours always, so the text looks the same while the window is inactive.
   const QPalette& pal = palette();
-  const QColor back = ViewColor(memo_.Color(), pal);
+  const QColor back = ToQColor(memo_.Color(), pal, QPalette::Active);
   painter.fillRect(viewport()->rect(), back);
   painter.setFont(font_);
-  const QColor text_color = ViewColor(memo_.Font().color, pal);
+  const QColor text_color = ToQColor(memo_.Font().color, pal, QPalette::Active);
   // Active colours also while the window is inactive: the selection stays visible.
   const QColor select_back = pal.color(QPalette::Active, QPalette::Highlight);
   const QColor select_text = pal.color(QPalette::Active, QPalette::HighlightedText);
@@ -430,68 +398,21 @@ void MemoView::TypeText(const QString& text) {
     }
     const std::optional<char> byte = ByteForChar(c);
     // A character outside the code page is refused rather than stored as something else.
-    if (!byte || !memo_.TypeChar(*byte, insert_mode_())) QApplication::beep();
+    if (!byte || !memo_.TypeChar(*byte)) QApplication::beep();
   }
 }
 
 bool MemoView::focusNextPrevChild(bool) { return false; }  // Tab types a tab
 
 void MemoView::keyPressEvent(QKeyEvent* event) {
-  const bool shift = event->modifiers() & Qt::ShiftModifier;
-  const bool ctrl = event->modifiers() & Qt::ControlModifier;
-  const bool alt = event->modifiers() & Qt::AltModifier;
-  auto move = [&](MemoMove m) { memo_.MoveCaret(m, shift); };
-  switch (event->key()) {
-    case Qt::Key_Left: move(ctrl ? MemoMove::WordLeft : MemoMove::CharLeft); return;
-    case Qt::Key_Right: move(ctrl ? MemoMove::WordRight : MemoMove::CharRight); return;
-    case Qt::Key_Up: move(MemoMove::LineUp); return;
-    case Qt::Key_Down: move(MemoMove::LineDown); return;
-    case Qt::Key_PageUp: move(MemoMove::PageUp); return;
-    case Qt::Key_PageDown: move(MemoMove::PageDown); return;
-    case Qt::Key_Home: move(ctrl ? MemoMove::TextHome : MemoMove::LineHome); return;
-    case Qt::Key_End: move(ctrl ? MemoMove::TextEnd : MemoMove::LineEnd); return;
-    case Qt::Key_Backspace:
-      if (!ctrl && !alt) {
-        memo_.TypeBackspace();
-        return;
-      }
-      break;
-    case Qt::Key_Delete:
-      if (!ctrl && !alt && !shift) {
-        memo_.TypeDelete();
-        return;
-      }
-      break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (!ctrl && !alt) {
-        if (!memo_.TypeEnter()) QApplication::beep();
-        return;
-      }
-      break;
-    case Qt::Key_Tab:
-      if (!ctrl && !alt && !shift) {
-        if (!memo_.TypeTab()) QApplication::beep();
-        return;
-      }
-      break;
-    default: break;
-  }
-  if (ctrl && !alt) {
-    switch (event->key()) {
-      case Qt::Key_Z:
-        if (!memo_.ReadOnly()) memo_.Undo();
-        return;
-      case Qt::Key_X: memo_.CutToClipboard(); return;
-      case Qt::Key_C:
-      case Qt::Key_Insert: memo_.CopyToClipboard(); return;
-      case Qt::Key_V: memo_.PasteFromClipboard(); return;
-      case Qt::Key_A: memo_.SelectAll(); return;
-      default: break;
-    }
+  // What a key does is the control's key map; the view only says which key it was.
+  switch (memo_.HandleKey(ShortcutFromKeyEvent(*event))) {
+    case MemoKeyResult::Done: return;
+    case MemoKeyResult::Refused: QApplication::beep(); return;
+    case MemoKeyResult::Unbound: break;
   }
   const QString text = event->text();
-  if (!ctrl && !text.isEmpty() && text.at(0).isPrint()) {
+  if (!(event->modifiers() & Qt::ControlModifier) && !text.isEmpty() && text.at(0).isPrint()) {
     TypeText(text);
     return;
   }

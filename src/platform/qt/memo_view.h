@@ -7,21 +7,11 @@
 #include <QRawFont>
 #include <QTimer>
 #include <array>
-#include <functional>
-#include <optional>
 
 #include "platform/memo.h"
+#include "platform/qt/qt_convert.h"
 
 namespace penna::platform::qt {
-
-// The character a byte of the text stands for in Windows-1252; control and undefined bytes give
-// their control picture or a placeholder box (the view draws its own symbols for those).
-QChar DisplayChar(unsigned char byte);
-// True for the bytes the view shows as a symbol: control bytes but tab, DEL, and the bytes
-// Windows-1252 leaves undefined.
-bool IsSymbolByte(unsigned char byte);
-// The byte for a typed character, or nothing when the code page has none.
-std::optional<char> ByteForChar(QChar c);
 
 // A scroll area that shows one Memo and edits it; the Memo stays the owner of all state.
 class MemoView : public QAbstractScrollArea, public MemoObserver {
@@ -32,8 +22,6 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   ~MemoView() override;
 
   Memo& memo() { return memo_; }
-  // Asked on every typed character: true inserts, false overwrites.
-  void SetInsertMode(std::function<bool()> insert_mode) { insert_mode_ = std::move(insert_mode); }
   // Text-area pixels left and above the first character.
   static constexpr int kMargin = 2;
   int FirstVisibleLine() const;
@@ -86,7 +74,6 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   const QPixmap& SymbolPixmap(unsigned char byte, bool selected, const QColor& fore, const QColor& back);
 
   Memo& memo_;
-  std::function<bool()> insert_mode_ = [] { return true; };
   QFont font_;
   QRawFont raw_;  // the edit font's own glyphs, drawn at the positions the engine measured
   std::array<quint32, 256> glyphs_{};

@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 #include "platform/font.h"
@@ -27,6 +28,24 @@ inline char16_t Cp1252ToUnicode(unsigned char byte) {
   return byte;
 }
 
+// True for the bytes Windows-1252 leaves undefined (they keep their C1 code point).
+inline bool IsUndefinedCp1252(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F && kCp1252High[byte - 0x80] < 0xA0; }
+
+// The character the edit view shows for a byte of the text: control and undefined bytes give
+// their control picture or a placeholder box (the view draws its own symbols for those).
+inline QChar DisplayChar(unsigned char byte) {
+  if (byte < 0x20) return byte == '\t' ? QChar(' ') : QChar(char16_t(0x2400 + byte));  // control pictures
+  if (byte == 0x7f) return QChar(char16_t(0x2421));
+  if (IsUndefinedCp1252(byte)) return QChar(char16_t(0x25AF));
+  return QChar(Cp1252ToUnicode(byte));
+}
+
+// True for the bytes the edit view shows as a symbol: control bytes but tab, DEL, and the bytes
+// Windows-1252 leaves undefined.
+inline bool IsSymbolByte(unsigned char byte) {
+  return (byte < 0x20 && byte != '\t') || byte == 0x7f || IsUndefinedCp1252(byte);
+}
+
 // The byte for a code point, or -1 when Windows-1252 has none.
 inline int UnicodeToCp1252(char32_t code) {
   if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
@@ -40,6 +59,16 @@ inline QString ToQString(const std::string& text) {
   out.reserve(static_cast<qsizetype>(text.size()));
   for (char c : text) out.append(QChar(Cp1252ToUnicode(static_cast<unsigned char>(c))));
   return out;
+}
+
+// The byte for a typed character, or nothing when the code page has none; a control character
+// typed is none either, but tab.
+inline std::optional<char> ByteForChar(QChar c) {
+  const char16_t u = c.unicode();
+  if (u != '\t' && (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))) return std::nullopt;
+  const int byte = UnicodeToCp1252(u);
+  if (byte < 0) return std::nullopt;
+  return static_cast<char>(byte);
 }
 
 // Characters that Windows-1252 cannot hold become '?'.
@@ -61,9 +90,10 @@ inline QString MessageText(const std::string& text) {
   return out;
 }
 
-inline QColor ToQColor(Color color, const QPalette& palette) {
-  if (color == kSystemWindowColor) return palette.color(QPalette::Base);
-  if (color == kSystemMenuColor) return palette.color(QPalette::Window);
+// System colours come from the palette's group (the edit view always asks for the active one).
+inline QColor ToQColor(Color color, const QPalette& palette, QPalette::ColorGroup group = QPalette::Current) {
+  if (color == kSystemWindowColor) return palette.color(group, QPalette::Base);
+  if (color == kSystemMenuColor) return palette.color(group, QPalette::Window);
   return QColor(static_cast<int>(color & 0xff), static_cast<int>((color >> 8) & 0xff),
                 static_cast<int>((color >> 16) & 0xff));
 }

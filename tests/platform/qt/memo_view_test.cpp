@@ -96,16 +96,6 @@ TEST_F(MemoViewTest, TypingEnterTabAndBackspaceReachTheEngine) {
   EXPECT_EQ(memo_.TextLength(), 4);
 }
 
-TEST_F(MemoViewTest, OverwriteFollowsTheProgramsMode) {
-  memo_.LoadText("abc");
-  bool insert = false;
-  view_.SetInsertMode([&insert] { return insert; });
-  Type("X");
-  insert = true;
-  Type("Y");
-  EXPECT_EQ(memo_.Text(), "XYbc");
-}
-
 TEST_F(MemoViewTest, CaretKeysMoveAndShiftSelects) {
   memo_.LoadText("one two\r\nthree");
   PressKey(&view_, Qt::Key_Right, Qt::ControlModifier);

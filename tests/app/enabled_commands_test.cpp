@@ -22,25 +22,6 @@
 namespace penna {
 namespace {
 
-// Commands whose behaviour is still to be built: their items are enabled but do nothing yet.
-// Whoever builds a command takes its items off this list (the test fails while an item on it
-// does something); when the list is empty, it goes.
-const std::set<std::string> kStillToBeBuilt = {
-    // Find
-    "MnuFind",
-    "BtnFind",
-    "PopFind",
-    // Replace
-    "MnuFindReplace",
-    "BtnFindReplace",
-    "PopFindReplace",
-    // Search Again
-    "MnuFindAgain",
-    "MnuKeyFindAgain",
-    "BtnFindAgain",
-    "PopFindAgain",
-};
-
 // Ctrl+Q is bound to an item only so that the key types nothing: doing nothing is its job.
 const std::set<std::string> kNoOperationByDesign = {"MnuKeyCtrlQ"};
 
@@ -178,13 +159,11 @@ TEST(EnabledCommandsTest, EveryEnabledCommandDoesSomethingObservable) {
     const bool changed = s.State() != before;
     if (kNoOperationByDesign.contains(c.name)) {
       EXPECT_FALSE(changed) << c.name << " is meant to do nothing";
-    } else if (kStillToBeBuilt.contains(c.name)) {
-      EXPECT_FALSE(changed) << c.name << " does something now: take it off kStillToBeBuilt";
     } else {
       EXPECT_TRUE(changed) << c.name << " is enabled, but clicking it changed nothing";
     }
   }
-  for (const std::string& name : kStillToBeBuilt) EXPECT_TRUE(seen.contains(name)) << name << " is no command";
+  for (const std::string& name : kNoOperationByDesign) EXPECT_TRUE(seen.contains(name)) << name << " is no command";
 }
 
 }  // namespace

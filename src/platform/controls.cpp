@@ -63,8 +63,7 @@ void ComboBox::Type(const std::string& value) {
   text = max_length > 0 && static_cast<int>(value.size()) > max_length
              ? value.substr(0, static_cast<std::size_t>(max_length.get()))
              : value;
-  sel_start = static_cast<int>(text->size());
-  sel_length = 0;
+  // The caret stays where the user typed; the back end reports it.
   if (OnChange) OnChange();
 }
 

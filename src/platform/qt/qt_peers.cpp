@@ -445,15 +445,17 @@ class EditPeer : public ControlPeer {
  public:
   EditPeer(QtBackend& backend, Edit& edit, QWidget* parent) : ControlPeer(backend, edit), edit_(edit) {
     auto* w = new FieldLineEdit(edit, parent);
-    QObject::connect(w, &QLineEdit::textEdited, w, [this](const QString& text) {
-      Act([this, text] { edit_.Type(FromQString(text)); });
-    });
     // The model always knows the selection the user made, so only the program's own choice differs.
     auto read_selection = [this, w] {
       const bool selected = w->hasSelectedText();
       edit_.sel_start.SetFromPeer(selected ? w->selectionStart() : w->cursorPosition());
       edit_.sel_length.SetFromPeer(selected ? w->selectionLength() : 0);
     };
+    // The edit is reported before the caret's move, so the caret is read first.
+    QObject::connect(w, &QLineEdit::textEdited, w, [this, read_selection](const QString& text) {
+      read_selection();
+      Act([this, text] { edit_.Type(FromQString(text)); });
+    });
     QObject::connect(w, &QLineEdit::selectionChanged, w, read_selection);
     QObject::connect(w, &QLineEdit::cursorPositionChanged, w, read_selection);
     Attach(w);
@@ -462,7 +464,9 @@ class EditPeer : public ControlPeer {
  protected:
   void ApplyState() override {
     auto* w = static_cast<QLineEdit*>(widget_.data());
-    w->setMaxLength(edit_.max_length > 0 ? edit_.max_length : 32767);
+    // Setting the length, even to the same value, sets the text again and drops the selection.
+    const int max_length = edit_.max_length > 0 ? edit_.max_length : 32767;
+    if (w->maxLength() != max_length) w->setMaxLength(max_length);
     QString text = ToQString(edit_.text);
     if (w->text() != text) w->setText(text);
     const int start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
@@ -484,9 +488,6 @@ class ComboBoxPeer : public ControlPeer {
     auto* w = new QComboBox(parent);
     w->setEditable(true);
     w->setInsertPolicy(QComboBox::NoInsert);
-    QObject::connect(w->lineEdit(), &QLineEdit::textEdited, w, [this](const QString& text) {
-      Act([this, text] { box_.Type(FromQString(text)); });
-    });
     QObject::connect(w, &QComboBox::activated, w, [this, w](int index) {
       QString text = w->itemText(index);
       Act([this, text] { box_.Type(FromQString(text)); });
@@ -499,6 +500,11 @@ class ComboBoxPeer : public ControlPeer {
       box_.sel_start.SetFromPeer(selected ? line->selectionStart() : line->cursorPosition());
       box_.sel_length.SetFromPeer(selected ? line->selectionLength() : 0);
     };
+    // The edit is reported before the caret's move, so the caret is read first.
+    QObject::connect(line, &QLineEdit::textEdited, w, [this, read_selection](const QString& text) {
+      read_selection();
+      Act([this, text] { box_.Type(FromQString(text)); });
+    });
     QObject::connect(line, &QLineEdit::selectionChanged, w, read_selection);
     QObject::connect(line, &QLineEdit::cursorPositionChanged, w, read_selection);
     Attach(w);
@@ -512,7 +518,9 @@ class ComboBoxPeer : public ControlPeer {
       w->clear();
       w->addItems(ToQStringList(shown_items_));
     }
-    w->lineEdit()->setMaxLength(box_.max_length > 0 ? box_.max_length : 32767);
+    // Setting the length, even to the same value, sets the text again and moves the caret to the end.
+    const int max_length = box_.max_length > 0 ? box_.max_length : 32767;
+    if (w->lineEdit()->maxLength() != max_length) w->lineEdit()->setMaxLength(max_length);
     QString text = ToQString(box_.text);
     if (w->currentText() != text) w->setEditText(text);
     QLineEdit* line = w->lineEdit();

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -160,6 +161,39 @@ TEST_F(QtDialogsTest, EscapePressesTheCancelButtonAndTheCloseBoxCancels) {
   WhenModal([&](QWidget* modal) { modal->close(); });
   EXPECT_EQ(dialog->ShowModal(), ModalResult::Cancel);
   EXPECT_EQ(cancel_clicks, 1);
+}
+
+TEST_F(QtDialogsTest, TypingInTheMiddleOfAFieldKeepsTheCaretWhereItTypes) {
+  auto* dialog = app->CreateForm<TestDialog>();
+  auto* combo = dialog->Make<ComboBox>(dialog, "TxtCombo");
+  combo->SetBounds(10, 40, 200, 24);
+  dialog->field->text = std::string("abcd");
+  combo->text = std::string("wxyz");
+  int caret = -1, combo_caret = -1;
+  std::string model_text, combo_text;
+  WhenModal([&](QWidget* modal) {
+    modal->activateWindow();
+    testing_qt::Pump(20);
+    auto* field = qobject_cast<QLineEdit*>(QtBackend::WidgetOf(*dialog->field));
+    field->setFocus(Qt::MouseFocusReason);
+    field->setCursorPosition(2);
+    field->insert(QStringLiteral("X"));
+    caret = field->cursorPosition();
+    model_text = dialog->field->text;
+    QLineEdit* line = qobject_cast<QComboBox*>(QtBackend::WidgetOf(*combo))->lineEdit();
+    line->setFocus(Qt::MouseFocusReason);
+    line->setCursorPosition(1);
+    line->insert(QStringLiteral("Y"));
+    combo_caret = line->cursorPosition();
+    combo_text = combo->text;
+    PressKey(modal, Qt::Key_Escape);
+  });
+  dialog->ShowModal();
+  EXPECT_EQ(model_text, "abXcd");
+  EXPECT_EQ(caret, 3);
+  EXPECT_EQ(dialog->field->sel_start.get(), 3);
+  EXPECT_EQ(combo_text, "wYxyz");
+  EXPECT_EQ(combo_caret, 2);
 }
 
 TEST_F(QtDialogsTest, FocusGoesWhereTheProgramPutsItAndTheUsersMovesReachTheModel) {

@@ -164,5 +164,31 @@ TEST_F(QtProgramTest, PreferencesStoresWhatWasTypedWhenTheUserClicksAnotherFilte
   EXPECT_EQ(frame.DlgFileOpen->filter.substr(0, 33), "Text (*.txt)!|*.txt|Data (*.dat)|");
 }
 
+TEST_F(QtProgramTest, PreferencesNewSelectsTheWholeDescriptionSoTypingReplacesIt) {
+  TMainWindow& frame = Launch({});
+  QString focus_after_new, selected_after_new, typed;
+  QTimer::singleShot(50, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    modal->activateWindow();
+    Pump(20);
+    modal->findChild<QTabWidget*>()->setCurrentIndex(1);
+    auto* description = qobject_cast<QLineEdit*>(QtBackend::WidgetOf(*PreferencesDialog->TxtDescription));
+    auto* add = qobject_cast<QPushButton*>(QtBackend::WidgetOf(*PreferencesDialog->BtnNew));
+    add->setFocus(Qt::ShortcutFocusReason);
+    add->click();
+    Pump(10);
+    focus_after_new = FocusName();
+    selected_after_new = description->selectedText();
+    PressKey(description, Qt::Key_L, Qt::NoModifier, QStringLiteral("L"));
+    typed = description->text();
+    PressKey(modal, Qt::Key_Escape);
+  });
+  frame.MnuOptPreferences->Click();
+  EXPECT_EQ(focus_after_new.toStdString(), "QLineEdit TxtDescription");
+  EXPECT_EQ(selected_after_new.toStdString(), "New filter");
+  EXPECT_EQ(typed.toStdString(), "L");
+}
+
 }  // namespace
 }  // namespace penna::platform::qt

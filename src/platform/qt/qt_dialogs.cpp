@@ -1,12 +1,15 @@
 // Message boxes and the common dialogs (open, save, font, print, printer setup) of the Qt back end.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -16,6 +19,8 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_widgets.h"
+#include "platform/short_names.h"
+#include "util/build_variant.h"
 
 namespace penna::platform::qt {
 
@@ -96,6 +101,7 @@ class FileDialog : public QFileDialog {
 
  protected:
   void accept() override {
+    if constexpr (kSixteenBit) FindShortName();
     QStringList files = selectedFiles();
     if (!files.isEmpty()) {
       QFileInfo info(files.first());
@@ -123,6 +129,18 @@ class FileDialog : public QFileDialog {
  private:
   void Refuse(const QString& text) { QMessageBox::warning(this, windowTitle(), text); }
 
+  // The 16-bit platform's names are short: one typed or picked from the history in that form
+  // is the file it stands for on this file system.
+  void FindShortName() {
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit || edit->text().isEmpty()) return;
+    const QString typed = QDir::fromNativeSeparators(edit->text());
+    const std::string whole =
+        FromQString(QDir::isAbsolutePath(typed) ? typed : directory().absoluteFilePath(typed));
+    const std::string found = ShortNameFiles().Find(whole);
+    if (found != whole) edit->setText(ToQString(found));
+  }
+
   const OpenDialog& model_;
 };
 
@@ -132,6 +150,38 @@ void AddHelpButton(QDialogButtonBox* box, int context) {
   box->addButton(QDialogButtonBox::Help);
   QObject::connect(box, &QDialogButtonBox::helpRequested, box, [context] {
     if (HasApp()) App().HelpContext(context);
+  });
+}
+
+// The name field as the model asks: at most so many characters, and a drop-down list of the
+// history in place of the plain field. The dialog goes on reading its own field, kept in step.
+void SetUpNameField(QFileDialog& dialog, const OpenDialog& model) {
+  auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (!edit) return;
+  const int most = model.max_file_name > 0 ? static_cast<int>(model.max_file_name) : 32767;
+  edit->setMaxLength(most);
+  if (!model.name_field_lists_history) return;
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  const int at = grid ? grid->indexOf(edit) : -1;
+  if (at < 0) return;
+  int row, column, rows, columns;
+  grid->getItemPosition(at, &row, &column, &rows, &columns);
+  auto* combo = new QComboBox(&dialog);
+  combo->setObjectName(QStringLiteral("fileNameCombo"));
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  for (const std::string& entry : model.history_list) combo->addItem(ToQString(entry));
+  combo->lineEdit()->setMaxLength(most);
+  combo->setEditText(edit->text());
+  grid->addWidget(combo, row, column, rows, columns);
+  edit->hide();
+  edit->setFocusProxy(combo);
+  if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"))) label->setBuddy(combo);
+  QObject::connect(combo, &QComboBox::editTextChanged, edit, [edit](const QString& text) {
+    if (edit->text() != text) edit->setText(text);
+  });
+  QObject::connect(edit, &QLineEdit::textChanged, combo, [combo](const QString& text) {
+    if (combo->currentText() != text) combo->setEditText(text);
   });
 }
 
@@ -162,6 +212,7 @@ bool QtBackend::ExecuteFileDialog(OpenDialog& model) {
     if (!history.contains(folder)) history.append(folder);
   }
   if (!history.isEmpty()) dialog.setHistory(history);
+  SetUpNameField(dialog, model);
 
   QCheckBox* read_only = nullptr;
   if (model.show_read_only) {

@@ -21,6 +21,7 @@
 #include "platform/application.h"
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
+#include "platform/file_system.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_test_support.h"
 #include "support/per_build.h"
@@ -314,6 +315,42 @@ TEST_F(QtDialogsTest, OpenDialogShowsFiltersTitleAndReadOnlyBoxAndRefusesAMissin
   EXPECT_EQ(open.file_name, test_support::Shown(QDir::toNativeSeparators(existing).toStdString()));
   EXPECT_EQ(open.filter_index, 1);
   EXPECT_FALSE(open.read_only);
+}
+
+TEST_F(QtDialogsTest, TheNameFieldCanBeADropDownOfTheHistoryOf79Characters) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString existing = dir.filePath(QStringLiteral("picked-from-history.txt"));
+  {
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  // As the program keeps it: the 16-bit build's history holds the short form.
+  const std::string entry = Files().ExpandFileName(existing.toStdString());
+  OpenDialog open("DlgFileOpen");
+  open.initial_dir = dir.path().toStdString();
+  open.history_list = {entry, "/elsewhere/other.txt"};
+  open.name_field_lists_history = true;
+  open.max_file_name = 79;
+  QStringList items;
+  int max_length = 0;
+  bool plain_field_hidden = false;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileNameCombo"));
+    ASSERT_NE(combo, nullptr);
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    max_length = combo->lineEdit()->maxLength();
+    plain_field_hidden = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->isHidden();
+    combo->setCurrentIndex(0);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  ASSERT_TRUE(open.Execute());
+  EXPECT_EQ(items, (QStringList{QString::fromStdString(entry), QStringLiteral("/elsewhere/other.txt")}));
+  EXPECT_EQ(max_length, 79);
+  EXPECT_TRUE(plain_field_hidden);
+  EXPECT_EQ(open.file_name, entry);
 }
 
 TEST_F(QtDialogsTest, SaveDialogRefusesAReadOnlyFileAndCancelLeavesTheModelAlone) {

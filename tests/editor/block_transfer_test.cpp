@@ -4,6 +4,7 @@
 #include "support/faulty_file_system.h"
 #include "support/penna_fixture.h"
 #include "support/per_build.h"
+#include "support/per_build.h"
 
 namespace penna {
 namespace {
@@ -235,6 +236,23 @@ TEST_F(BlockTransferTest, PasteFromAFileThatCannotBeReadOrDoesNotFitChangesNothi
   frame().EditPasteFromClick();
   EXPECT_EQ(w->Memo->Text(), "abc");
   EXPECT_EQ(w->TmpText->TextLength(), 0);
+  ExpectIdle();
+}
+
+// The 16-bit control takes at most 32758 bytes of file; the 32-bit one takes this file whole.
+TEST_F(BlockTransferTest, PasteFromAFileOverTheSixteenBitLimit) {
+  dir.Write("over.txt", std::string(32759, 'a'));
+  Load("", 0);
+  AnswerOpen("over.txt");
+  if (kSixteenBit) backend.AnswerMessage(ModalResult::Ok);
+  frame().EditPasteFromClick();
+  EXPECT_EQ(w->Memo->TextLength(), (test_support::PerBuild{32759, 0}()));
+  if (kSixteenBit) {
+    // The name as the dialog gave it back, in the variant's short form.
+    ASSERT_EQ(backend.MessageTexts().size(), 1u);
+    EXPECT_EQ(backend.MessageTexts()[0],
+              "Unable to load " + frame().DlgFileOpen->file_name + "\rText greater than 32K");
+  }
   ExpectIdle();
 }
 

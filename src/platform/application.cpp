@@ -47,6 +47,12 @@ void Application::AdoptForm(std::unique_ptr<Form> form) {
   raw->RunCreate();
 }
 
+std::vector<Form*> Application::forms() const {
+  std::vector<Form*> all;
+  for (const auto& form : forms_) all.push_back(form.get());
+  return all;
+}
+
 void Application::Run() {
   if (!main_form_) return;
   terminated_ = false;

@@ -51,6 +51,8 @@ class Application {
     return raw;
   }
   Form* main_form() const { return main_form_; }
+  // Every top-level form, in creation order.
+  std::vector<Form*> forms() const;
   // Shows the main form and runs the message loop until the main form closes.
   void Run();
   void Terminate();

@@ -267,4 +267,10 @@ std::vector<MdiPlacement> MdiLayout(const Form& frame, MdiArrangement how, int c
   return out;
 }
 
+std::vector<Component*> Form::components() const {
+  std::vector<Component*> all;
+  for (const auto& owned : owned_) all.push_back(owned.get());
+  return all;
+}
+
 }  // namespace penna::platform

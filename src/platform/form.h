@@ -63,6 +63,8 @@ class Form : public Control {
     owned_.push_back(std::move(owned));
     return raw;
   }
+  // Everything made through Make, in the order it was made.
+  std::vector<Component*> components() const;
   // Makes a menu item owned by the form (for menus built by hand).
   MainMenu* MakeMainMenu(std::string name);
   PopupMenu* MakePopupMenu(std::string name);

@@ -11,7 +11,6 @@
 #include <QCursor>
 #include <QFont>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -19,8 +18,10 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStyle>
-#include <QVBoxLayout>
+#include <QWindow>
 
+#include "platform/help_file.h"
+#include "platform/qt/help_viewer.h"
 #include "platform/qt/memo_accessible.h"
 #include "platform/qt/memo_view.h"
 #include "platform/qt/qt_convert.h"
@@ -82,7 +83,7 @@ QtBackend::~QtBackend() {
   if (qApp) qApp->removeEventFilter(filter_.get());
   SetClipboard(nullptr);
   if (InstalledPrintDevice() == print_device_.get()) SetPrintDevice(nullptr);
-  if (help_window_) delete help_window_.data();
+  if (help_viewer_) delete help_viewer_.data();
   if (cursor_overridden_)
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
@@ -167,6 +168,17 @@ bool QtBackend::FilterEvent(QObject* watched, QEvent* event) {
         swallow_.armed = false;
         key->accept();
         return true;
+      }
+      // F1 in a dialog shows the dialog's own help page.
+      if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && !modal_stack_.empty() && HasApp()) {
+        Form* form = modal_stack_.back();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (form->help_context != 0 && widget && widget->window() == WidgetOf(*form)) {
+          const int context = form->help_context;
+          Call([context] { App().HelpContext(context); });
+          key->accept();
+          return true;
+        }
       }
       return false;
     }
@@ -367,34 +379,59 @@ void QtBackend::SetCursor(Cursor cursor) {
 
 void QtBackend::Beep() { QApplication::beep(); }
 
-void QtBackend::ShowHelp(const QString& text) {
-  // Stands in for the help viewer until the program has one.
-  if (!help_window_) {
-    auto* window = new QWidget(nullptr, Qt::Window);
-    window->setWindowTitle(QStringLiteral("Help"));
-    auto* layout = new QVBoxLayout(window);
-    auto* label = new QLabel(window);
-    label->setObjectName(QStringLiteral("helpText"));
-    label->setMargin(12);
-    layout->addWidget(label);
-    window->resize(360, 120);
-    help_window_ = window;
+HelpViewer* QtBackend::help_viewer() const { return help_viewer_.data(); }
+
+HelpViewer* QtBackend::OpenHelp(const std::string& file) {
+  const std::string exe = HasApp() ? App().exe_name : std::string();
+  const std::string path = FindHelpFile(file, exe, InstalledDataDir());
+  if (help_viewer_ && !path.empty() && help_viewer_->path() == ToQString(path)) return help_viewer_;
+  std::string problem;
+  if (path.empty()) {
+    problem = "Cannot find the help file " + file + ". It belongs next to the program or in " + InstalledDataDir() + ".";
+  } else {
+    try {
+      HelpFile help = HelpFile::Load(path);
+      if (help_viewer_) delete help_viewer_.data();
+      const QString title = (HasApp() && !App().title.empty() ? ToQString(App().title) : QStringLiteral("Program")) +
+                            QStringLiteral(" Help");
+      help_viewer_ = new HelpViewer(std::move(help), ToQString(path), title);
+      help_viewer_->setWindowIcon(ProgramIcon());
+      return help_viewer_;
+    } catch (const HelpFileError& error) {
+      problem = error.what();
+    }
   }
-  if (auto* label = help_window_->findChild<QLabel*>(QStringLiteral("helpText"))) label->setText(text);
-  help_window_->show();
-  help_window_->raise();
+  if (HasApp()) App().MessageBox(MessageKind::Error, problem, kButtonOk);
+  return nullptr;
+}
+
+void QtBackend::PresentHelp(HelpViewer* viewer) {
+  if (viewer->isMinimized()) viewer->showNormal();
+  viewer->show();
+  // A modal dialog blocks every window but its own: the viewer asked for from its Help button belongs to it
+  // for the time being, without being its child, so it stays open when the dialog closes.
+  QWidget* owner = QApplication::activeModalWidget();
+  if (QWindow* window = viewer->windowHandle()) window->setTransientParent(owner ? owner->windowHandle() : nullptr);
+  viewer->raise();
+  viewer->activateWindow();
 }
 
 void QtBackend::HelpContents(const std::string& file) {
-  ShowHelp(QStringLiteral("Help file %1: contents").arg(ToQString(file)));
+  if (HelpViewer* viewer = OpenHelp(file)) {
+    viewer->ShowContents();
+    PresentHelp(viewer);
+  }
 }
 
 void QtBackend::HelpContext(const std::string& file, int context) {
-  ShowHelp(QStringLiteral("Help file %1: context %2").arg(ToQString(file)).arg(context));
+  if (HelpViewer* viewer = OpenHelp(file)) {
+    viewer->ShowContext(context);
+    PresentHelp(viewer);
+  }
 }
 
 void QtBackend::HelpQuit(const std::string&) {
-  if (help_window_) help_window_->close();
+  if (help_viewer_) help_viewer_->close();
 }
 
 void QtBackend::Restore() {

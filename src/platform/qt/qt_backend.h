@@ -22,6 +22,7 @@ namespace penna::platform::qt {
 class ControlPeer;
 class FormPeer;
 class QtPrintDevice;
+class HelpViewer;
 
 // The system clipboard, as single-byte text.
 class QtClipboard : public Clipboard {
@@ -71,6 +72,8 @@ class QtBackend : public Backend {
   void Untrack(QWidget* widget);
   // The printer that the print and printer-setup dialogs set up and print jobs draw on.
   QPrinter& Printer();
+  // The help viewer's window once it has been opened, or null.
+  HelpViewer* help_viewer() const;
   // How many times the idle hook ran (for watching that it does not spin).
   long idle_runs() const { return idle_runs_; }
 
@@ -84,7 +87,9 @@ class QtBackend : public Backend {
   bool ExecuteFontDialog(FontDialog& dialog);
   bool ExecutePrintDialog(PrintDialog& dialog);
   bool ExecutePrinterSetup(CommonDialog& dialog);
-  void ShowHelp(const QString& text);
+  // The viewer for the help file of that name, opened on first use; null (and a message) when it cannot be read.
+  HelpViewer* OpenHelp(const std::string& file);
+  void PresentHelp(HelpViewer* viewer);
   QWidget* DialogParent() const;
 
   std::unique_ptr<Filter> filter_;
@@ -94,7 +99,7 @@ class QtBackend : public Backend {
   std::vector<Form*> modal_stack_;
   QHash<QObject*, Control*> tracked_;
   QtClipboard clipboard_;
-  QPointer<QWidget> help_window_;
+  QPointer<HelpViewer> help_viewer_;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QtPrintDevice> print_device_;
   bool cursor_overridden_ = false;

@@ -9,10 +9,12 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QUrl>
+#include <QDir>
 #include <QDropEvent>
-#include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -542,20 +544,21 @@ TEST_F(QtBackendTest, DroppedLocalFilesReachTheApplicationInDropOrder) {
   EXPECT_FALSE(text_enter.isAccepted());
 }
 
-TEST_F(QtBackendTest, HelpRequestsOpenAWindowNamingFileAndContextAndQuitClosesIt) {
+TEST_F(QtBackendTest, AHelpFileThatIsNowhereIsReportedAndOpensNoWindow) {
+  QTemporaryDir empty;
+  app->exe_name = QDir(empty.path()).filePath(QStringLiteral("penna")).toStdString();
   app->help_file = "PENNA.HLP";
+  QString said;
+  QTimer::singleShot(50, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      said = box->text();
+      box->accept();
+    }
+  });
   app->HelpContext(22);
-  QLabel* label = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible())
-      if (auto* l = w->findChild<QLabel*>(QStringLiteral("helpText"))) label = l;
-  ASSERT_NE(label, nullptr);
-  EXPECT_TRUE(label->text().contains(QStringLiteral("PENNA.HLP")));
-  EXPECT_TRUE(label->text().contains(QStringLiteral("22")));
-  app->HelpContents();
-  EXPECT_TRUE(label->text().contains(QStringLiteral("contents")));
-  app->HelpQuit();
-  EXPECT_FALSE(label->window()->isVisible());
+  EXPECT_TRUE(said.contains(QStringLiteral("PENNA.HLP"))) << said.toStdString();
+  EXPECT_EQ(backend->help_viewer(), nullptr);
+  app->HelpQuit();  // nothing to close
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ void HelpViewer::Display(const std::string& id) {
   browser_->document()->setMarkdown(Q(topic->body), QTextDocument::MarkdownDialectGitHub);
   browser_->document()->setDocumentMargin(12);
   browser_->moveCursor(QTextCursor::Start);
-  setWindowTitle(title_ + QStringLiteral(" - ") + Q(topic->title));
+  setWindowTitle(id == file_.Contents().id ? title_ : title_ + QStringLiteral(" - ") + Q(topic->title));
   for (int row = 0; row < topic_list_->count(); ++row)
     if (TopicOf(topic_list_->item(row)) == id) topic_list_->setCurrentRow(row);
   Highlight();

@@ -66,6 +66,7 @@ TEST_F(HelpViewerTest, EachContextOpensItsPageInTheProgramsOwnWindow) {
   }
   app->HelpContext(4711);
   EXPECT_EQ(Viewer()->current_topic(), "contents");
+  EXPECT_EQ(Viewer()->windowTitle(), QStringLiteral("Penna Help"));
   EXPECT_TRUE(Viewer()->note().contains(QStringLiteral("4711")));
 }
 

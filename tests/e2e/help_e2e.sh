@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The help window: F1 opens the contents, the index and the search find pages, a help request while it is
 # open brings the same window forward at its page, F1 in Go to Line opens that dialog's page and the window
-# stays when the dialog closes; Escape closes it.
+# stays when the dialog closes, F1 in the Open dialog works as its Help button; Escape closes it.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
@@ -57,6 +57,20 @@ e2e_find_title '^Penna Help - Go to Line$' || fail "the help window went away wi
 e2e_focus "$help_wid"
 keys Escape
 wait_for_no_title '^Penna Help'
+
+# F1 in a system dialog does what its Help button does.
+e2e_focus "$PENNA_WID"
+keys alt+f o
+wait_for_title '^Open$'
+open_wid=$E2E_WID
+keys F1
+wait_for_title '^Penna Help - Opening and viewing files$'
+keys Escape
+wait_for_no_title '^Penna Help'
+e2e_focus "$open_wid"
+keys Escape
+wait_for_no_title '^Open$'
+
 e2e_focus "$PENNA_WID"
 keys alt+x
 wait_for_exit 5

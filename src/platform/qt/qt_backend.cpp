@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QWindow>
@@ -169,15 +171,25 @@ bool QtBackend::FilterEvent(QObject* watched, QEvent* event) {
         key->accept();
         return true;
       }
-      // F1 in a dialog shows the dialog's own help page.
-      if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && !modal_stack_.empty() && HasApp()) {
-        Form* form = modal_stack_.back();
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (form->help_context != 0 && widget && widget->window() == WidgetOf(*form)) {
+      // F1 in a dialog shows the dialog's own help page: a form's context, or what a system dialog's Help button shows.
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && widget && HasApp()) {
+        QWidget* window = widget->window();
+        Form* form = modal_stack_.empty() ? nullptr : modal_stack_.back();
+        if (form && form->help_context != 0 && window == WidgetOf(*form)) {
           const int context = form->help_context;
           Call([context] { App().HelpContext(context); });
           key->accept();
           return true;
+        }
+        if (window == QApplication::activeModalWidget()) {
+          for (auto* box : window->findChildren<QDialogButtonBox*>()) {
+            if (QPushButton* help = box->button(QDialogButtonBox::Help); help && help->isVisible()) {
+              help->click();
+              key->accept();
+              return true;
+            }
+          }
         }
       }
       return false;

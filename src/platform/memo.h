@@ -11,7 +11,8 @@
 #include "platform/control.h"
 #include "platform/font.h"
 #include "platform/memo_keys.h"
-#include "platform/memo_text.h"
+#include "platform/memo/builder.h"
+#include "platform/memo/text.h"
 #include "util/build_variant.h"
 
 namespace penna::platform {

@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/memo_text.h"
+#include "platform/memo/builder.h"
+#include "platform/memo/text.h"
 
 namespace {
 

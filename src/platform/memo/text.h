@@ -1,94 +1,17 @@
 // The edit control's text store: blocks of bytes, the line-start index over them and the wrap map.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/memo/block.h"
+#include "platform/memo/metrics.h"
+#include "platform/memo/prefix_sums.h"
+
 namespace penna::platform {
-
-// A text would not fit into the control; the message is for the user.
-class MemoCapacityError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// How a font measures single-byte text: one advance width per byte, tab stops, line height.
-struct MemoMetrics {
-  std::array<int, 256> widths{};
-  int average_width = 1;  // a tab advances to the next multiple of eight of these
-  int line_height = 1;
-
-  static MemoMetrics Fixed(int width, int line_height);
-  int TabStop() const { return 8 * (average_width > 0 ? average_width : 1); }
-  // Advance of byte c drawn at x (x counted from the display line's left edge).
-  int Advance(unsigned char c, std::int64_t x) const {
-    if (c == '\t') return static_cast<int>(TabStop() - x % TabStop());
-    return widths[c];
-  }
-  // The one width of every byte but tab, or 0 when they differ (then nothing can be counted).
-  int UniformWidth() const;
-  // The widest byte but tab, at least 1.
-  int MaxWidth() const;
-  bool operator==(const MemoMetrics&) const = default;
-};
-
-// Prefix sums over the blocks, with point updates and search by cumulative value.
-class MemoFenwick {
- public:
-  void Build(const std::vector<std::int64_t>& values);
-  void Add(std::size_t i, std::int64_t delta);
-  std::int64_t Prefix(std::size_t i) const;  // sum of elements [0, i)
-  // The element in which cumulative value v falls: smallest i with Prefix(i + 1) > v; Size() if none.
-  std::size_t Find(std::int64_t v) const;
-  std::size_t Size() const { return tree_.empty() ? 0 : tree_.size() - 1; }
-
- private:
-  std::vector<std::int64_t> tree_;  // 1-based
-  std::size_t top_bit_ = 0;
-};
-
-// One block: a gap buffer and its line starts.
-class MemoBlock {
- public:
-  std::unique_ptr<char[]> data;
-  std::uint32_t cap = 0;
-  std::uint32_t gap_pos = 0;  // the gap is [gap_pos, gap_pos + gap_len)
-  std::uint32_t gap_len = 0;
-
-  std::uint32_t Size() const { return cap - gap_len; }
-  char At(std::uint32_t i) const { return data[i < gap_pos ? i : i + gap_len]; }
-  char Last() const { return At(Size() - 1); }
-  void MoveGap(std::uint32_t to);
-  void Replace(std::uint32_t off, std::uint32_t n, std::string_view s);
-
-  // The sorted line-start entries (as MemoText describes them).
-  std::size_t StartCount() const { return starts_.size(); }
-  std::uint32_t Start(std::size_t i) const { return starts_[i] + (i >= shift_from_ ? shift_ : 0u); }
-  // Number of entries less than e; guesses from the offset first, as lines are mostly alike.
-  std::size_t StartsBelow(std::uint32_t e) const;
-  // Adds by to entries [from, end).
-  void ShiftStarts(std::size_t from, std::uint32_t by);
-  // Replaces entries [from, to) by fresh[0, count).
-  void SpliceStarts(std::size_t from, std::size_t to, const std::uint32_t* fresh, std::size_t count);
-  // All entries with nothing pending, for changes that go through the whole list.
-  std::vector<std::uint32_t>& Starts();
-  void SetStarts(std::vector<std::uint32_t> starts);
-
- private:
-  void MoveShift(std::size_t to);
-
-  // Entries from shift_from_ on still lack shift_: an edit moves only the entries between it and
-  // the edit before, so a run of edits walking through the block costs no more than the edits.
-  std::vector<std::uint32_t> starts_;
-  std::uint32_t shift_from_ = 0;
-  std::uint32_t shift_ = 0;
-};
 
 // Text as a sequence of gap-buffer blocks; every line start after position 0 is indexed per block.
 //
@@ -149,40 +72,8 @@ class MemoText {
     Pos block_start_ = 0;
   };
 
-  // Builds a text in one pass: raw bytes, or bytes whose line breaks become CR LF.
-  class Builder {
-   public:
-    explicit Builder(Pos capacity, std::string capacity_message);
-    ~Builder() { delete[] cur_; }
-    Builder(const Builder&) = delete;
-    Builder& operator=(const Builder&) = delete;
-    // Every CR LF, lone CR and lone LF becomes CR LF, also across chunk boundaries.
-    void AppendNormalized(std::string_view chunk);
-    void AppendRaw(std::string_view bytes);
-    MemoText Finish();
-
-   private:
-    friend class MemoText;
-    void Put(const char* data, std::size_t n);
-    void PutBreak();
-    void Reserve(std::size_t n);
-    void CloseBlock();
-    void TrimLast();
-    void Fail() const;
-
-    Pos capacity_;
-    std::string message_;
-    std::vector<MemoBlock> blocks_;
-    char* cur_ = nullptr;
-    std::uint32_t cur_size_ = 0;
-    std::uint32_t cur_cap_ = 0;
-    std::vector<std::uint32_t> cur_starts_;
-    char prev_ = 0;  // the last byte put, across blocks
-    bool pending_cr_ = false;
-    Pos length_ = 0;
-    Pos line_start_ = 0;
-    Pos max_line_ = 0;
-  };
+  // Builds a text in one pass (builder.h).
+  class Builder;
 
   static constexpr std::uint32_t kLoadBlock = 64 * 1024;
   static constexpr std::uint32_t kMaxBlock = 192 * 1024;

@@ -1,6 +1,4 @@
-// Tests of the edit control's text store: its line index and wrap map stay right under edits.
-#include "platform/memo_text.h"
-
+// The text store: its line index and longest line stay right under random edits; the cursor walks across blocks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,33 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/memo/memo_test_support.h"
+
 namespace penna::platform {
 namespace {
 
-using Pos = MemoText::Pos;
-
-MemoText Build(const std::string& text) {
-  MemoText::Builder builder(1LL << 40, "full");
-  builder.AppendRaw(text);
-  return builder.Finish();
-}
-
-std::string Contents(const MemoText& t) { return t.Substr(0, t.Length()); }
-
-std::vector<Pos> Starts(const MemoText& t) {
-  std::vector<Pos> out;
-  for (Pos k = 1; k <= t.StartCount(); ++k) out.push_back(t.StartAt(k));
-  return out;
-}
-
-// Positions right after each CR LF pair: the hard line starts the index must hold.
-std::vector<Pos> HardStarts(const std::string& s) {
-  std::vector<Pos> out;
-  for (std::size_t i = 1; i < s.size(); ++i) {
-    if (s[i - 1] == '\r' && s[i] == '\n') out.push_back(static_cast<Pos>(i + 1));
-  }
-  return out;
-}
+using namespace memo_test;
 
 // Checks every start, and the count of starts up to a sample of positions.
 void ExpectIndexMatches(const MemoText& t, const std::string& model, std::mt19937& rng) {
@@ -124,99 +101,6 @@ TEST(MemoTextTest, EditsWalkingThroughABlockKeepTheIndexAndLongestLine) {
     ASSERT_EQ(t.MaxLineLength(), longest) << "after round " << round;
   }
   ExpectIndexMatches(t, model, rng);
-}
-
-TEST(MemoTextTest, BuilderMakesEveryBreakCrLfAcrossChunks) {
-  struct Case {
-    std::vector<std::string> chunks;
-    std::string want;
-  };
-  const std::vector<Case> cases = {
-      {{"a\nb"}, "a\r\nb"},
-      {{"a\rb"}, "a\r\nb"},
-      {{"a\r\nb"}, "a\r\nb"},
-      {{"a\n\rb"}, "a\r\n\r\nb"},
-      {{"\r\r\n\n"}, "\r\n\r\n\r\n"},
-      {{"a\r", "\nb"}, "a\r\nb"},   // a CR LF split between chunks is one break
-      {{"a\r", "b"}, "a\r\nb"},
-      {{"a\r", "\rb"}, "a\r\n\r\nb"},
-      {{"a\r", "", "\nb"}, "a\r\nb"},
-      {{std::string("a\0b", 3)}, std::string("a\0b", 3)},
-  };
-  for (const Case& c : cases) {
-    MemoText::Builder builder(1000, "full");
-    for (const std::string& chunk : c.chunks) builder.AppendNormalized(chunk);
-    const MemoText t = builder.Finish();
-    EXPECT_EQ(Contents(t), c.want);
-    EXPECT_EQ(Starts(t), HardStarts(c.want));
-  }
-}
-
-TEST(MemoTextTest, BuilderRefusesTextBeyondItsCapacity) {
-  MemoText::Builder exact(4, "too big");
-  exact.AppendNormalized("ab\n");  // CR LF makes it four
-  EXPECT_EQ(exact.Finish().Length(), 4);
-  MemoText::Builder over(4, "too big");
-  try {
-    over.AppendNormalized("abc\n");
-    FAIL() << "no capacity error";
-  } catch (const MemoCapacityError& e) {
-    EXPECT_STREQ(e.what(), "too big");
-  }
-}
-
-// The display line starts of a fresh wrap of the same text: what incremental rewrapping must give.
-std::vector<Pos> FreshWrap(const std::string& text, int width, const MemoMetrics& m) {
-  MemoText fresh = Build(text);
-  fresh.SetWrap(true, width, m);
-  return Starts(fresh);
-}
-
-TEST(MemoTextTest, RandomEditsWhileWrappingMatchAFreshWrap) {
-  std::mt19937 rng(11);
-  const MemoMetrics m = MemoMetrics::Fixed(1, 1);
-  auto words = [&](std::size_t n) {
-    static const char kAlphabet[] = "aaaa bbb  c\tdd\r\n";
-    std::string s(n, 'x');
-    for (char& c : s) c = kAlphabet[std::uniform_int_distribution<int>(0, 15)(rng)];
-    return s;
-  };
-  std::string model = words(MemoText::kLoadBlock + 5000);
-  model += std::string(70000, 'w');  // one word longer than many lines and than a block
-  model += words(3000);
-  MemoText t = Build(model);
-  t.SetWrap(true, 17, m);
-  ASSERT_EQ(Starts(t), FreshWrap(model, 17, m));
-  for (int round = 0; round < 300; ++round) {
-    const Pos length = static_cast<Pos>(model.size());
-    const Pos p = std::uniform_int_distribution<Pos>(0, length)(rng);
-    const Pos n = std::min<Pos>(std::uniform_int_distribution<Pos>(0, round % 7 == 0 ? 5000 : 4)(rng), length - p);
-    const std::string s = words(std::uniform_int_distribution<std::size_t>(0, round % 5 == 0 ? 3000 : 4)(rng));
-    t.Replace(p, n, s);
-    model.replace(static_cast<std::size_t>(p), static_cast<std::size_t>(n), s);
-    if (round % 15 == 0) {
-      ASSERT_EQ(Contents(t), model);
-      ASSERT_EQ(Starts(t), FreshWrap(model, 17, m)) << "after round " << round;
-    }
-  }
-  ASSERT_EQ(Starts(t), FreshWrap(model, 17, m));
-  // Wrapping off leaves exactly the hard starts.
-  t.SetWrap(false, 17, m);
-  EXPECT_EQ(Starts(t), HardStarts(model));
-}
-
-TEST(MemoTextTest, EqualWidthsWrapAsMeasuringEachByteDoes) {
-  std::mt19937 rng(5);
-  static const char kAlphabet[] = "aaaa bbb  c\tdd\r\n\r";
-  std::string text(40000, 'x');
-  for (char& c : text) c = kAlphabet[std::uniform_int_distribution<int>(0, 16)(rng)];
-  text += std::string(3000, 'q');
-  const MemoMetrics equal = MemoMetrics::Fixed(3, 1);
-  MemoMetrics measured = equal;
-  measured.widths[0xff] = 4;  // not in the text, but it makes the widths unequal
-  for (int width : {2, 3, 20, 61, 299}) {
-    EXPECT_EQ(FreshWrap(text, width, equal), FreshWrap(text, width, measured)) << width;
-  }
 }
 
 TEST(MemoTextTest, CursorWalksAcrossBlocksBothWays) {

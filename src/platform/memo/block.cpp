@@ -1,0 +1,140 @@
+// A block of the text store: moving its gap, replacing bytes, and its line starts with a shift kept pending.
+#include "platform/memo/block.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace penna::platform {
+
+void MemoBlock::MoveGap(std::uint32_t to) {
+  char* d = data.get();
+  if (to < gap_pos) {
+    std::memmove(d + to + gap_len, d + to, gap_pos - to);
+  } else if (to > gap_pos) {
+    std::memmove(d + gap_pos, d + gap_pos + gap_len, to - gap_pos);
+  }
+  gap_pos = to;
+}
+
+void MemoBlock::Replace(std::uint32_t off, std::uint32_t n, std::string_view s) {
+  MoveGap(off);
+  gap_len += n;
+  const auto m = static_cast<std::uint32_t>(s.size());
+  if (gap_len < m) {
+    // Grow with some slack so that typing does not reallocate on every character.
+    const std::uint32_t size = Size();
+    const std::uint32_t need = size + m;
+    const std::uint32_t new_cap = need + std::max<std::uint32_t>(4096, need / 4);
+    std::unique_ptr<char[]> grown(new char[new_cap]);
+    const std::uint32_t tail = cap - gap_pos - gap_len;
+    if (gap_pos) std::memcpy(grown.get(), data.get(), gap_pos);
+    if (tail) std::memcpy(grown.get() + new_cap - tail, data.get() + gap_pos + gap_len, tail);
+    data = std::move(grown);
+    gap_len = new_cap - size;
+    cap = new_cap;
+  }
+  if (m) std::memcpy(data.get() + gap_pos, s.data(), m);
+  gap_pos += m;
+  gap_len -= m;
+}
+
+void MemoBlock::MoveShift(std::size_t to) {
+  if (shift_ != 0) {
+    if (to > shift_from_) {
+      for (std::size_t i = shift_from_; i < to; ++i) starts_[i] += shift_;
+    } else {
+      for (std::size_t i = to; i < shift_from_; ++i) starts_[i] -= shift_;
+    }
+  }
+  shift_from_ = static_cast<std::uint32_t>(to);
+}
+
+void MemoBlock::ShiftStarts(std::size_t from, std::uint32_t by) {
+  if (by == 0) return;
+  MoveShift(from);
+  shift_ += by;
+}
+
+void MemoBlock::SpliceStarts(std::size_t from, std::size_t to, const std::uint32_t* fresh, std::size_t count) {
+  if (shift_ != 0 && from < shift_from_ && to > shift_from_) MoveShift(to);
+  // Entries put among the pending ones are stored without the pending shift too.
+  const bool pending = shift_ != 0 && from >= shift_from_;
+  const std::uint32_t less = pending ? shift_ : 0u;
+  const auto at = starts_.begin() + static_cast<std::ptrdiff_t>(from);
+  const std::size_t removed = to - from;
+  const std::size_t same = std::min(removed, count);
+  for (std::size_t i = 0; i < same; ++i) at[static_cast<std::ptrdiff_t>(i)] = fresh[i] - less;
+  if (count < removed) {
+    starts_.erase(at + static_cast<std::ptrdiff_t>(count), at + static_cast<std::ptrdiff_t>(removed));
+  } else if (count > removed) {
+    const auto pos = starts_.insert(at + static_cast<std::ptrdiff_t>(removed), fresh + removed, fresh + count);
+    if (less) {
+      for (auto it = pos; it != pos + static_cast<std::ptrdiff_t>(count - removed); ++it) *it -= less;
+    }
+  }
+  if (shift_ != 0 && !pending) shift_from_ = static_cast<std::uint32_t>(shift_from_ + count - removed);
+}
+
+std::vector<std::uint32_t>& MemoBlock::Starts() {
+  MoveShift(starts_.size());
+  shift_ = 0;
+  return starts_;
+}
+
+void MemoBlock::SetStarts(std::vector<std::uint32_t> starts) {
+  starts_ = std::move(starts);
+  shift_from_ = 0;
+  shift_ = 0;
+}
+
+std::size_t MemoBlock::StartsBelow(std::uint32_t e) const {
+  const std::size_t n = starts_.size();
+  if (n == 0) return 0;
+  // Lines of a block are mostly of similar lengths, so the entry that matches the offset is
+  // usually near its share of the count: one probe there, then a gallop to either side.
+  const std::uint64_t size = Size();
+  std::size_t guess = static_cast<std::size_t>((std::uint64_t{e >> 1} * n) / (size + 1));
+  if (guess >= n) guess = n - 1;
+  std::size_t lo;  // Start(lo) < e, or lo == npos
+  std::size_t hi;  // Start(hi) >= e, or hi == n
+  if (Start(guess) < e) {
+    lo = guess;
+    std::size_t step = 1;
+    for (;;) {
+      hi = lo + step;
+      if (hi >= n) {
+        hi = n;
+        break;
+      }
+      if (Start(hi) >= e) break;
+      lo = hi;
+      step *= 2;
+    }
+    ++lo;  // the answer lies in [lo, hi]
+  } else {
+    hi = guess;
+    std::size_t step = 1;
+    for (;;) {
+      if (hi < step) {
+        lo = 0;
+        break;
+      }
+      const std::size_t probe = hi - step;
+      if (Start(probe) < e) {
+        lo = probe + 1;
+        break;
+      }
+      hi = probe;
+      step *= 2;
+    }
+  }
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (Start(mid) < e) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+}  // namespace penna::platform

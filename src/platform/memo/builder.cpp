@@ -1,0 +1,151 @@
+// Building a text store in one pass, every line break made CR LF or the bytes taken as they are.
+#include "platform/memo/builder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/memo/line_starts.h"
+
+namespace penna::platform {
+
+using namespace memo_detail;  // the line-start entries and Pos
+
+MemoText::Builder::Builder(Pos capacity, std::string capacity_message)
+    : capacity_(capacity), message_(std::move(capacity_message)) {}
+
+void MemoText::Builder::Fail() const { throw MemoCapacityError(message_); }
+
+void MemoText::Builder::CloseBlock() {
+  if (!cur_) return;
+  MemoBlock block;
+  block.data.reset(cur_);
+  block.cap = cur_cap_;
+  block.gap_pos = cur_size_;
+  block.gap_len = cur_cap_ - cur_size_;
+  cur_starts_.shrink_to_fit();
+  block.SetStarts(std::move(cur_starts_));
+  cur_starts_ = {};
+  blocks_.push_back(std::move(block));
+  cur_ = nullptr;
+  cur_size_ = cur_cap_ = 0;
+}
+
+void MemoText::Builder::Reserve(std::size_t n) {
+  if (cur_ && kLoadBlock - cur_size_ >= n) return;
+  CloseBlock();
+  // A little room at the end, so that the first edit of a block need not reallocate it.
+  cur_ = new char[kLoadBlock + kBlockSlack];
+  cur_cap_ = kLoadBlock + kBlockSlack;
+  cur_size_ = 0;
+  cur_starts_.reserve(kLoadBlock / 48);
+}
+
+void MemoText::Builder::Put(const char* data, std::size_t n) {
+  if (length_ + static_cast<Pos>(n) > capacity_) Fail();
+  while (n > 0) {
+    Reserve(1);
+    const std::size_t k = std::min<std::size_t>(n, kLoadBlock - cur_size_);
+    std::memcpy(cur_ + cur_size_, data, k);
+    // Raw bytes may hold CR LF pairs of their own.
+    const char* end = data + k;
+    for (const char* q = FindByte(data, end, '\n'); q != end; q = FindByte(q + 1, end, '\n')) {
+      const char before = q > data ? q[-1] : prev_;
+      if (before != '\r') continue;
+      const Pos in_piece = q - data + 1;
+      cur_starts_.push_back(Hard(cur_size_ + in_piece));
+      const Pos start = length_ + in_piece;
+      max_line_ = std::max(max_line_, start - 2 - line_start_);
+      line_start_ = start;
+    }
+    prev_ = data[k - 1];
+    cur_size_ += static_cast<std::uint32_t>(k);
+    length_ += static_cast<Pos>(k);
+    data += k;
+    n -= k;
+  }
+}
+
+void MemoText::Builder::PutBreak() {
+  if (length_ + 2 > capacity_) Fail();
+  max_line_ = std::max(max_line_, length_ - line_start_);
+  Reserve(1);
+  cur_[cur_size_++] = '\r';
+  Reserve(1);
+  cur_[cur_size_++] = '\n';
+  cur_starts_.push_back(Hard(cur_size_));
+  prev_ = '\n';
+  length_ += 2;
+  line_start_ = length_;
+}
+
+void MemoText::Builder::AppendNormalized(std::string_view chunk) {
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  if (pending_cr_ && p < end) {
+    pending_cr_ = false;
+    if (p < end && *p == '\n') ++p;  // the LF of a CR LF split between chunks
+  }
+  const char* cr = FindByte(p, end, '\r');
+  const char* lf = FindByte(p, end, '\n');
+  while (p < end) {
+    if (cr < p) cr = FindByte(p, end, '\r');
+    if (lf < p) lf = FindByte(p, end, '\n');
+    const char* brk = cr < lf ? cr : lf;
+    if (brk > p) {
+      // No break inside, so the piece goes in without a scan.
+      const auto n = static_cast<std::size_t>(brk - p);
+      if (length_ + static_cast<Pos>(n) > capacity_) Fail();
+      const char* src = p;
+      std::size_t left = n;
+      while (left > 0) {
+        Reserve(1);
+        const std::size_t k = std::min<std::size_t>(left, kLoadBlock - cur_size_);
+        std::memcpy(cur_ + cur_size_, src, k);
+        cur_size_ += static_cast<std::uint32_t>(k);
+        src += k;
+        left -= k;
+      }
+      length_ += static_cast<Pos>(n);
+      prev_ = brk[-1];
+    }
+    if (brk == end) break;
+    PutBreak();
+    if (*brk == '\r') {
+      if (brk + 1 == end) {
+        pending_cr_ = true;
+        p = end;
+      } else {
+        p = brk + (brk[1] == '\n' ? 2 : 1);
+      }
+    } else {
+      p = brk + 1;
+    }
+  }
+}
+
+void MemoText::Builder::AppendRaw(std::string_view bytes) {
+  pending_cr_ = false;
+  Put(bytes.data(), bytes.size());
+}
+
+void MemoText::Builder::TrimLast() {
+  if (!cur_ || cur_cap_ - cur_size_ <= kBlockSlack) return;
+  char* exact = new char[cur_size_ ? cur_size_ : 1];
+  std::memcpy(exact, cur_, cur_size_);
+  delete[] cur_;
+  cur_ = exact;
+  cur_cap_ = cur_size_;
+}
+
+MemoText MemoText::Builder::Finish() {
+  TrimLast();
+  CloseBlock();
+  MemoText text;
+  if (!blocks_.empty()) text.blocks_ = std::move(blocks_);
+  text.max_line_length_ = std::max(max_line_, length_ - line_start_);
+  text.Rebuild();
+  return text;
+}
+
+}  // namespace penna::platform

@@ -1,0 +1,262 @@
+// Word wrap of the text store: soft line starts where display lines overflow the width.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/memo/line_starts.h"
+#include "platform/memo/text.h"
+
+namespace penna::platform {
+
+using namespace memo_detail;  // the line-start entries and Pos
+
+bool MemoText::HasSoftAt(Pos q) const {
+  const Pos k = StartsUpTo(q);
+  return k > 0 && StartAt(k) == q && StartIsSoft(k);
+}
+
+void MemoText::RemoveSoftBetween(Pos from, Pos to) {
+  Pos k = StartsUpTo(from) + 1;
+  while (k <= start_count_) {
+    const std::size_t b = starts_.Find(k - 1);
+    const Pos before = starts_.Prefix(b);
+    const Pos block_start = chars_.Prefix(b);
+    auto& st = blocks_[b].Starts();
+    auto i = static_cast<std::size_t>(k - 1 - before);
+    std::int64_t removed = 0;
+    bool done = false;
+    while (i < st.size()) {
+      if (block_start + OffsetOf(st[i]) >= to) {
+        done = true;
+        break;
+      }
+      if (IsSoft(st[i])) {
+        st.erase(st.begin() + static_cast<std::ptrdiff_t>(i));
+        ++removed;
+      } else {
+        ++i;
+      }
+    }
+    if (removed) {
+      starts_.Add(b, -removed);
+      start_count_ -= removed;
+    }
+    if (done) break;
+    k = before + static_cast<Pos>(st.size()) + 1;
+  }
+}
+
+void MemoText::InsertSoft(Pos q) {
+  const Locate at = FindBlock(q - 1);
+  MemoBlock& block = blocks_[at.block];
+  const std::uint32_t e = Soft(q - at.start);
+  const std::size_t i = block.StartsBelow(e);
+  block.SpliceStarts(i, i, &e, 1);
+  starts_.Add(at.block, 1);
+  ++start_count_;
+}
+
+Pos MemoText::WrapNext(Pos x, bool* soft) const {
+  if (x >= length_) {
+    *soft = false;
+    return length_;
+  }
+  if (uniform_width_ > 0) {
+    // Every byte but tab is equally wide: the line holds max_chars, the next one overflows.
+    const Pos max_chars = std::max<Pos>(1, wrap_width_ / uniform_width_);
+    constexpr Pos kWindow = 1024;
+    if (max_chars + 2 <= kWindow) {
+      char window[kWindow];  // only the n bytes copied in are read
+      const Pos n = std::min<Pos>(max_chars + 2, length_ - x);
+      Pos got = 0;
+      ForEachSpan(x, n, [&](const char* d, std::size_t k) {
+        std::memcpy(window + got, d, k);
+        got += static_cast<Pos>(k);
+        return true;
+      });
+      const auto measured = static_cast<std::size_t>(std::clamp<Pos>(n, 0, max_chars + 1));
+      if (!std::memchr(window, '\t', measured)) {
+        for (const char* cr = FindByte(window, window + measured, '\r'); cr != window + measured;
+             cr = FindByte(cr + 1, window + measured, '\r')) {
+          const Pos j = cr - window;
+          if (j + 1 < n && window[j + 1] == '\n') {
+            *soft = false;
+            return x + j + 2;
+          }
+        }
+        if (n <= max_chars) {
+          *soft = false;
+          return length_;
+        }
+        *soft = true;
+        for (Pos b = max_chars - 1; b >= 0; --b) {
+          if (window[b] == ' ' || window[b] == '\t') return x + b + 1;
+        }
+        return x + max_chars;
+      }
+    }
+  }
+  Cursor c(*this, x);
+  std::int64_t width = 0;
+  Pos last_blank = -1;
+  for (Pos i = x; i < length_; ++i, c.Next()) {
+    const char ch = c.Get();
+    if (ch == '\r' && i + 1 < length_) {
+      Cursor peek = c;
+      peek.Next();
+      if (peek.Get() == '\n') {
+        *soft = false;
+        return i + 2;
+      }
+    }
+    const int advance = metrics_.Advance(static_cast<unsigned char>(ch), width);
+    if (width + advance > wrap_width_ && i > x) {
+      *soft = true;
+      return last_blank >= 0 ? last_blank + 1 : i;
+    }
+    width += advance;
+    if (ch == ' ' || ch == '\t') last_blank = i;
+  }
+  *soft = false;
+  return length_;
+}
+
+void MemoText::Rewrap(Pos p, Pos end) {
+  Pos line = StartsUpTo(p);
+  // The line before may take up the first word of an edited line.
+  if (line > 0 && StartIsSoft(line)) --line;
+  const Pos from = line > 0 ? StartAt(line) : 0;
+  std::vector<Pos> fresh;
+  Pos x = from;
+  Pos stop;
+  for (;;) {
+    bool soft = false;
+    const Pos q = WrapNext(x, &soft);
+    // From an old start past the edit, the old display lines hold again; a hard start right
+    // at the edit's end may be new (its CR LF can include inserted bytes).
+    if (q == length_ || (!soft && q >= end + 2) || (soft && q > end && HasSoftAt(q))) {
+      stop = q;
+      break;
+    }
+    if (soft) fresh.push_back(q);
+    x = q;
+  }
+  RemoveSoftBetween(from, stop);
+  for (Pos q : fresh) InsertSoft(q);
+}
+
+void MemoText::StripSoft() {
+  max_line_length_ = 0;
+  Pos block_start = 0;
+  Pos line_start = 0;
+  for (auto& block : blocks_) {
+    auto& st = block.Starts();
+    std::erase_if(st, [](std::uint32_t e) { return IsSoft(e); });
+    for (std::uint32_t e : st) {
+      const Pos q = block_start + OffsetOf(e);
+      max_line_length_ = std::max(max_line_length_, q - 2 - line_start);
+      line_start = q;
+    }
+    block_start += block.Size();
+  }
+  max_line_length_ = std::max(max_line_length_, length_ - line_start);
+  Rebuild();
+}
+
+void MemoText::WrapAll(bool was_wrapping) {
+  if (was_wrapping) StripSoft();  // unwrapped text has no soft starts to take out
+  std::vector<std::vector<std::uint32_t>> pending(blocks_.size());
+  std::size_t sink_block = 0;
+  Pos sink_start = 0;
+  auto record = [&](Pos q) {
+    while (q - 1 >= sink_start + blocks_[sink_block].Size()) sink_start += blocks_[sink_block++].Size();
+    pending[sink_block].push_back(Soft(q - sink_start));
+  };
+  std::vector<bool> block_tab(blocks_.size());
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    const MemoBlock& block = blocks_[b];
+    const char* d = block.data.get();
+    block_tab[b] = (block.gap_pos && std::memchr(d, '\t', block.gap_pos)) ||
+                   (block.cap > block.gap_pos + block.gap_len &&
+                    std::memchr(d + block.gap_pos + block.gap_len, '\t', block.cap - block.gap_pos - block.gap_len));
+  }
+  auto line = [&](Pos start, Pos end, bool tab_free) {
+    const Pos length = end - start;
+    if (length * max_width_ <= wrap_width_) {
+      if (tab_free) return;
+      bool tab = false;
+      ForEachSpan(start, length, [&tab](const char* d, std::size_t k) {
+        tab = std::memchr(d, '\t', k) != nullptr;
+        return !tab;
+      });
+      if (!tab) return;  // fits as it is
+    }
+    if (uniform_width_ > 0) {
+      // Equal widths and no tab: the breaks follow from counting, in place, without copying.
+      const char* d = nullptr;
+      ForEachSpan(start, length, [&](const char* piece, std::size_t k) {
+        if (static_cast<Pos>(k) == length) d = piece;
+        return false;
+      });
+      if (d && (tab_free || !std::memchr(d, '\t', static_cast<std::size_t>(length)))) {
+        const Pos max_chars = std::max<Pos>(1, wrap_width_ / uniform_width_);
+        for (Pos x = 0; length - x > max_chars;) {
+          Pos b = max_chars - 1;
+          while (b >= 0 && d[x + b] != ' ') --b;
+          x += b >= 0 ? b + 1 : max_chars;
+          record(start + x);
+        }
+        return;
+      }
+    }
+    Pos x = start;
+    for (;;) {
+      bool soft = false;
+      const Pos q = WrapNext(x, &soft);
+      if (!soft) break;
+      record(q);
+      x = q;
+    }
+  };
+  Pos block_start = 0;
+  Pos line_start = 0;
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    for (std::size_t i = 0; i < blocks_[b].StartCount(); ++i) {
+      const Pos q = block_start + OffsetOf(blocks_[b].Start(i));
+      line(line_start, q - 2, line_start >= block_start && !block_tab[b]);
+      line_start = q;
+    }
+    block_start += blocks_[b].Size();
+  }
+  line(line_start, length_, false);
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    if (pending[b].empty()) continue;
+    auto& st = blocks_[b].Starts();
+    std::vector<std::uint32_t> merged(st.size() + pending[b].size());
+    std::merge(st.begin(), st.end(), pending[b].begin(), pending[b].end(), merged.begin());
+    st = std::move(merged);
+  }
+  Rebuild();
+}
+
+void MemoText::SetWrap(bool on, int width, const MemoMetrics& metrics) {
+  if (!on) {
+    metrics_ = metrics;
+    wrap_width_ = width;
+    if (wrap_) {
+      wrap_ = false;
+      StripSoft();
+    }
+    return;
+  }
+  if (wrap_ && width == wrap_width_ && metrics == metrics_) return;
+  const bool was_wrapping = wrap_;
+  wrap_ = true;
+  wrap_width_ = width;
+  metrics_ = metrics;
+  max_width_ = metrics.MaxWidth();
+  uniform_width_ = metrics.UniformWidth();
+  WrapAll(was_wrapping);
+}
+
+}  // namespace penna::platform

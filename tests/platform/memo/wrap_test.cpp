@@ -1,0 +1,71 @@
+// Wrapping in the text store: incremental rewraps match a fresh wrap; counting equal widths matches measuring.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/memo/memo_test_support.h"
+
+namespace penna::platform {
+namespace {
+
+using namespace memo_test;
+
+// The display line starts of a fresh wrap of the same text: what incremental rewrapping must give.
+std::vector<Pos> FreshWrap(const std::string& text, int width, const MemoMetrics& m) {
+  MemoText fresh = Build(text);
+  fresh.SetWrap(true, width, m);
+  return Starts(fresh);
+}
+
+TEST(MemoTextWrapTest, RandomEditsWhileWrappingMatchAFreshWrap) {
+  std::mt19937 rng(11);
+  const MemoMetrics m = MemoMetrics::Fixed(1, 1);
+  auto words = [&](std::size_t n) {
+    static const char kAlphabet[] = "aaaa bbb  c\tdd\r\n";
+    std::string s(n, 'x');
+    for (char& c : s) c = kAlphabet[std::uniform_int_distribution<int>(0, 15)(rng)];
+    return s;
+  };
+  std::string model = words(MemoText::kLoadBlock + 5000);
+  model += std::string(70000, 'w');  // one word longer than many lines and than a block
+  model += words(3000);
+  MemoText t = Build(model);
+  t.SetWrap(true, 17, m);
+  ASSERT_EQ(Starts(t), FreshWrap(model, 17, m));
+  for (int round = 0; round < 300; ++round) {
+    const Pos length = static_cast<Pos>(model.size());
+    const Pos p = std::uniform_int_distribution<Pos>(0, length)(rng);
+    const Pos n = std::min<Pos>(std::uniform_int_distribution<Pos>(0, round % 7 == 0 ? 5000 : 4)(rng), length - p);
+    const std::string s = words(std::uniform_int_distribution<std::size_t>(0, round % 5 == 0 ? 3000 : 4)(rng));
+    t.Replace(p, n, s);
+    model.replace(static_cast<std::size_t>(p), static_cast<std::size_t>(n), s);
+    if (round % 15 == 0) {
+      ASSERT_EQ(Contents(t), model);
+      ASSERT_EQ(Starts(t), FreshWrap(model, 17, m)) << "after round " << round;
+    }
+  }
+  ASSERT_EQ(Starts(t), FreshWrap(model, 17, m));
+  // Wrapping off leaves exactly the hard starts.
+  t.SetWrap(false, 17, m);
+  EXPECT_EQ(Starts(t), HardStarts(model));
+}
+
+TEST(MemoTextWrapTest, EqualWidthsWrapAsMeasuringEachByteDoes) {
+  std::mt19937 rng(5);
+  static const char kAlphabet[] = "aaaa bbb  c\tdd\r\n\r";
+  std::string text(40000, 'x');
+  for (char& c : text) c = kAlphabet[std::uniform_int_distribution<int>(0, 16)(rng)];
+  text += std::string(3000, 'q');
+  const MemoMetrics equal = MemoMetrics::Fixed(3, 1);
+  MemoMetrics measured = equal;
+  measured.widths[0xff] = 4;  // not in the text, but it makes the widths unequal
+  for (int width : {2, 3, 20, 61, 299}) {
+    EXPECT_EQ(FreshWrap(text, width, equal), FreshWrap(text, width, measured)) << width;
+  }
+}
+
+}  // namespace
+}  // namespace penna::platform

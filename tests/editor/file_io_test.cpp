@@ -178,6 +178,20 @@ TEST_F(FileIoTest, TextBeyondTheCapacityIsReportedAndNotLoaded) {
   EXPECT_EQ(frame().PnlStatusMessage->caption, "");
 }
 
+TEST(BackupFileNameTest, TheExtensionBecomesBakOrInThe16BitBuildTheShortFormTakesBAK) {
+  const struct {
+    const char* file;
+    PerBuild<std::string> backup;
+  } cases[] = {
+      {"/text/note.txt", {"/text/note.bak", "/text/NOTE.BAK"}},
+      {"/TEXT/NOTE.TXT", {"/TEXT/NOTE.bak", "/TEXT/NOTE.BAK"}},
+      {"/a.b/readme", {"/a.b/readme.bak", "/a.b/README.BAK"}},
+      {"/x/archive.tar.gz", {"/x/archive.tar.bak", "/x/ARCHIVE.BAK"}},
+      {"/x/longfilename.text", {"/x/longfilename.bak", "/x/LONGFILE.BAK"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BackupFileName(c.file), c.backup()) << c.file;
+}
+
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> Contents(const test_support::TempDir& folder) {
   std::map<std::string, std::string> files;

@@ -33,6 +33,9 @@ void TMainWindow::CreateMenus() {
   MnuFileView->OnClick = [this](MenuItem& s) { FileOpenClick(&s); };
   MnuFileSave = item(MnuFile, "MnuFileSave", "&Save", "F2", "Save current edit window to disk, using its current name",
                      [this] { FileSaveClick(); });
+  // The keys this desktop's programs use for Open and Save, where the menus leave them free.
+  MnuFileOpen->extra_shortcuts = {platform::Shortcut::Parse("Ctrl+O")};
+  MnuFileSave->extra_shortcuts = {platform::Shortcut::Parse("Ctrl+S")};
   MnuFileSaveAs = item(MnuFile, "MnuFileSaveAs", "Save &As...", "",
                        "Save current edit window to disk, specifying a filename", [this] { FileSaveAsClick(); });
   MnuFileSaveAll = item(MnuFile, "MnuFileSaveAll", "Save A&ll", "", "Save all open edit windows to disk",

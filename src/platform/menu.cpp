@@ -69,6 +69,8 @@ MenuItem* MenuItem::FindShortcut(const Shortcut& s) {
   for (auto& item : items_) {
     if (!item->visible) continue;
     if (item->shortcut.get() == s) return item.get();
+    for (const Shortcut& extra : item->extra_shortcuts)
+      if (extra == s) return item.get();
     if (MenuItem* found = item->FindShortcut(s)) return found;
   }
   return nullptr;

@@ -26,6 +26,9 @@ class MenuItem : public Component {
   // Starts a new column, set off by a vertical bar (pop-up menus).
   Property<bool> bar_break{this, false};
 
+  // Further keys that choose the item, not shown in the menu.
+  std::vector<Shortcut> extra_shortcuts;
+
   // Runs as the item is chosen; for a header, as its menu opens.
   std::function<void(MenuItem& sender)> OnClick;
 

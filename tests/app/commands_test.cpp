@@ -65,6 +65,23 @@ TEST_F(CommandsTest, OpenShowsTheBoxTickedByReadOnlyAllAndKeepsTheChosenFilter) 
   EXPECT_FALSE(active()->Memo->ReadOnly());
 }
 
+TEST_F(CommandsTest, CtrlOOpensAndCtrlSSavesWithoutShowingInTheMenus) {
+  dir.Write("k.txt", "keys");
+  ChooseFile("k.txt", false);
+  EXPECT_TRUE(app->HandleShortcut(Shortcut::Parse("Ctrl+O")));
+  EXPECT_EQ(seen_title, "Open");
+  ASSERT_EQ(windows(), 1);
+  active()->Memo->SetSelStart(4);
+  active()->Memo->ReplaceSel("!");
+  Idle();
+  EXPECT_TRUE(app->HandleShortcut(Shortcut::Parse("Ctrl+S")));
+  EXPECT_EQ(dir.Read("k.txt"), "keys!");
+  EXPECT_FALSE(active()->Memo->Modified());
+  // The menus show the keys they always had.
+  EXPECT_EQ(frame().MnuFileSave->shortcut->ToText(), "F2");
+  EXPECT_TRUE(frame().MnuFileOpen->shortcut->empty());
+}
+
 TEST_F(CommandsTest, CancelledOpenOpensNothingAndClearsTheMessage) {
   backend.AnswerDialog(DialogKind::Open, [this](platform::CommonDialog&) {
     EXPECT_EQ(frame().PnlStatusMessage->caption, "Open existing text file");

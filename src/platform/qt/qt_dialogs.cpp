@@ -86,10 +86,14 @@ QStringList NameFilters(const std::string& filter) {
   QStringList parts = ToQString(filter).split(QLatin1Char('|'));
   QStringList out;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString patterns = parts[i + 1];
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // "*.*" means every file, also one whose name has no dot ("Makefile", "README").
+    for (QString& pattern : patterns) {
+      pattern = pattern.trimmed();
+      if (pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");
+    }
     // The description stays as the program wrote it; the patterns ride along hidden.
-    out.append(parts[i] + QStringLiteral(" (") + patterns.simplified() + QLatin1Char(')'));
+    out.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
   }
   return out;
 }

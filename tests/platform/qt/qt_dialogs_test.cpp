@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -308,6 +309,16 @@ TEST_F(QtDialogsTest, OpenDialogShowsFiltersTitleAndReadOnlyBoxAndRefusesAMissin
   ASSERT_TRUE(open.Execute());
   EXPECT_EQ(title, QStringLiteral("Open"));
   ASSERT_EQ(filters.size(), 3);
+  // The patterns Qt applies, from the parentheses at the end: "*.*" takes names without a dot too.
+  const auto matches = [&](int filter, const char* name) {
+    const auto found = QRegularExpression(QStringLiteral("\\(([^()]*)\\)$")).match(filters[filter]);
+    return QDir::match(found.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts), QLatin1String(name));
+  };
+  EXPECT_TRUE(matches(1, "Makefile"));
+  EXPECT_TRUE(matches(1, "a.txt"));
+  EXPECT_FALSE(matches(0, "Makefile"));
+  EXPECT_TRUE(matches(2, "x.h"));
+  EXPECT_FALSE(matches(2, "x.txt"));
   EXPECT_TRUE(selected_filter.startsWith(QStringLiteral("Sources"))) << selected_filter.toStdString();
   EXPECT_TRUE(box_checked);
   EXPECT_TRUE(still_open_after_refusal);

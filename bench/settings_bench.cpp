@@ -4,15 +4,13 @@
 // reference of a size is the time of the smallest size scaled up by the number of entries, so a
 // ratio near 1 means linear time; PASS when the ratio is at most 2.
 // Usage: settings_bench
-#include <stdlib.h>
-
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/main_window.h"
+#include "bench_support.h"
 #include "platform/application.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/ini_file.h"
@@ -23,15 +21,6 @@ using namespace penna;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kLimit = 2.0;
-int failures = 0;
-
-void Report(const std::string& name, double value, double reference) {
-  const double ratio = value / reference;
-  const bool pass = ratio <= kLimit;
-  if (!pass) ++failures;
-  std::printf("%-44s %10.4f %10.4f %8.3f %s\n", name.c_str(), value, reference, ratio, pass ? "PASS" : "FAIL");
-  std::fflush(stdout);
-}
 
 // A settings file with entries items in each of the three history sections.
 void WriteSettings(const std::string& path, int entries) {
@@ -53,20 +42,16 @@ double Seconds(Fn fn) {
 }  // namespace
 
 int main() {
-  char folder[] = "/tmp/penna-settings-bench.XXXXXX";
-  if (!mkdtemp(folder)) {
-    std::perror("mkdtemp");
-    return 2;
-  }
-  platform::SetSettingsFolder(folder);
-  const std::string path = std::string(folder) + "/penna.ini";
+  bench::PrivateSettings private_settings;
+  const std::string path = platform::SettingsFolder() + "/penna.ini";
+  bench::Reporter reporter;
 
   platform::HeadlessBackend backend;
   platform::Application app(backend);
   app.exe_name = "/usr/bin/penna";
   app.CreateForm<TMainWindow>();
 
-  std::printf("%-44s %10s %10s %8s\n", "case", "seconds", "reference", "ratio");
+  std::printf("%-36s %12s %12s %8s\n", "case (seconds)", "value", "reference", "ratio");
   const int smallest = 1000;
   double load_unit = 0, save_unit = 0;
   for (const int entries : {smallest, 10000, 100000}) {
@@ -83,9 +68,8 @@ int main() {
       load_unit = load / entries;
       save_unit = save / entries;
     }
-    Report("read 3 sections of " + std::to_string(entries) + " entries", load, load_unit * entries);
-    Report("write them back", save, save_unit * entries);
+    reporter.Report(("read 3 x " + std::to_string(entries) + " entries").c_str(), load, load_unit * entries, kLimit);
+    reporter.Report(("write 3 x " + std::to_string(entries) + " entries").c_str(), save, save_unit * entries, kLimit);
   }
-  std::filesystem::remove_all(folder);
-  return failures == 0 ? 0 : 1;
+  return reporter.failures == 0 ? 0 : 1;
 }

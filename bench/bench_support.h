@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/recovery.h"
 #include "platform/ini_file.h"
 
 namespace penna::bench {
@@ -66,9 +67,11 @@ class PrivateSettings {
       std::exit(2);
     }
     platform::SetSettingsFolder(folder_);
+    SetRecoveryFolder(std::string(folder_) + "/recovery");
   }
   ~PrivateSettings() {
     platform::SetSettingsFolder("");
+    SetRecoveryFolder("");
     std::filesystem::remove_all(folder_);
   }
   PrivateSettings(const PrivateSettings&) = delete;

@@ -53,6 +53,7 @@ void TMainWindow::FormCreate() {
   App().OnMessage = [this](platform::AppMessage& m) { return AppMessage(m); };
   App().OnHint = [this] { AppHint(); };
   App().OnIdle = [this] { AppIdle(); };
+  App().OnEndSession = [this] { WriteRecoveryFiles(); };
   CloseAllState = CloseSingle;
   if constexpr (kSixteenBit) {
     DlgFileOpen->name_field_lists_history = true;
@@ -64,6 +65,7 @@ void TMainWindow::FormShow() {
   LoadSettings();
   FilterIndex = 1;
   ProcessCommandLine();
+  OfferRecovery();
   if (InitialWin && !ReadOnlyAll && MdiChildCount() == 0) OpenFileWindow("", false);
   accepts_drops = true;
   UpdateStatus(true);

@@ -121,6 +121,10 @@ class TMainWindow : public platform::Form {
   void AppIdle();
   std::string FormatPosition() const;
 
+  // Unsaved texts at the end of a session, and at the next start.
+  void WriteRecoveryFiles();
+  void OfferRecovery();
+
   // Settings.
   void LoadSettings();
   bool SaveSettings();

@@ -80,6 +80,7 @@ bool TFileWindow::SaveToDisk() {
   });
   Memo->SetModified(false);
   RememberDiskState();
+  DiscardRecovery();
   return true;
 }
 

@@ -138,7 +138,19 @@ void TFileWindow::UpdateReadOnlyColor(bool gray) {
 
 void TFileWindow::ApplyCurFont() { Memo->SetFont(DlgCurFont->font); }
 
+void TFileWindow::DiscardRecovery() {
+  if (RecoveryFile.empty()) return;
+  platform::Files().Delete(RecoveryFile);
+  RecoveryFile.clear();
+}
+
 void TFileWindow::FormCloseQuery(bool& can_close) {
+  AskToClose(can_close);
+  // Saved, or closed without saving on purpose: the put-aside copy is no longer wanted.
+  if (can_close) DiscardRecovery();
+}
+
+void TFileWindow::AskToClose(bool& can_close) {
   can_close = true;
   if (!Memo->Modified() || Memo->ReadOnly()) return;
   const std::string question = "Save changes to file \"" + DisplayName() + "\"?";

@@ -49,6 +49,10 @@ class TFileWindow : public platform::Form {
   std::string FileName;
   std::string FilePath;
   std::int32_t LeftMargin = DefaultLeftMargin;
+  // Where the text was put aside when a session ended unsaved; it goes once the text is saved
+  // or the window closed on purpose.
+  std::string RecoveryFile;
+  void DiscardRecovery();
   T_PrintRange PrintRange;
 
   // Name and caption.
@@ -81,6 +85,7 @@ class TFileWindow : public platform::Form {
   void FormCreate();
   void FormShow();
   void FormCloseQuery(bool& can_close);
+  void AskToClose(bool& can_close);  // the question of the close query
   void FormClose(platform::CloseAction& action);
   void MnuPopupClick();
   void OptWordWrapClick();

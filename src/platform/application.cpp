@@ -75,6 +75,17 @@ void Application::Idle() {
   if (OnIdle) Guard(OnIdle);
 }
 
+void Application::EndSession() {
+  if (session_ended_) return;
+  session_ended_ = true;
+  // No message box: there may be no display left to show it on.
+  if (!OnEndSession) return;
+  try {
+    OnEndSession();
+  } catch (...) {
+  }
+}
+
 void Application::DropFiles(const std::vector<std::string>& files) {
   AppMessage message;
   message.kind = AppMessage::Kind::DropFiles;

@@ -41,6 +41,9 @@ class Application {
   std::function<void()> OnHint;
   // The message queue has become empty.
   std::function<void()> OnIdle;
+  // The session ends without the close queries (a signal, the session manager, the display
+  // gone): what must not be lost is put aside now, without asking; the process then ends.
+  std::function<void()> OnEndSession;
 
   // Creates a form owned by the application; the first one becomes the main form.
   template <class T, class... Args>
@@ -66,6 +69,8 @@ class Application {
   void Idle();
   // A drop of files: offered to OnMessage first.
   void DropFiles(const std::vector<std::string>& files);
+  // The back end's news that the session is ending: runs OnEndSession once, showing nothing.
+  void EndSession();
   // A key the user pressed: true when a menu shortcut took it.
   bool HandleShortcut(const Shortcut& key);
 
@@ -101,6 +106,7 @@ class Application {
   std::string hint_;
   Cursor cursor_ = Cursor::Default;
   bool terminated_ = false;
+  bool session_ended_ = false;
 };
 
 // The application of the running program (the last one constructed).

@@ -1,11 +1,13 @@
 // The disk file system through POSIX calls, and the process-wide file-system accessor.
 #include "platform/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -324,6 +326,20 @@ class DiskOutputFile : public OutputFile {
 };
 
 }  // namespace
+
+std::vector<std::string> DiskFileSystem::ListFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != ".." && Inspect(folder + "/" + name).kind == FileInfo::Kind::Regular)
+      names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 FileInfo DiskFileSystem::Inspect(const std::string& name) {
   FileInfo result;

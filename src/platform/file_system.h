@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace penna::platform {
 
@@ -83,6 +84,8 @@ class FileSystem {
   virtual bool Delete(const std::string& name) = 0;
   // Makes the folder and any missing parents; one that exists is fine; throws FileError.
   virtual void CreateFolder(const std::string& path) = 0;
+  // The names of the regular files in a folder, sorted; none when it cannot be read.
+  virtual std::vector<std::string> ListFiles(const std::string& folder) = 0;
 
   // The pieces of a save that never destroys the only good copy (see SaveFile).
   virtual FileInfo Inspect(const std::string& name) = 0;
@@ -113,6 +116,7 @@ class DiskFileSystem : public FileSystem {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Delete(const std::string& name) override;
   void CreateFolder(const std::string& path) override;
+  std::vector<std::string> ListFiles(const std::string& folder) override;
   FileInfo Inspect(const std::string& name) override;
   std::string ResolveLinks(const std::string& name) override;
   std::unique_ptr<OutputFile> CreateTemporary(const std::string& beside) override;

@@ -50,6 +50,7 @@ class FaultyFileSystem : public platform::FileSystem {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Delete(const std::string& name) override;
   void CreateFolder(const std::string& path) override;
+  std::vector<std::string> ListFiles(const std::string& folder) override { return disk_.ListFiles(folder); }
   // A failing inspection finds the name behind a folder that cannot be entered.
   platform::FileInfo Inspect(const std::string& name) override;
   std::string ResolveLinks(const std::string& name) override { return disk_.ResolveLinks(name); }

@@ -2,6 +2,7 @@
 #include "support/penna_fixture.h"
 
 #include "app/program.h"
+#include "app/recovery.h"
 #include "platform/ini_file.h"
 
 namespace penna::test_support {
@@ -9,11 +10,14 @@ namespace penna::test_support {
 PennaTest::PennaTest() {
   backend.on_failure = [](const std::string& message) { ADD_FAILURE() << "headless script: " << message; };
   platform::SetSettingsFolder(settings.path());
+  // Recovery files of the user's own sessions must not reach a test, nor a test's the user.
+  SetRecoveryFolder(settings.Path("recovery"));
 }
 
 PennaTest::~PennaTest() {
   app.reset();
   platform::SetSettingsFolder("");
+  SetRecoveryFolder("");
 }
 
 void PennaTest::Start(const std::vector<std::string>& args, const std::string& exe) {

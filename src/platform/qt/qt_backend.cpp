@@ -1,7 +1,12 @@
 // The Qt 6 back end: forms and their peers, the event filter for keys and hints, idle, MDI layout and services.
 #include "platform/qt/qt_backend.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
@@ -19,6 +24,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QWindow>
 
@@ -454,10 +461,71 @@ void QtBackend::Restore() {
   frame->activateWindow();
 }
 
+namespace {
+
+// The write end of the pipe through which a signal reaches the event loop.
+int signal_pipe_write = -1;
+// The application while its message loop runs, for the end of the process that Qt's loss of
+// the display brings (it calls exit()).
+Application* running_app = nullptr;
+
+void OnEndSignal(int) {
+  const char byte = 1;
+  // Only async-signal-safe calls here; the event loop does the work.
+  [[maybe_unused]] const ssize_t ignored = ::write(signal_pipe_write, &byte, 1);
+}
+
+void EndSessionAtExit() {
+  if (running_app) running_app->EndSession();
+}
+
+// The session is over: unsaved work is put aside, then the process ends at once, so that no
+// nested loop of a dialog goes on as if the user had answered it.
+[[noreturn]] void EndSessionNow(Application& app) {
+  app.EndSession();
+  std::_Exit(0);
+}
+
+}  // namespace
+
+void QtBackend::WatchEndOfSession(Application& app) {
+  running_app = &app;
+  static bool at_exit_registered = false;
+  if (!at_exit_registered) {
+    at_exit_registered = true;
+    std::atexit(EndSessionAtExit);
+  }
+  int fds[2];
+  if (signal_pipe_write < 0 && ::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    signal_pipe_write = fds[1];
+    auto* notifier = new QSocketNotifier(fds[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+      if (running_app) EndSessionNow(*running_app);
+    });
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+  }
+#ifndef QT_NO_SESSIONMANAGER
+  static bool session_manager_watched = false;
+  if (!session_manager_watched) {
+    session_manager_watched = true;
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager&) {
+      if (running_app) EndSessionNow(*running_app);
+    });
+  }
+#endif
+}
+
 void QtBackend::Run(Application& app) {
+  WatchEndOfSession(app);
   if (Form* main = app.main_form()) main->Show();
-  if (app.terminated()) return;
-  QApplication::exec();
+  if (!app.terminated()) QApplication::exec();
+  // A normal end: nothing is left to put aside.
+  running_app = nullptr;
 }
 
 // exit, not quit: quit asks every window to close again, and the model has already decided.

@@ -78,6 +78,10 @@ class QtBackend : public Backend {
   long idle_runs() const { return idle_runs_; }
 
  private:
+  // SIGTERM, SIGHUP, the session manager's quit and the loss of the display end the session
+  // through Application::EndSession.
+  void WatchEndOfSession(Application& app);
+
   class Filter;
   friend class Filter;
   void RunIdle();

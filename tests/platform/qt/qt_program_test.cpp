@@ -19,6 +19,7 @@
 #include "app/dialogs_registry.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/recovery.h"
 #include "dialogs/preferences_dialog.h"
 #include "editor/file_window.h"
 #include "platform/application.h"
@@ -40,10 +41,12 @@ class QtProgramTest : public testing_qt::QtFixture {
     QtFixture::SetUp();
     ASSERT_TRUE(files.isValid() && settings.isValid());
     SetSettingsFolder(settings.path().toStdString());
+    SetRecoveryFolder(settings.filePath(QStringLiteral("recovery")).toStdString());
   }
   void TearDown() override {
     QtFixture::TearDown();
     SetSettingsFolder("");
+    SetRecoveryFolder("");
   }
 
   // Starts the editor with these files (made first), as the program entry does, and shows the frame.

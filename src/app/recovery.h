@@ -1,0 +1,31 @@
+// Unsaved texts put aside when the session ends without the close queries, and offered again at the next start.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace penna {
+
+// $XDG_STATE_HOME/penna, or ~/.local/state/penna; a test may set another (empty restores it).
+std::string RecoveryFolder();
+void SetRecoveryFolder(const std::string& path);
+
+// One recovery file: the text's own file name ("" for an untitled text) and its bytes.
+struct RecoveredText {
+  std::string file;  // the recovery file
+  std::string name;
+  std::string text;
+};
+
+// The first bytes of a recovery file, which its text follows.
+std::string RecoveryHeader(const std::string& name);
+// The text of a recovery file, or nothing when the file is not one.
+std::optional<RecoveredText> ParseRecoveryFile(const std::string& file, std::string_view bytes);
+// Every readable recovery file of the folder, oldest name first.
+std::vector<RecoveredText> ReadRecoveryFiles();
+// A name for a new recovery file in the folder.
+std::string NewRecoveryFileName();
+
+}  // namespace penna

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# When the display goes away, the unsaved text is put aside before the program ends.
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+
+STATE="$HOME/.local/state/penna"
+printf 'one\n' >a.txt
+start_penna a.txt
+wait_for_title "^Penna - \[$E2E_WORK/a.txt\]$"
+type_text Z
+sleep 0.3
+kill "$E2E_XVFB_PID"
+wait "$E2E_XVFB_PID" 2>/dev/null || true
+E2E_XVFB_PID=""
+wait_for_exit 10
+check_file_equals a.txt 'one\n'
+files=("$STATE"/*.recovery)
+[[ -f "${files[0]}" && ${#files[@]} -eq 1 ]] || fail "expected one recovery file in $STATE"
+name="$E2E_WORK/a.txt"
+check_file_equals "${files[0]}" "penna-recovery 1\n${#name}\n$name\nZone\r\n"

@@ -47,6 +47,7 @@ class ShortNameFileSystem : public FileSystem {
   }
   bool Delete(const std::string& name) override { return files_->Delete(Place(name)); }
   void CreateFolder(const std::string& path) override { files_->CreateFolder(Place(path)); }
+  std::vector<std::string> ListFiles(const std::string& folder) override { return files_->ListFiles(Find(folder)); }
   FileInfo Inspect(const std::string& name) override { return files_->Inspect(Place(name)); }
   std::string ResolveLinks(const std::string& name) override { return files_->ResolveLinks(Find(name)); }
   std::unique_ptr<OutputFile> CreateTemporary(const std::string& beside) override {

@@ -20,6 +20,7 @@ class RecoveryTest : public PennaTest {
   void EndSessionWithTwoUnsavedTexts() {
     Launch();
     ASSERT_NE(OpenWith("named.txt", "old\n"), nullptr);
+    named_name = active()->FullFileName();  // as this build spells it
     active()->Memo->SetSelStart(active()->Memo->TextLength());
     active()->Memo->ReplaceSel("mine\r\n\x01\xff");
     ASSERT_NE(OpenWith("clean.txt", "untouched"), nullptr);
@@ -32,6 +33,7 @@ class RecoveryTest : public PennaTest {
     Launch();
   }
   std::vector<std::string> Files() { return platform::Files().ListFiles(RecoveryFolder()); }
+  std::string named_name;
 };
 
 TEST_F(RecoveryTest, ModifiedTextsArePutAsideWithTheirNamesAndComeBackModified) {
@@ -45,7 +47,7 @@ TEST_F(RecoveryTest, ModifiedTextsArePutAsideWithTheirNamesAndComeBackModified) 
   TFileWindow* untitled = nullptr;
   for (int i = 0; i < 2; ++i) (window(i)->FileName.empty() ? untitled : named) = window(i);
   ASSERT_TRUE(named && untitled);
-  EXPECT_EQ(named->FullFileName(), dir.Path("named.txt"));
+  EXPECT_EQ(named->FullFileName(), named_name);
   EXPECT_EQ(named->Memo->Text(), "old\r\nmine\r\n\x01\xff");
   EXPECT_TRUE(named->Memo->Modified());
   EXPECT_EQ(untitled->Memo->Text(), "draft");
@@ -77,6 +79,7 @@ TEST_F(RecoveryTest, ASecondEndRewritesTheSameFileAndNothingUnmodifiedIsKept) {
   Launch();
   ASSERT_NE(OpenWith("clean.txt", "c"), nullptr);
   ASSERT_NE(OpenWith("a.txt", "a"), nullptr);
+  const std::string a_name = active()->FullFileName();
   active()->Memo->ReplaceSel("1");
   app->EndSession();
   ASSERT_EQ(Files().size(), 1u);
@@ -89,7 +92,7 @@ TEST_F(RecoveryTest, ASecondEndRewritesTheSameFileAndNothingUnmodifiedIsKept) {
   const std::vector<std::string> files = Files();
   ASSERT_EQ(files.size(), 1u);
   const std::string bytes = platform::Files().ReadFile(RecoveryFolder() + "/" + files[0]);
-  EXPECT_EQ(bytes, RecoveryHeader(dir.Path("a.txt")) + "21a");
+  EXPECT_EQ(bytes, RecoveryHeader(a_name) + "21a");
 }
 
 TEST(RecoveryFileTest, ForeignOrDamagedFilesAreNotTaken) {

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -311,9 +310,17 @@ bool QtBackend::ExecutePrintDialog(PrintDialog& model) {
 }
 
 bool QtBackend::ExecutePrinterSetup(CommonDialog& model) {
-  QPageSetupDialog dialog(&Printer(), DialogParent());
-  if (model.help_context) AddHelpButton(dialog.findChild<QDialogButtonBox*>(), model.help_context);
-  return dialog.exec() == QDialog::Accepted;
+  // The printer and its paper are chosen here and kept for the jobs that follow; nothing is printed.
+  QPrinter& printer = Printer();
+  QPrintDialog dialog(&printer, DialogParent());
+  dialog.setWindowTitle(QStringLiteral("Print Setup"));
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+  auto* box = dialog.findChild<QDialogButtonBox*>();
+  if (box && box->button(QDialogButtonBox::Ok)) box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  if (model.help_context) AddHelpButton(box, model.help_context);
+  const bool confirmed = dialog.exec() == QDialog::Accepted;
+  printer.setCopyCount(1);
+  return confirmed;
 }
 
 }  // namespace penna::platform::qt

@@ -33,19 +33,7 @@ namespace {
 using testing_qt::PressKey;
 using testing_qt::TestApp;
 
-// Runs step on the modal window as soon as it is up (polling, as the window shows inside exec()).
-void WhenModal(std::function<void(QWidget*)> step) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, step] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    step(modal);
-  });
-  timer->start();
-}
+using testing_qt::WhenModal;
 
 using QtDialogsTest = testing_qt::QtFixture;
 

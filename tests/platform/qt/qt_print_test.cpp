@@ -1,7 +1,15 @@
 // Printing through Qt's print support into a PDF file, read back with the poppler tools.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -169,6 +177,70 @@ TEST_F(QtPrintTest, WithoutAPrinterOrAFileTheJobDoesNotStart) {
   backend->Printer().setOutputFileName(QString());
   QtPrintDevice device(*backend);
   EXPECT_THROW(device.BeginJob(), PrinterError);
+}
+
+// The names of the print dialog's child widgets of a kind, for finding the user's controls.
+template <class W>
+W* Named(QWidget* dialog, const char* name) {
+  return dialog->findChild<W*>(QString::fromLatin1(name));
+}
+
+TEST_F(QtPrintTest, ThePrintDialogOffersTheSelectionAndHandsBackRangeAndCopies) {
+  PrintDialog model("DlgFilePrint");
+  model.allow_selection = true;
+  model.show_help = true;
+  model.help_context = 40;
+  bool has_help = false, selection_enabled = false;
+  testing_qt::WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QPrintDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    if (auto* box = dialog->findChild<QDialogButtonBox*>()) has_help = box->button(QDialogButtonBox::Help) != nullptr;
+    auto* selection = Named<QRadioButton>(dialog, "printSelection");
+    auto* copies = Named<QSpinBox>(dialog, "copies");
+    ASSERT_NE(selection, nullptr);
+    ASSERT_NE(copies, nullptr);
+    selection_enabled = selection->isEnabled();
+    EXPECT_EQ(copies->value(), 1);
+    selection->setChecked(true);
+    copies->setValue(3);
+    dialog->accept();
+  });
+  EXPECT_TRUE(backend->Execute(model));
+  EXPECT_TRUE(has_help);
+  EXPECT_TRUE(selection_enabled);
+  EXPECT_EQ(model.print_range, PrintRange::Selection);
+  EXPECT_EQ(model.copies, 3);
+  EXPECT_EQ(backend->Printer().copyCount(), 1);  // each copy is printed by the program
+}
+
+TEST_F(QtPrintTest, PrintSetupChoosesThePrinterForLaterJobsAndPrintsNothing) {
+  PrinterSetupDialog model("DlgPrintSetup");
+  model.help_context = 40;
+  const QString pdf = files.filePath(QStringLiteral("setup.pdf"));
+  QString title, ok_text;
+  testing_qt::WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QPrintDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    title = dialog->windowTitle();
+    if (auto* box = dialog->findChild<QDialogButtonBox*>()) ok_text = box->button(QDialogButtonBox::Ok)->text();
+    // The user picks "Print to File (PDF)" and names the file.
+    auto* printers = Named<QComboBox>(dialog, "printers");
+    ASSERT_NE(printers, nullptr);
+    const int to_file = printers->findText(QStringLiteral("Print to File (PDF)"));
+    ASSERT_GE(to_file, 0);
+    printers->setCurrentIndex(to_file);
+    auto* name = Named<QLineEdit>(dialog, "filename");
+    ASSERT_NE(name, nullptr);
+    name->setText(pdf);
+    dialog->accept();
+  });
+  EXPECT_TRUE(backend->Execute(model));
+  EXPECT_EQ(title, QStringLiteral("Print Setup"));
+  EXPECT_EQ(ok_text, QStringLiteral("OK"));
+  EXPECT_FALSE(QFile::exists(pdf));
+  w->Memo->LoadText("after setup");
+  w->FilePrintBtnClick();
+  EXPECT_EQ(Text(pdf.toStdString()), "after setup\n\f");
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "platform/application.h"
@@ -43,6 +45,20 @@ inline void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers mods = 
   QKeyEvent release(QEvent::KeyRelease, key, mods, text);
   release.setTimestamp(timestamp);
   QApplication::sendEvent(widget, &release);
+}
+
+// Runs step on the modal window as soon as it is up (polling, as the window shows inside exec()).
+inline void WhenModal(std::function<void(QWidget*)> step) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, step] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    step(modal);
+  });
+  timer->start();
 }
 
 // Runs the event loop for a while.

@@ -8,6 +8,7 @@
 
 #include "app/dialogs_registry.h"
 #include "search/search_fixture.h"
+#include "util/build_variant.h"
 
 namespace penna {
 namespace {
@@ -114,6 +115,18 @@ TEST_F(FindDialogTest, OkStoresTheOptionsSearchesAndPutsTheTextOnTopOfTheHistory
   EXPECT_EQ(sel(), 0);
   frame().FindAgainClick();
   EXPECT_EQ(sel(), 8);
+  ExpectScriptDone();
+}
+
+TEST_F(FindDialogTest, TheHistoryComparesAsTheBuildDoes) {
+  Load("caf\xe9");
+  o->FindHistory.Items = {"x", "CAF\xc9"};
+  AnswerFind([](TFindDialog& d) { d.TxtFind->Type("caf\xe9"); });
+  frame().FindClick();
+  // Accented letters fold in the 32-bit build only; a-z fold in both.
+  if (kSixteenBit) EXPECT_EQ(o->FindHistory.Items, (std::vector<std::string>{"caf\xe9", "x", "CAF\xc9"}));
+  else EXPECT_EQ(o->FindHistory.Items, (std::vector<std::string>{"CAF\xc9", "x"}));
+  EXPECT_EQ(sel(), 0);
   ExpectScriptDone();
 }
 

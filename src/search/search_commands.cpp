@@ -1,4 +1,6 @@
 // Search and replace in an edit window: FindNext, its two directions, the replace loop, and the Find, Replace and Search Again commands.
+#include <optional>
+
 #include "app/busy_scope.h"
 #include "app/dialogs_registry.h"
 #include "app/main_window.h"
@@ -15,6 +17,21 @@ using Pos = platform::Memo::Pos;
 
 namespace {
 
+// Set while a replace loop runs its passes without questions inside one busy scope of its own, so
+// that the passes do not each put the cursor and the status line back and forth.
+bool in_busy_stretch = false;
+
+class BusyStretch {
+ public:
+  explicit BusyStretch(TMainWindow& frame) : busy_(frame, "Searching...") { in_busy_stretch = true; }
+  ~BusyStretch() { in_busy_stretch = false; }
+  BusyStretch(const BusyStretch&) = delete;
+  BusyStretch& operator=(const BusyStretch&) = delete;
+
+ private:
+  BusyScope busy_;
+};
+
 bool RunSearch(TFileWindow& window, bool backward) {
   const T_SearchOptions& options = *SearchOptions;
   if (options.FindText.empty()) return false;
@@ -23,7 +40,8 @@ bool RunSearch(TFileWindow& window, bool backward) {
   const bool from_origin = options.FromOrigin && options.Origin == T_SearchOptions::kOriginEntireText;
   Pos found = -1;
   {
-    BusyScope busy(window.frame(), "Searching...");
+    std::optional<BusyScope> busy;
+    if (!in_busy_stretch) busy.emplace(window.frame(), "Searching...");
     if (backward) {
       found = FindBackward(memo, pattern, from_origin ? memo.TextLength() : memo.SelStart());
     } else {
@@ -65,6 +83,8 @@ void TFileWindow::ReplaceOccurrences() {
   const unsigned buttons =
       platform::kButtonYes | platform::kButtonNo | platform::kButtonCancel | (all ? platform::kButtonAll : 0u);
   bool go = true;
+  // Once no more questions come, the passes run as one busy stretch.
+  std::optional<BusyStretch> unasked;
   while (go && FindNext()) {
     bool replace = true;
     if (ask) {
@@ -83,6 +103,7 @@ void TFileWindow::ReplaceOccurrences() {
         // Full: say so instead of skipping this and every further occurrence without a word.
         options.FromOrigin = false;
         options.ReportNotFound = false;
+        unasked.reset();
         App().MessageBox(platform::MessageKind::Error, Memo->CapacityMessage(), platform::kButtonOk);
         return;
       }
@@ -90,6 +111,7 @@ void TFileWindow::ReplaceOccurrences() {
     }
     options.FromOrigin = false;
     options.ReportNotFound = false;
+    if (!ask && go && !unasked) unasked.emplace(frame_);
   }
 }
 

@@ -161,7 +161,7 @@ void MemoView::MemoTextChanging(std::int32_t pos, std::int32_t removed) {
 
 void MemoView::MemoTextChanged(std::int32_t pos, std::int32_t removed, std::int32_t inserted) {
   UpdateScrollBars();
-  viewport()->update();
+  RepaintAll();
   if (QAccessible::isActive()) {
     if (removed > 0) {
       QAccessibleTextRemoveEvent event(this, pos, removing_);
@@ -178,6 +178,12 @@ void MemoView::MemoTextChanged(std::int32_t pos, std::int32_t removed, std::int3
 void MemoView::MemoSelectionChanged(bool scroll_to_caret) {
   if (scroll_to_caret) EnsureCaretVisible();
   RestartBlink();
+  RepaintAll();
+}
+
+void MemoView::RepaintAll() {
+  if (repaint_pending_ && viewport()->isVisible()) return;
+  repaint_pending_ = true;
   viewport()->update();
   if (QAccessible::isActive()) {
     if (memo_.SelLength() > 0) {
@@ -275,6 +281,7 @@ const QPixmap& MemoView::SymbolPixmap(unsigned char byte, bool selected, const Q
 }
 
 void MemoView::paintEvent(QPaintEvent*) {
+  repaint_pending_ = false;
   QPainter painter(viewport());
   // Active colours always, so the text looks the same while the window is inactive.
   const QPalette& pal = palette();

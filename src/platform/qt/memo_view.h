@@ -86,6 +86,10 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   bool caret_on_ = true;
   bool shown_wrap_ = false;  // the wrap state the view last laid out
   bool dragging_ = false;
+  // A whole repaint is asked for and not yet done: a run of changes between two paints (each
+  // pass of a Replace All) asks the window system once.
+  bool repaint_pending_ = false;
+  void RepaintAll();
   QTimer blink_;
   QTimer rewrap_;  // a large text rewraps once the window stops changing size
   QTimer drag_scroll_;

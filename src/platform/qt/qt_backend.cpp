@@ -27,6 +27,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/help_file.h"
@@ -98,6 +99,7 @@ QtBackend::~QtBackend() {
 }
 
 void QtBackend::RunIdle() {
+  RestoreCursorNow();
   if (in_idle_ || !HasApp()) return;
   in_idle_ = true;
   ++idle_runs_;
@@ -321,6 +323,7 @@ void QtBackend::DestroyForm(Form& form) {
 }
 
 ModalResult QtBackend::ShowModal(Form& form) {
+  RestoreCursorNow();
   FocusKeeper keeper;
   FormPeer* peer = EnsureFormPeer(form);
   DialogWindow* dialog = peer->dialog_window();
@@ -390,10 +393,25 @@ void QtBackend::SetCursor(Cursor cursor) {
   if (cursor == Cursor::HourGlass) {
     if (!cursor_overridden_) QApplication::setOverrideCursor(Qt::WaitCursor);
     cursor_overridden_ = true;
-  } else {
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    cursor_overridden_ = false;
+    cursor_restore_pending_ = false;
+  } else if (cursor_overridden_) {
+    cursor_restore_pending_ = true;
+    // At the next turn of the event loop at the latest, also when it does not go idle.
+    if (!cursor_restore_scheduled_) {
+      cursor_restore_scheduled_ = true;
+      QTimer::singleShot(0, filter_.get(), [this] {
+        cursor_restore_scheduled_ = false;
+        RestoreCursorNow();
+      });
+    }
   }
+}
+
+void QtBackend::RestoreCursorNow() {
+  if (!cursor_restore_pending_) return;
+  cursor_restore_pending_ = false;
+  cursor_overridden_ = false;
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
 void QtBackend::Beep() { QApplication::beep(); }

@@ -107,6 +107,11 @@ class QtBackend : public Backend {
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QtPrintDevice> print_device_;
   bool cursor_overridden_ = false;
+  // The normal cursor is put back when the program next waits: a run of short busy passes (each
+  // pass of a Replace All) then costs the window system one change each way, not one per pass.
+  bool cursor_restore_pending_ = false;
+  bool cursor_restore_scheduled_ = false;
+  void RestoreCursorNow();
   // The key press that follows a shortcut taken at its override event.
   struct Swallow {
     int key = 0;

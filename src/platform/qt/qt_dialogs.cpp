@@ -24,6 +24,7 @@
 namespace penna::platform::qt {
 
 ModalResult QtBackend::MessageBox(const MessageBoxRequest& request) {
+  RestoreCursorNow();
   FocusKeeper keeper;
   QMessageBox box(DialogParent());
   box.setWindowTitle(HasApp() ? ToQString(App().title) : QString());
@@ -60,6 +61,7 @@ ModalResult QtBackend::MessageBox(const MessageBoxRequest& request) {
 }
 
 bool QtBackend::Execute(CommonDialog& dialog) {
+  RestoreCursorNow();
   FocusKeeper keeper;
   switch (dialog.kind()) {
     case DialogKind::Open:

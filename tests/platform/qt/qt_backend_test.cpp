@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -559,6 +560,22 @@ TEST_F(QtBackendTest, AHelpFileThatIsNowhereIsReportedAndOpensNoWindow) {
   EXPECT_TRUE(said.contains(QStringLiteral("PENNA.HLP"))) << said.toStdString();
   EXPECT_EQ(backend->help_viewer(), nullptr);
   app->HelpQuit();  // nothing to close
+}
+
+TEST_F(QtBackendTest, TheNormalCursorComesBackWhenTheProgramNextWaitsNotAtEveryBusyPass) {
+  ShowFrame();
+  for (int pass = 0; pass < 3; ++pass) {
+    app->SetCursor(Cursor::HourGlass);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    app->SetCursor(Cursor::Default);
+  }
+  EXPECT_EQ(app->cursor(), Cursor::Default);
+  EXPECT_NE(QApplication::overrideCursor(), nullptr) << "put back only when the program waits";
+  QEventLoop wait;
+  QTimer::singleShot(20, &wait, &QEventLoop::quit);
+  wait.exec();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

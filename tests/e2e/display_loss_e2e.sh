@@ -1,9 +1,26 @@
 #!/usr/bin/env bash
-# When the display goes away, the unsaved text is put aside before the program ends.
+# When a hang-up signal comes or the display goes away, the unsaved text is put aside before the program ends.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 STATE="$HOME/.local/state/penna"
+
+# SIGHUP, as when the terminal that started the editor closes.
+printf 'hup\n' >h.txt
+start_penna h.txt
+wait_for_title "^Penna - \[$E2E_WORK/h.txt\]$"
+type_text H
+sleep 0.3
+kill -HUP "$PENNA_PID"
+wait_for_exit 10
+[[ "$PENNA_STATUS" -eq 0 ]] || fail "the editor ended with status $PENNA_STATUS after SIGHUP"
+files=("$STATE"/*.recovery)
+[[ -f "${files[0]}" && ${#files[@]} -eq 1 ]] || fail "expected one recovery file in $STATE after SIGHUP"
+name="$E2E_WORK/h.txt"
+check_file_equals "${files[0]}" "penna-recovery 1\n${#name}\n$name\nHhup\r\n"
+rm "${files[0]}"
+
+# The display server goes away.
 printf 'one\n' >a.txt
 start_penna a.txt
 wait_for_title "^Penna - \[$E2E_WORK/a.txt\]$"

@@ -15,6 +15,7 @@ expected=(
   share/metainfo/org.penna.Penna.metainfo.xml
   share/icons/hicolor/scalable/apps/penna.svg
   share/man/man1/penna.1 share/man/man1/penna16.1
+  share/penna/PENNA.HLP
 )
 for size in 16 22 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/penna.png"); done
 for f in "${expected[@]}"; do [ -s "$prefix/$f" ] || fail "missing $f"; done

@@ -76,7 +76,7 @@ bool TFileWindow::SaveToDisk() {
   if (frame_.Backup) backup = BackupFileName;
   // The one place the saved bytes come from.
   platform::SaveFile(platform::Files(), full, backup, [this](const platform::FileSystem::ChunkSink& sink) {
-    Memo->ForEachTextChunk(sink);
+    Memo->ForEachFileChunk(sink);  // in the line-break style the file had
   });
   Memo->SetModified(false);
   RememberDiskState();

@@ -54,6 +54,12 @@ void Memo::ForEachTextChunk(const std::function<void(std::string_view)>& chunk) 
   if (!buffer.empty()) chunk(buffer);
 }
 
+void Memo::ForEachFileChunk(const std::function<void(std::string_view)>& chunk) const {
+  LineBreakWriter writer(line_breaks_, chunk);
+  ForEachTextChunk([&writer](std::string_view piece) { writer.Put(piece); });
+  writer.Finish();
+}
+
 Memo::Pos Memo::LineCount() const {
   const auto length = text_.Length();
   if (length == 0) return 0;
@@ -132,6 +138,7 @@ std::string Memo::SelText() const { return text_.Substr(SelStart(), SelLength())
 void Memo::Change(Pos p, Pos n, std::string_view s) {
   for (MemoObserver* o : observers_) o->MemoTextChanging(p, n);
   text_.Replace(p, n, s);
+  CheckUtf8After(p, static_cast<Pos>(s.size()));
   modified_ = true;
   for (MemoObserver* o : observers_) o->MemoTextChanged(p, n, static_cast<Pos>(s.size()));
 }
@@ -363,10 +370,36 @@ void Memo::TextReplaced(MemoText&& text) {
   for (MemoObserver* o : observers_) o->MemoSelectionChanged(true);
 }
 
+void Memo::CheckUtf8After(Pos p, Pos inserted) {
+  constexpr Pos kRescanLimit = 1 << 20;
+  if (!utf8_) {
+    // Only a small text is checked again as a whole; a large one stays as it was judged.
+    if (TextLength() <= kRescanLimit) utf8_ = IsValidUtf8(Text());
+    return;
+  }
+  // The text was valid, so only the sequences that the changed place cuts through can be broken:
+  // from the lead byte at or before p to the end of the sequence the inserted bytes run into.
+  auto continuation = [this](Pos q) { return (static_cast<unsigned char>(text_.At(q)) & 0xC0) == 0x80; };
+  const Pos length = TextLength();
+  Pos from = std::min(p, length);
+  if (from == length && from > 0) --from;  // an edit at the end: the sequence of the last byte
+  while (from > 0 && from > p - 4 && continuation(from)) --from;
+  Pos to = p + inserted;
+  while (to < length && to - (p + inserted) < 4 && continuation(to)) ++to;
+  utf8_ = IsValidUtf8(text_.Substr(from, to - from));
+}
+
+void Memo::Loaded(MemoText::Builder& builder) {
+  MemoText text = builder.Finish();
+  line_breaks_ = builder.Breaks().Style();
+  utf8_ = builder.ValidUtf8();
+  TextReplaced(std::move(text));
+}
+
 void Memo::LoadText(std::string_view text) {
   MemoText::Builder builder(capacity_, CapacityMessage());
   builder.AppendNormalized(text);
-  TextReplaced(builder.Finish());
+  Loaded(builder);
 }
 
 void Memo::LoadFile(const std::string& name) {
@@ -375,10 +408,14 @@ void Memo::LoadFile(const std::string& name) {
   if (files.FileSize(name) > static_cast<std::size_t>(capacity_)) throw MemoCapacityError(CapacityMessage());
   MemoText::Builder builder(capacity_, CapacityMessage());
   files.ReadChunks(name, [&builder](std::string_view chunk) { builder.AppendNormalized(chunk); });
-  TextReplaced(builder.Finish());
+  Loaded(builder);
 }
 
-void Memo::Clear() { TextReplaced(MemoText()); }
+void Memo::Clear() {
+  line_breaks_ = LineBreakStyle::CrLf;
+  utf8_ = true;
+  TextReplaced(MemoText());
+}
 
 void Memo::AddObserver(MemoObserver* observer) { observers_.push_back(observer); }
 

@@ -59,6 +59,13 @@ class Memo : public Control {
   std::string Text() const;
   // The whole text handed out in pieces of up to 1 MiB, for writing without a copy of it all.
   void ForEachTextChunk(const std::function<void(std::string_view)>& chunk) const;
+  // The same as the file keeps it: every CR LF pair in the line-break style the file had.
+  void ForEachFileChunk(const std::function<void(std::string_view)>& chunk) const;
+  // The line-break style noted when the text was loaded (CR LF for new and empty texts).
+  LineBreakStyle LineBreaks() const { return line_breaks_; }
+  void SetLineBreaks(LineBreakStyle style) { line_breaks_ = style; }
+  // Whether the text's bytes are valid UTF-8: noted at load, kept up to date by every change.
+  bool Utf8() const { return utf8_; }
   // The pieces of [p, p + n) read in place, in order: fn(const char* data, std::size_t size)
   // returns false to stop. For scans that must not copy the text or a line of it.
   template <class F>
@@ -122,7 +129,8 @@ class Memo : public Control {
   platform::Color Color() const { return color_; }
   void SetColor(platform::Color color);
 
-  // Replaces the whole text, every line break made CR LF; the caret goes to the start.
+  // Replaces the whole text, every line break made CR LF, noting the break style and UTF-8
+  // validity it had; the caret goes to the start.
   void LoadText(std::string_view text);          // throws MemoCapacityError
   void LoadFile(const std::string& name);        // throws MemoCapacityError, FileError
   void Clear();
@@ -186,6 +194,8 @@ class Memo : public Control {
   bool TypeText(std::string_view s);
   void Select(Pos anchor, Pos caret, bool scroll);
   void TextReplaced(MemoText&& text);
+  void Loaded(MemoText::Builder& builder);
+  void CheckUtf8After(Pos p, Pos inserted);
   void ApplyWrap();
   Pos CaretEnd(Pos line) const;  // where End puts the caret on display line `line`
   Pos WordLeft(Pos p) const;
@@ -193,6 +203,8 @@ class Memo : public Control {
   void NotifyDisplay();
 
   MemoText text_;
+  LineBreakStyle line_breaks_ = LineBreakStyle::CrLf;
+  bool utf8_ = true;
   Pos anchor_ = 0;
   Pos caret_ = 0;
   std::int64_t goal_x_ = -1;  // kept across vertical moves

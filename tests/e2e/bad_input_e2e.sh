@@ -19,7 +19,7 @@ screenshot two-windows
 type_text X
 keys F2
 wait_for_file ./-reverse.bak
-check_file_equals ./-reverse 'Xtwo\r\n'
+check_file_equals ./-reverse 'Xtwo\n'
 check_file_equals ./-platform 'one\n'
 keys alt+x
 wait_for_exit 10

@@ -12,7 +12,7 @@ screenshot edited
 keys F2
 wait_for_file notes.bak
 check_file_equals notes.bak 'hello\nworld\n'
-check_file_equals notes.txt 'Xhello\r\nworld\r\n'
+check_file_equals notes.txt 'Xhello\nworld\n'
 
 type_text Y
 keys alt+x
@@ -21,5 +21,5 @@ screenshot exit-question
 keys Return
 wait_for_exit 10
 [[ "$PENNA_STATUS" -eq 0 ]] || fail "the editor ended with status $PENNA_STATUS"
-check_file_equals notes.txt 'XYhello\r\nworld\r\n'
-check_file_equals notes.bak 'Xhello\r\nworld\r\n'
+check_file_equals notes.txt 'XYhello\nworld\n'
+check_file_equals notes.bak 'Xhello\nworld\n'

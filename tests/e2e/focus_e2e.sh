@@ -41,8 +41,8 @@ keys F2
 keys F6
 keys F2
 wait_for_file three.txt
-check_file_equals three.txt 'ACDEFthree\r\n'
-check_file_equals two.txt 'Btwo\r\n'
+check_file_equals three.txt 'ACDEFthree\n'
+check_file_equals two.txt 'Btwo\n'
 check_file_equals one.txt 'one\n'
 
 keys alt+f

@@ -37,7 +37,7 @@ rm "$DISK/filler"
 wait_for_title "^Penna - \[$DISK/notes.txt\]$"
 keys F2
 wait_for_file "$DISK/notes.bak"
-check_file_equals "$DISK/notes.txt" 'Xhello\r\n'
+check_file_equals "$DISK/notes.txt" 'Xhello\n'
 check_file_equals "$DISK/notes.bak" 'hello\n'
 keys alt+x
 wait_for_exit 10

@@ -33,7 +33,7 @@ keys Left ctrl+n
 type_text W
 keys F2
 wait_for_file code.bak
-check_file_equals code.txt 'fW(a(b)c)Yz\r\nline 2\r\nline 3\r\nXline 4\r\nline 5\r\n'
+check_file_equals code.txt 'fW(a(b)c)Yz\nline 2\nline 3\nXline 4\nline 5\n'
 
 # A double click on the position panel, at the left end of the status bar, opens the dialog; Escape cancels it.
 eval "$(xdotool getwindowgeometry --shell "$frame")"

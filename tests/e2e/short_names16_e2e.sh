@@ -53,7 +53,7 @@ type_text X
 keys F2
 wait_for_file LONGFILE.BAK
 check_file_equals LONGFILE.BAK 'first line\nsecond line\n'
-check_file_equals longfilename.text 'Xfirst line\r\nsecond line\r\n'
+check_file_equals longfilename.text 'Xfirst line\nsecond line\n'
 [[ ! -e LONGFILE.TEX ]] || fail "the save made a new file instead of writing longfilename.text"
 keys alt+x
 wait_for_exit 10

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "support/faulty_file_system.h"
 #include "support/penna_fixture.h"
@@ -35,23 +37,53 @@ class FileIoTest : public PennaTest {
   }
 };
 
-TEST_F(FileIoTest, LineBreaksAreWrittenBackAsCrLfAndTheLastLineKeepsItsEnding) {
-  struct Case {
-    const char* file;
-    const char* saved;
-  } cases[] = {
-      {"a\nb\n", "a\r\nb\r\n"},      {"a\rb\r", "a\r\nb\r\n"},   {"a\r\nb", "a\r\nb"},
-      {"a\n\r\nb\r", "a\r\n\r\nb\r\n"}, {"", ""},                  {"last", "last"},
+TEST_F(FileIoTest, AnUnchangedFileIsSavedByteForByteInItsOwnLineBreaks) {
+  const std::string nul("a\0b", 3);
+  const std::string utf8 = "Gr\xc3\xbc\xc3\x9f" "e \xe4\xb8\xad\xf0\x9f\x99\x82";
+  const std::string cp1252 = "caf\xe9 \x80 \x81";
+  const std::vector<std::string> exact = {
+      "a\nb\n", "a\nb", "a\rb\r", "a\rb", "a\r\nb\r\n", "a\r\nb", "", "last", "\n", "\r", "\r\n", "\n\n\n",
+      nul + "\n" + nul, nul + "\r" + nul + "\r", utf8 + "\n" + utf8, cp1252 + "\r\n" + cp1252,
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(RoundTrip(c.file), c.saved) << "file: " << testing::PrintToString(std::string(c.file));
+  for (const std::string& file : exact) {
+    EXPECT_EQ(RoundTrip(file), file) << "file: " << testing::PrintToString(file);
     frame().WinCloseClick();
   }
+  // A file that mixes its breaks is written with CR LF throughout, as a new text is.
+  EXPECT_EQ(RoundTrip("a\n\r\nb\rc"), "a\r\n\r\nb\r\nc");
+  frame().WinCloseClick();
+  EXPECT_EQ(RoundTrip("a\nb\rc\n"), "a\r\nb\r\nc\r\n");
 }
 
-TEST_F(FileIoTest, NulBytesAreKept) {
-  // Saving must not lose the part behind a NUL byte.
-  EXPECT_EQ(RoundTrip(std::string("ab\0cd\n", 6)), std::string("ab\0cd\r\n", 7));
+TEST_F(FileIoTest, OneCharacterTypedChangesOnlyThatInTheSavedFile) {
+  struct Case {
+    std::string file;
+    int at;  // in the control, where every break is two positions
+    std::string saved;
+  };
+  const std::vector<Case> cases = {
+      {"ab\ncd\n", 5, "ab\ncXd\n"},
+      {"ab\rcd\r", 5, "ab\rcXd\r"},
+      {"ab\r\ncd", 5, "ab\r\ncXd"},
+      {"\xc3\xbc\ncd", 5, "\xc3\xbc\ncXd"},
+      {std::string("a\0\nb", 4), 4, std::string("a\0\nXb", 5)},
+  };
+  for (const Case& c : cases) {
+    TFileWindow* w = OpenWith("t.txt", c.file);
+    ASSERT_NE(w, nullptr);
+    w->Memo->SetSelStart(c.at);
+    w->Memo->TypeChar('X');
+    ASSERT_TRUE(w->Save());
+    EXPECT_EQ(dir.Read("t.txt"), c.saved) << testing::PrintToString(c.file);
+    frame().WinCloseClick();
+  }
+  // Enter typed into an LF file adds an LF.
+  TFileWindow* w = OpenWith("t.txt", "ab\n");
+  ASSERT_NE(w, nullptr);
+  w->Memo->SetSelStart(1);
+  w->Memo->TypeEnter();
+  ASSERT_TRUE(w->Save());
+  EXPECT_EQ(dir.Read("t.txt"), "a\nb\n");
 }
 
 TEST_F(FileIoTest, LoadingSetsNameCaptionCaretAndClearsModified) {

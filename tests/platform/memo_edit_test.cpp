@@ -157,5 +157,53 @@ TEST_F(MemoEditTest, DoubleClickSelectsAWordOrARunOfBlanks) {
   EXPECT_EQ(memo_.SelText(), "two");
 }
 
+TEST_F(MemoEditTest, Utf8ValidityFollowsEveryChange) {
+  struct Case {
+    const char* text;
+    int at, remove;
+    std::string insert;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"ab", 1, 0, "\xc3\xbc", true},             // a whole character
+      {"ab", 1, 0, "\xc3", false},                // half of one
+      {"\xc3\xbc", 1, 0, "x", false},             // into the middle of one
+      {"\xc3\xbc", 1, 1, "", false},              // its second byte taken away at the end
+      {"\xc3\xbc" "b", 0, 2, "", true},           // all of it taken away
+      {"\xe2\x82\xac", 3, 0, "\xac", false},      // a stray continuation after a whole one
+      {"\xe2\x82", 2, 0, "\xac", true},           // (loaded invalid) the missing byte comes: a small text is checked again
+      {"caf\xe9", 3, 1, "\xc3\xa9", true},        // the one invalid byte replaced
+  };
+  for (const Case& c : cases) {
+    Load(c.text, c.at);
+    memo_.SetSelLength(c.remove);
+    memo_.ReplaceSel(c.insert);
+    EXPECT_EQ(memo_.Utf8(), c.valid) << testing::PrintToString(std::string(c.text)) << " at " << c.at;
+  }
+  Load("ab", 2);
+  EXPECT_TRUE(memo_.Utf8());
+  memo_.TypeChar('\xe9');
+  EXPECT_FALSE(memo_.Utf8());
+  memo_.Undo();
+  EXPECT_TRUE(memo_.Utf8());
+  memo_.Clear();
+  EXPECT_TRUE(memo_.Utf8());
+}
+
+TEST_F(MemoEditTest, LoadingNotesTheBreakStyleAndValidity) {
+  memo_.LoadText("a\nb\n");
+  EXPECT_EQ(memo_.LineBreaks(), LineBreakStyle::Lf);
+  EXPECT_TRUE(memo_.Utf8());
+  EXPECT_EQ(memo_.Text(), "a\r\nb\r\n");
+  std::string file;
+  memo_.ForEachFileChunk([&file](std::string_view piece) { file += piece; });
+  EXPECT_EQ(file, "a\nb\n");
+  memo_.LoadText("caf\xe9\r");
+  EXPECT_EQ(memo_.LineBreaks(), LineBreakStyle::Cr);
+  EXPECT_FALSE(memo_.Utf8());
+  memo_.Clear();
+  EXPECT_EQ(memo_.LineBreaks(), LineBreakStyle::CrLf);
+}
+
 }  // namespace
 }  // namespace penna::platform

@@ -82,9 +82,15 @@ void MemoText::Builder::PutBreak() {
 void MemoText::Builder::AppendNormalized(std::string_view chunk) {
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
+  utf8_.Feed(chunk);
   if (pending_cr_ && p < end) {
     pending_cr_ = false;
-    if (p < end && *p == '\n') ++p;  // the LF of a CR LF split between chunks
+    if (*p == '\n') {
+      ++p;  // the LF of a CR LF split between chunks
+      ++breaks_.crlf;
+    } else {
+      ++breaks_.lone_cr;
+    }
   }
   const char* cr = FindByte(p, end, '\r');
   const char* lf = FindByte(p, end, '\n');
@@ -115,17 +121,24 @@ void MemoText::Builder::AppendNormalized(std::string_view chunk) {
       if (brk + 1 == end) {
         pending_cr_ = true;
         p = end;
+      } else if (brk[1] == '\n') {
+        ++breaks_.crlf;
+        p = brk + 2;
       } else {
-        p = brk + (brk[1] == '\n' ? 2 : 1);
+        ++breaks_.lone_cr;
+        p = brk + 1;
       }
     } else {
+      ++breaks_.lone_lf;
       p = brk + 1;
     }
   }
 }
 
 void MemoText::Builder::AppendRaw(std::string_view bytes) {
+  if (pending_cr_) ++breaks_.lone_cr;
   pending_cr_ = false;
+  utf8_.Feed(bytes);
   Put(bytes.data(), bytes.size());
 }
 
@@ -139,6 +152,8 @@ void MemoText::Builder::TrimLast() {
 }
 
 MemoText MemoText::Builder::Finish() {
+  if (pending_cr_) ++breaks_.lone_cr;
+  pending_cr_ = false;
   TrimLast();
   CloseBlock();
   MemoText text;

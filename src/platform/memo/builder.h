@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/memo/block.h"
+#include "platform/memo/line_breaks.h"
 #include "platform/memo/text.h"
+#include "platform/memo/utf8.h"
 
 namespace penna::platform {
 
@@ -29,6 +31,10 @@ class MemoText::Builder {
   void AppendNormalized(std::string_view chunk);
   void AppendRaw(std::string_view bytes);
   MemoText Finish();
+  // What the bytes given so far held: the breaks AppendNormalized met (complete after Finish),
+  // and whether all of them are valid UTF-8.
+  const LineBreakCount& Breaks() const { return breaks_; }
+  bool ValidUtf8() const { return utf8_.Valid(); }
 
  private:
   friend class MemoText;
@@ -51,6 +57,8 @@ class MemoText::Builder {
   Pos length_ = 0;
   Pos line_start_ = 0;
   Pos max_line_ = 0;
+  LineBreakCount breaks_;
+  Utf8Validator utf8_;
 };
 
 }  // namespace penna::platform

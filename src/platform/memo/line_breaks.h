@@ -1,0 +1,38 @@
+// The line-break style a file had, and the writer that gives the control's CR LF pairs back in it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace penna::platform {
+
+// How a file ends its lines; the control itself always holds CR LF.
+enum class LineBreakStyle : std::uint8_t { CrLf, Lf, Cr };
+
+// Counts the breaks a loader meets, to name the file's style afterwards.
+struct LineBreakCount {
+  std::int64_t crlf = 0;
+  std::int64_t lone_cr = 0;
+  std::int64_t lone_lf = 0;
+  // LF when every break is a lone LF, CR when every one is a lone CR, CR LF otherwise (no break too).
+  LineBreakStyle Style() const;
+};
+
+// Turns the control's bytes into the file's: each CR LF pair becomes the style's break, across
+// pieces too; everything else, a lone CR or LF included, stays as it is.
+class LineBreakWriter {
+ public:
+  LineBreakWriter(LineBreakStyle style, std::function<void(std::string_view)> sink);
+  void Put(std::string_view bytes);
+  void Finish();  // a CR held back at the end of the last piece goes out
+
+ private:
+  LineBreakStyle style_;
+  std::function<void(std::string_view)> sink_;
+  std::string out_;
+  bool pending_cr_ = false;
+};
+
+}  // namespace penna::platform

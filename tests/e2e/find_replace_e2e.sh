@@ -21,7 +21,7 @@ wait_for_title "^Penna - \[$E2E_WORK/pets.txt\]$"
 type_text CAT
 keys F2
 wait_for_file pets.txt
-check_file_equals pets.txt 'a cat\r\nthe CAT sat\r\nno dog, a dog\r\n'
+check_file_equals pets.txt 'a cat\nthe CAT sat\nno dog, a dog\n'
 
 # A Find of "dog" over the entire text selects the first; F3 goes on to the second.
 keys ctrl+f
@@ -33,7 +33,7 @@ keys F3
 type_text pup
 keys F2
 sleep 0.5
-check_file_equals pets.txt 'a cat\r\nthe CAT sat\r\nno dog, a pup\r\n'
+check_file_equals pets.txt 'a cat\nthe CAT sat\nno dog, a pup\n'
 
 # Replace: "a" as a whole word by "one", all occurrences, over the entire text. "C&ase sensitive"
 # and "&All occurrences" share their letter, so Alt+A twice reaches the second and Space ticks it.
@@ -49,7 +49,7 @@ keys Return
 wait_for_title "^Penna - \[$E2E_WORK/pets.txt\]$"
 keys F2
 sleep 0.5
-check_file_equals pets.txt 'one cat\r\nthe CAT sat\r\nno dog, one pup\r\n'
+check_file_equals pets.txt 'one cat\nthe CAT sat\nno dog, one pup\n'
 screenshot after-replace
 
 keys alt+x

@@ -110,6 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // and broken at every edit.
   const std::string alphabet = "ab  \t\r\n\r\n.";
   std::vector<std::string> history{model.text};
+  // PENNA_FUZZ_TRACE=1 prints each step, to read a finding.
+  static const bool trace = std::getenv("PENNA_FUZZ_TRACE") != nullptr;
   while (!in.Empty()) {
     const Pos length = static_cast<Pos>(model.text.size());
     const std::uint8_t op = in.Byte() % 15;
@@ -244,6 +246,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     if (model.text != history.back()) history.push_back(model.text);
+    if (trace) {
+      std::string shown;
+      for (char c : model.text) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : c == '\t' ? std::string("\\t") : std::string(1, c);
+      std::fprintf(stderr, "op %d: \"%s\" sel %d,%d wrap %d width %d\n", op, shown.c_str(), model.anchor, model.caret, model.wrap, model.width);
+    }
     Check(memo, model);
   }
   return 0;

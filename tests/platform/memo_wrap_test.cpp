@@ -79,6 +79,32 @@ TEST_F(MemoWrapTest, LineOperationsWorkOnDisplayLines) {
   EXPECT_EQ(DisplayLines(memo_), (Lines{"aaaa bbbb cc", "dd"}));
 }
 
+TEST_F(MemoWrapTest, BackspaceAtTheEndRewrapsEveryLineItChanged) {
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<Memo::Pos> starts;  // after 0, once the last character is gone
+  };
+  const Case cases[] = {
+      // "ab" / "c" becomes one line: no empty display line stays behind at the end.
+      {"abc", 2, {}},
+      {"ab\tc", 2, {2}},
+      {"ab c", 2, {2}},
+      // The tab overflowed " \r" from 4, which broke after its blank, and made a line of its own:
+      // without it the line from 4 holds " \r" again, two lines before the deleted tab.
+      {" \n   \r\t", 4, {4}},
+  };
+  for (const Case& c : cases) {
+    Show("", c.width);
+    memo_.ReplaceSel(c.text);
+    memo_.TypeBackspace();
+    std::vector<Memo::Pos> starts;
+    for (Memo::Pos i = 1; i < memo_.ViewLineCount(); ++i) starts.push_back(memo_.LineStart(i));
+    EXPECT_EQ(starts, c.starts) << c.text;
+    EXPECT_EQ(memo_.LineStart(memo_.ViewLineCount()), -1) << c.text;
+  }
+}
+
 TEST_F(MemoWrapTest, EditsAndWidthChangesRewrap) {
   Show("aa bbb cccc", 8);
   EXPECT_EQ(DisplayLines(memo_), (Lines{"aa bbb ", "cccc"}));

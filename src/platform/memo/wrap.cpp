@@ -123,8 +123,11 @@ Pos MemoText::WrapNext(Pos x, bool* soft) const {
 
 void MemoText::Rewrap(Pos p, Pos end) {
   Pos line = StartsUpTo(p);
-  // The line before may take up the first word of an edited line.
-  if (line > 0 && StartIsSoft(line)) --line;
+  // The line before may take up the first word of an edited line. A line is measured up to the
+  // character that overflows it, which can be the first one of the next line but one, so an
+  // edit right at a soft start may also change the break of the line two before.
+  const bool at_start = line > 0 && StartAt(line) == p;
+  for (int back = at_start ? 2 : 1; back > 0 && line > 0 && StartIsSoft(line); --back) --line;
   const Pos from = line > 0 ? StartAt(line) : 0;
   std::vector<Pos> fresh;
   Pos x = from;
@@ -141,7 +144,8 @@ void MemoText::Rewrap(Pos p, Pos end) {
     if (soft) fresh.push_back(q);
     x = q;
   }
-  RemoveSoftBetween(from, stop);
+  // A soft start at the text's end is left over from a deleted tail: no display line begins there.
+  RemoveSoftBetween(from, stop == length_ ? length_ + 1 : stop);
   for (Pos q : fresh) InsertSoft(q);
 }
 

@@ -289,5 +289,6 @@ int main(int argc, char** argv) {
   }
   std::remove(small.c_str());
   std::remove(sed_out.c_str());
+  std::system(("rm -rf '" + settings + "'").c_str());
   return failures == 0 ? 0 : 1;
 }

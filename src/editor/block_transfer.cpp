@@ -48,7 +48,7 @@ bool TFileWindow::WriteSelection(const std::string& name) {
     });
   });
   platform::Clipboard& clipboard = TheClipboard();
-  if (!clipboard.HasText()) clipboard.SetText(Memo->SelText());
+  if (!clipboard.HasText()) clipboard.Put(Memo->SelText(), Memo->TextCharset());
   return true;
 }
 
@@ -83,12 +83,13 @@ bool TFileWindow::InsertFile(const std::string& name) {
     try {
       TmpText->LoadFile(name);  // a file that cannot be read goes on to the general error report
       std::string text = TmpText->Text();
+      const platform::Charset charset = TmpText->TextCharset();
       TmpText->Clear();
       if (text.empty()) {
         result = true;
       } else if (Memo->PasteText(text)) {
         platform::Clipboard& clipboard = TheClipboard();
-        if (!clipboard.HasText()) clipboard.SetText(text);
+        if (!clipboard.HasText()) clipboard.Put(text, charset);
         result = true;
       } else {
         failure = Memo->CapacityMessage();

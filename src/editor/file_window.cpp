@@ -59,6 +59,7 @@ TFileWindow::TFileWindow(TMainWindow& frame) : Form("FileWindow", platform::Form
   MnuPopup->OnPopup = [this] { MnuPopupClick(); };
   Memo->popup_menu = MnuPopup;
   Memo->OnKeyPress = [this](char key) { MemoKeyPress(key); };
+  Memo->OnPasteDropped = [this](std::size_t dropped) { PasteDropped(dropped); };
 
   // Work areas of block transfer: never shown, so they sit on no form.
   TmpClip = Make<platform::Memo>(nullptr, "TmpClip");
@@ -220,6 +221,12 @@ void TFileWindow::EditCutClick() { Memo->CutToClipboard(); }
 void TFileWindow::EditCopyClick() { Memo->CopyToClipboard(); }
 void TFileWindow::EditPasteClick() { Memo->PasteFromClipboard(); }
 void TFileWindow::EditSelectAllClick() { Memo->SelectAll(); }
+
+void TFileWindow::PasteDropped(std::size_t dropped) {
+  App().Beep();
+  frame_.ShowStatusMessage(std::to_string(dropped) + (dropped == 1 ? " character" : " characters") +
+                           " could not be pasted in Windows-1252, this text's character set");
+}
 
 void TFileWindow::EditDeleteClick() {
   if (Memo->SelLength() == 0) {

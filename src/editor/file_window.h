@@ -114,6 +114,8 @@ class TFileWindow : public platform::Form {
   void EditSelectAllClick();
   void EditChangeCaseClick();
   void MemoKeyPress(char key);
+  // A paste left out characters the text's character set lacks: a beep and a word in the status line.
+  void PasteDropped(std::size_t dropped);
   void DeleteCurrentLine();
   void InsertEmptyLine();
   // Go to Line: asks for a number and puts the caret at the start of that line.

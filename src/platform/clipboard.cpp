@@ -1,4 +1,4 @@
-// The process-wide clipboard accessor.
+// The process-wide clipboard accessor, and the bytes kept for pastes inside the program.
 #include "platform/clipboard.h"
 
 namespace penna::platform {
@@ -11,5 +11,24 @@ Clipboard* current_clipboard = nullptr;
 Clipboard& TheClipboard() { return current_clipboard ? *current_clipboard : default_clipboard; }
 
 void SetClipboard(Clipboard* clipboard) { current_clipboard = clipboard; }
+
+void Clipboard::Put(std::string_view bytes, Charset charset, Mode mode) {
+  Kept& kept = kept_[static_cast<int>(mode)];
+  kept.handed = ToPlatformText(bytes, charset);
+  kept.bytes.assign(bytes);
+  kept.charset = charset;
+  kept.valid = true;
+  if (mode == Mode::Clipboard) SetText(kept.handed);
+  else SetSelectionText(kept.handed);
+}
+
+ConvertedText Clipboard::Take(Charset charset, Mode mode) const {
+  if (!Has(mode)) return {};
+  const Kept& kept = kept_[static_cast<int>(mode)];
+  std::string text = mode == Mode::Clipboard ? Text() : SelectionText();
+  // Another program that took the clipboard since has put its own text there.
+  if (kept.valid && kept.charset == charset && text == kept.handed) return {kept.bytes, 0};
+  return FromPlatformText(text, charset);
+}
 
 }  // namespace penna::platform

@@ -1,17 +1,46 @@
-// The clipboard service: single-byte text in, single-byte text out.
+// The clipboard service and the primary selection: UTF-8 text with LF breaks, as other programs here keep it.
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "platform/charset.h"
 
 namespace penna::platform {
 
-// The system clipboard as the program sees it; the back end supplies the real one.
+// The system clipboard as the program sees it; the back end supplies the real one. Besides the
+// text it keeps the bytes this program put there, so a paste inside the program changes no byte.
 class Clipboard {
  public:
+  // The clipboard of Copy and Paste, or the primary selection that a mouse selection sets and a
+  // middle click pastes.
+  enum class Mode { Clipboard, Selection };
+
   virtual ~Clipboard() = default;
+  // UTF-8 text with LF line breaks.
   virtual bool HasText() const = 0;
   virtual std::string Text() const = 0;
   virtual void SetText(const std::string& text) = 0;
+  // The primary selection; a window system without one keeps nothing.
+  virtual bool HasSelectionText() const { return false; }
+  virtual std::string SelectionText() const { return {}; }
+  virtual void SetSelectionText(const std::string& /*text*/) {}
+
+  // Puts a text's bytes there as the platform's text, and keeps the bytes.
+  void Put(std::string_view bytes, Charset charset, Mode mode = Mode::Clipboard);
+  // What a paste into a text of that character set inserts: the kept bytes while the clipboard
+  // still holds what Put put there and the set is the same, otherwise its text converted.
+  ConvertedText Take(Charset charset, Mode mode = Mode::Clipboard) const;
+  bool Has(Mode mode) const { return mode == Mode::Clipboard ? HasText() : HasSelectionText(); }
+
+ private:
+  struct Kept {
+    std::string handed;  // the text other programs were given
+    std::string bytes;   // the text's own bytes
+    Charset charset = Charset::Windows1252;
+    bool valid = false;
+  };
+  Kept kept_[2];
 };
 
 // A clipboard kept in memory: the headless back end's, and the default until a back end installs its own.
@@ -27,10 +56,18 @@ class MemoryClipboard : public Clipboard {
     text_.clear();
     has_text_ = false;
   }
+  bool HasSelectionText() const override { return has_selection_; }
+  std::string SelectionText() const override { return selection_; }
+  void SetSelectionText(const std::string& text) override {
+    selection_ = text;
+    has_selection_ = true;
+  }
 
  private:
   std::string text_;
   bool has_text_ = false;
+  std::string selection_;
+  bool has_selection_ = false;
 };
 
 // The clipboard the program uses; a back end or a test installs its own (nullptr restores the default).

@@ -10,23 +10,6 @@
 
 namespace penna::platform {
 
-std::string NormalizeLineBreaks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r') {
-      out += "\r\n";
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else if (c == '\n') {
-      out += "\r\n";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 Memo::Memo(std::string name) : Control(std::move(name)) {}
 Memo::~Memo() = default;
 
@@ -172,8 +155,10 @@ void Memo::ClearSelection() {
   Select(start, start, true);
 }
 
+Charset Memo::TextCharset() const { return Charset::Windows1252; }
+
 void Memo::CopyToClipboard() {
-  if (SelLength() > 0) TheClipboard().SetText(SelText());
+  if (SelLength() > 0) TheClipboard().Put(SelText(), TextCharset());
 }
 
 void Memo::CutToClipboard() {
@@ -182,12 +167,28 @@ void Memo::CutToClipboard() {
   ClearSelection();
 }
 
-void Memo::PasteFromClipboard() {
-  if (read_only_) return;
-  Clipboard& clipboard = TheClipboard();
-  if (!clipboard.HasText()) return;
-  // Text from other programs may carry bare LF or CR breaks; this control's breaks are CR LF.
-  PasteText(NormalizeLineBreaks(clipboard.Text()));
+void Memo::CopyToPrimarySelection() {
+  if (SelLength() > 0) TheClipboard().Put(SelText(), TextCharset(), Clipboard::Mode::Selection);
+}
+
+void Memo::PasteFromClipboard() { PasteFrom(false); }
+
+bool Memo::PastePrimarySelectionAt(Pos p) {
+  if (read_only_ || !TheClipboard().HasSelectionText()) return false;
+  SetSelStart(p);
+  return PasteFrom(true);
+}
+
+bool Memo::PasteFrom(bool primary) {
+  if (read_only_) return false;
+  const Clipboard& clipboard = TheClipboard();
+  const auto mode = primary ? Clipboard::Mode::Selection : Clipboard::Mode::Clipboard;
+  if (!clipboard.Has(mode)) return false;
+  // Text from other programs comes with LF breaks and in any character; this control's breaks are CR LF.
+  const ConvertedText text = clipboard.Take(TextCharset(), mode);
+  const bool pasted = PasteText(text.bytes);
+  if (text.dropped > 0 && OnPasteDropped) OnPasteDropped(text.dropped);
+  return pasted;
 }
 
 bool Memo::PasteText(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/charset.h"
 #include "platform/control.h"
 #include "platform/font.h"
 #include "platform/memo_keys.h"
@@ -106,9 +107,18 @@ class Memo : public Control {
   // Not undoable; works in read-only mode. False (and nothing changed) beyond the capacity.
   bool ReplaceSel(std::string_view s);
   void ClearSelection();
+  // The clipboard takes the selection as text in the text's character set with LF breaks.
   void CutToClipboard();
   void CopyToClipboard();
   void PasteFromClipboard();
+  // The selection as the primary selection (what a view does when the mouse has selected).
+  void CopyToPrimarySelection();
+  // A middle click: the primary selection pasted at p. False when nothing changed.
+  bool PastePrimarySelectionAt(Pos p);
+  // Runs when a paste left out characters that the text's character set has no byte for.
+  std::function<void(std::size_t dropped)> OnPasteDropped;
+  // The character set the text is shown and exchanged in.
+  Charset TextCharset() const;
   // Puts text, line breaks as they are, in place of the selection as one undoable change.
   // False (and nothing changed) when read-only, empty or beyond the capacity.
   bool PasteText(std::string_view text);
@@ -192,6 +202,7 @@ class Memo : public Control {
   void Change(Pos p, Pos n, std::string_view s);
   void UndoableChange(Pos p, Pos n, std::string_view s, UndoKind kind);
   bool TypeText(std::string_view s);
+  bool PasteFrom(bool primary);
   void Select(Pos anchor, Pos caret, bool scroll);
   void TextReplaced(MemoText&& text);
   void Loaded(MemoText::Builder& builder);
@@ -222,8 +233,5 @@ class Memo : public Control {
   int page_lines_ = 20;
   std::vector<MemoObserver*> observers_;
 };
-
-// Every CR LF, lone CR and lone LF of text as CR LF.
-std::string NormalizeLineBreaks(std::string_view text);
 
 }  // namespace penna::platform

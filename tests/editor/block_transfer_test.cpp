@@ -100,7 +100,10 @@ TEST_F(BlockTransferTest, TheClipboardKeepsItsTextOrTakesTheBlockWhenItHadNone) 
   frame().EditCutToClick();
   EXPECT_EQ(dir.Read(Made("b.txt")), "alpha\r\n");
   EXPECT_TRUE(backend.clipboard().HasText());
-  EXPECT_EQ(backend.clipboard().Text(), "alpha\r\n");
+  // Other programs get LF breaks; a paste here gets the block's own bytes back.
+  EXPECT_EQ(backend.clipboard().Text(), "alpha\n");
+  w->EditPasteClick();
+  EXPECT_EQ(w->Memo->Text(), "alpha\r\nbeta");
   EXPECT_EQ(frame().FileHistory->Items, (std::vector<std::string>{Shown(dir.Path("b.txt")), Shown(dir.Path("a.txt"))}));
 }
 
@@ -187,7 +190,7 @@ TEST_F(BlockTransferTest, PasteFromLeavesTheClipboardsTextOrPutsTheFilesTextOnAn
   AnswerOpen("in.txt");
   frame().EditPasteFromClick();
   EXPECT_EQ(w->Memo->Text(), "file\r\nfile\r\n");
-  EXPECT_EQ(backend.clipboard().Text(), "file\r\n");
+  EXPECT_EQ(backend.clipboard().Text(), "file\n");
 }
 
 TEST_F(BlockTransferTest, PasteFromAnEmptyFileChangesNothing) {

@@ -118,5 +118,23 @@ TEST_F(EditingTest, OverwriteModeReplacesPrintableCharactersButNeverALineBreak) 
   EXPECT_EQ(w->Memo->Text(), "aXbc");
 }
 
+TEST_F(EditingTest, APasteThatLeavesOutCharactersBeepsAndSaysHowMany) {
+  Load("[]", 1);
+  backend.clipboard().SetText("\xD0\x9F\xD1\x80\xD0\xB8 caf\xC3\xA9");  // Cyrillic and a Latin word
+  w->EditPasteClick();
+  EXPECT_EQ(w->Memo->Text(), "[ caf\xE9]");
+  EXPECT_EQ(backend.beeps(), 1);
+  EXPECT_EQ(frame().PnlStatusMessage->caption, "3 characters could not be pasted in Windows-1252, this text's character set");
+  backend.clipboard().SetText("\xE4\xB8\xAD");
+  w->Memo->HandleKey(platform::Shortcut::Parse("Shift+Ins"));  // the control's own key says so too
+  EXPECT_EQ(frame().PnlStatusMessage->caption, "1 character could not be pasted in Windows-1252, this text's character set");
+  EXPECT_EQ(backend.beeps(), 2);
+  frame().ShowStatusMessage("");
+  backend.clipboard().SetText("plain");
+  w->EditPasteClick();
+  EXPECT_EQ(frame().PnlStatusMessage->caption, "");
+  EXPECT_EQ(backend.beeps(), 2);
+}
+
 }  // namespace
 }  // namespace penna

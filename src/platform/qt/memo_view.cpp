@@ -446,6 +446,11 @@ Memo::Pos MemoView::PositionAt(const QPoint& point) const {
 }
 
 void MemoView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) {
+    // As every program of this desktop: the primary selection goes in where the middle button is.
+    memo_.PastePrimarySelectionAt(PositionAt(event->position().toPoint()));
+    return;
+  }
   if (event->button() != Qt::LeftButton) return;
   const Memo::Pos p = PositionAt(event->position().toPoint());
   const bool extend = event->modifiers() & Qt::ShiftModifier;
@@ -460,14 +465,18 @@ void MemoView::mouseMoveEvent(QMouseEvent* event) {
   if (!viewport()->rect().contains(drag_point_) && !drag_scroll_.isActive()) drag_scroll_.start();
 }
 
-void MemoView::mouseReleaseEvent(QMouseEvent*) {
+void MemoView::mouseReleaseEvent(QMouseEvent* event) {
+  const bool selected = dragging_ && event->button() == Qt::LeftButton;
   dragging_ = false;
   drag_scroll_.stop();
+  // What the mouse selected becomes the primary selection once, not at every move of a drag.
+  if (selected) memo_.CopyToPrimarySelection();
 }
 
 void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   memo_.SelectWordAt(PositionAt(event->position().toPoint()));
+  memo_.CopyToPrimarySelection();
 }
 
 void MemoView::contextMenuEvent(QContextMenuEvent* event) { emit contextMenuRequested(event->globalPos()); }

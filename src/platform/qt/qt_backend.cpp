@@ -43,14 +43,32 @@ namespace penna::platform::qt {
 
 // ---- clipboard ----
 
-bool QtClipboard::HasText() const {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+namespace {
+bool ClipboardHasText(QClipboard::Mode mode) {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
   return data && data->hasText();
 }
+}  // namespace
 
-std::string QtClipboard::Text() const { return FromQString(QGuiApplication::clipboard()->text()); }
+bool QtClipboard::HasText() const { return ClipboardHasText(QClipboard::Clipboard); }
 
-void QtClipboard::SetText(const std::string& text) { QGuiApplication::clipboard()->setText(ToQString(text)); }
+std::string QtClipboard::Text() const { return ToUtf8(QGuiApplication::clipboard()->text()); }
+
+void QtClipboard::SetText(const std::string& text) { QGuiApplication::clipboard()->setText(FromUtf8(text)); }
+
+bool QtClipboard::HasSelectionText() const {
+  return QGuiApplication::clipboard()->supportsSelection() && ClipboardHasText(QClipboard::Selection);
+}
+
+std::string QtClipboard::SelectionText() const {
+  if (!QGuiApplication::clipboard()->supportsSelection()) return {};
+  return ToUtf8(QGuiApplication::clipboard()->text(QClipboard::Selection));
+}
+
+void QtClipboard::SetSelectionText(const std::string& text) {
+  if (QGuiApplication::clipboard()->supportsSelection())
+    QGuiApplication::clipboard()->setText(FromUtf8(text), QClipboard::Selection);
+}
 
 // ---- event filter ----
 

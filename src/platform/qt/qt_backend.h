@@ -24,12 +24,15 @@ class FormPeer;
 class QtPrintDevice;
 class HelpViewer;
 
-// The system clipboard, as single-byte text.
+// The system clipboard and, where the window system has one, the primary selection.
 class QtClipboard : public Clipboard {
  public:
   bool HasText() const override;
   std::string Text() const override;
   void SetText(const std::string& text) override;
+  bool HasSelectionText() const override;
+  std::string SelectionText() const override;
+  void SetSelectionText(const std::string& text) override;
 };
 
 // A window system for the model made of Qt widgets; construct it after the QApplication.

@@ -1,4 +1,4 @@
-// Conversions between the model's types (Windows-1252 text, 0x00BBGGRR colours, fonts, shortcuts) and Qt's.
+// Conversions between the model's types (Windows-1252 and UTF-8 text, 0x00BBGGRR colours, fonts, shortcuts) and Qt's.
 #pragma once
 
 #include <QColor>
@@ -10,26 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/charset.h"
 #include "platform/font.h"
 #include "platform/shortcut.h"
 
 namespace penna::platform::qt {
-
-// Code points of the bytes 0x80..0x9F in Windows-1252; the five unassigned bytes keep their C1 code point.
-inline constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80..87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88..8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90..97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98..9F
-};
-
-inline char16_t Cp1252ToUnicode(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kCp1252High[byte - 0x80];
-  return byte;
-}
-
-// True for the bytes Windows-1252 leaves undefined (they keep their C1 code point).
-inline bool IsUndefinedCp1252(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F && kCp1252High[byte - 0x80] < 0xA0; }
 
 // The character the edit view shows for a byte of the text: control and undefined bytes give
 // their control picture or a placeholder box (the view draws its own symbols for those).
@@ -44,14 +29,6 @@ inline QChar DisplayChar(unsigned char byte) {
 // Windows-1252 leaves undefined.
 inline bool IsSymbolByte(unsigned char byte) {
   return (byte < 0x20 && byte != '\t') || byte == 0x7f || IsUndefinedCp1252(byte);
-}
-
-// The byte for a code point, or -1 when Windows-1252 has none.
-inline int UnicodeToCp1252(char32_t code) {
-  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
-  for (int i = 0; i < 32; ++i)
-    if (kCp1252High[i] == code) return 0x80 + i;
-  return -1;
 }
 
 inline QString ToQString(const std::string& text) {
@@ -81,6 +58,12 @@ inline std::string FromQString(const QString& text) {
   }
   return out;
 }
+
+// The clipboard's text, UTF-8 in the model.
+inline QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+inline std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // A message text: "\r" (alone or before "\n") starts a new line.
 inline QString MessageText(const std::string& text) {

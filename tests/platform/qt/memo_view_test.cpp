@@ -202,6 +202,50 @@ TEST_F(MemoViewTest, ClickShiftClickAndDoubleClickSelect) {
   EXPECT_EQ(memo_.SelText(), "world");
 }
 
+TEST_F(MemoViewTest, TheMouseSetsThePrimarySelectionAndTheMiddleButtonPastesItWhereItClicks) {
+  MemoryClipboard clipboard;
+  SetClipboard(&clipboard);
+  memo_.LoadText("hello world\r\nsecond");
+  auto at = [&](Memo::Pos p) {
+    const MemoPoint point = memo_.PointFromPosition(p);
+    return QPoint(static_cast<int>(point.x) + MemoView::kMargin + 1,
+                  static_cast<int>(point.y) + MemoView::kMargin + 2);
+  };
+  auto mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButton button) {
+    QMouseEvent e(type, p, view_.viewport()->mapToGlobal(p), button,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    QApplication::sendEvent(view_.viewport(), &e);
+  };
+  // A plain click selects nothing and leaves the primary selection alone.
+  mouse(QEvent::MouseButtonPress, at(3), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, at(3), Qt::LeftButton);
+  EXPECT_FALSE(clipboard.HasSelectionText());
+  // A drag sets it when the button is let go.
+  mouse(QEvent::MouseButtonPress, at(0), Qt::LeftButton);
+  mouse(QEvent::MouseMove, at(5), Qt::LeftButton);
+  EXPECT_FALSE(clipboard.HasSelectionText());
+  mouse(QEvent::MouseButtonRelease, at(5), Qt::LeftButton);
+  EXPECT_EQ(clipboard.SelectionText(), "hello");
+  // A double click sets it to the word.
+  mouse(QEvent::MouseButtonDblClick, at(8), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, at(8), Qt::LeftButton);
+  EXPECT_EQ(clipboard.SelectionText(), "world");
+  EXPECT_FALSE(clipboard.HasText());
+
+  // The middle button pastes it at the place clicked, not at the caret.
+  mouse(QEvent::MouseButtonPress, at(15), Qt::MiddleButton);
+  mouse(QEvent::MouseButtonRelease, at(15), Qt::MiddleButton);
+  EXPECT_EQ(memo_.Text(), "hello world\r\nseworldcond");
+  EXPECT_EQ(memo_.Caret(), 20);
+  EXPECT_EQ(clipboard.SelectionText(), "world");
+
+  memo_.SetReadOnly(true);
+  mouse(QEvent::MouseButtonPress, at(0), Qt::MiddleButton);
+  mouse(QEvent::MouseButtonRelease, at(0), Qt::MiddleButton);
+  EXPECT_EQ(memo_.Text(), "hello world\r\nseworldcond");
+  SetClipboard(nullptr);
+}
+
 TEST_F(MemoViewTest, DragHeldBelowTheWindowGoesOnSelecting) {
   std::string text;
   for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + "\n";

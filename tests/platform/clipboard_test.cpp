@@ -1,0 +1,136 @@
+// Tests of the clipboard and the primary selection as the edit control uses them: the text other
+// programs get, the bytes a paste inside the program gets back, conversion and what a paste leaves out.
+#include "platform/clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memo.h"
+
+namespace penna::platform {
+namespace {
+
+using namespace std::string_literals;
+
+class ClipboardTest : public ::testing::Test {
+ protected:
+  ClipboardTest() {
+    SetClipboard(&clipboard_);
+    memo_.OnPasteDropped = [this](std::size_t n) { dropped_.push_back(n); };
+  }
+  ~ClipboardTest() override { SetClipboard(nullptr); }
+  // Bytes put in as they are (loading would make every break CR LF), all selected.
+  void Raw(Memo& memo, const std::string& bytes) {
+    memo.LoadText("");
+    memo.ReplaceSel(bytes);
+    memo.SelectAll();
+  }
+
+  MemoryClipboard clipboard_;
+  Memo memo_;
+  std::vector<std::size_t> dropped_;
+};
+
+TEST_F(ClipboardTest, CopyAndCutGiveOtherProgramsUtf8WithLfBreaks) {
+  memo_.LoadText("Gr\xFC\xDF" "e\r\nzwei\r\n");  // Windows-1252
+  memo_.SelectAll();
+  memo_.CopyToClipboard();
+  EXPECT_EQ(clipboard_.Text(), "Gr\xC3\xBC\xC3\x9F" "e\nzwei\n");
+  memo_.SetSelStart(7);
+  memo_.SetSelLength(4);
+  memo_.CutToClipboard();
+  EXPECT_EQ(clipboard_.Text(), "zwei");
+  EXPECT_EQ(memo_.Text(), "Gr\xFC\xDF" "e\r\n\r\n");
+  EXPECT_FALSE(clipboard_.HasSelectionText());  // the clipboard's commands leave the primary selection alone
+}
+
+TEST_F(ClipboardTest, ACopyAndPasteInsideTheProgramChangesNoByte) {
+  // Bytes that the text for other programs cannot carry as they are: a lone CR, a lone LF, NUL,
+  // an unassigned byte, a CR LF pair.
+  const std::string bytes = "a\rb\nc\0d\x81" "e\r\nf"s;
+  Raw(memo_, bytes);
+  memo_.CopyToClipboard();
+  Memo other;
+  other.PasteFromClipboard();
+  EXPECT_EQ(other.Text(), bytes);
+  memo_.SetSelStart(memo_.TextLength());
+  memo_.PasteFromClipboard();
+  EXPECT_EQ(memo_.Text(), bytes + bytes);
+  EXPECT_TRUE(dropped_.empty());
+}
+
+TEST_F(ClipboardTest, TextAnotherProgramPutThereIsConvertedWithCrLfBreaks) {
+  memo_.LoadText("abc");
+  memo_.SelectAll();
+  memo_.CopyToClipboard();
+  clipboard_.SetText("x\ny\rz \xE2\x82\xAC");  // another program took the clipboard
+  memo_.SetSelStart(3);
+  memo_.PasteFromClipboard();
+  EXPECT_EQ(memo_.Text(), "abcx\r\ny\r\nz \x80");
+  EXPECT_EQ(memo_.Caret(), memo_.TextLength());
+  memo_.Undo();
+  EXPECT_EQ(memo_.Text(), "abc");
+}
+
+TEST_F(ClipboardTest, APasteIntoAWindows1252TextSaysHowManyCharactersItLeftOut) {
+  struct Case {
+    const char* clipboard;
+    const char* text;  // after pasting into "[]" between the brackets
+    std::vector<std::size_t> dropped;
+  } cases[] = {
+      {"caf\xC3\xA9", "[caf\xE9]", {}},
+      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "[]", {6}},  // Cyrillic: nothing goes in
+      {"a\xE4\xB8\xAD" "b\xF0\x9F\x98\x80" "c", "[abc]", {2}},
+  };
+  for (const Case& c : cases) {
+    dropped_.clear();
+    memo_.LoadText("[]");
+    memo_.SetSelStart(1);
+    clipboard_.SetText(c.clipboard);
+    memo_.PasteFromClipboard();
+    EXPECT_EQ(memo_.Text(), c.text) << c.clipboard;
+    EXPECT_EQ(dropped_, c.dropped) << c.clipboard;
+  }
+}
+
+TEST_F(ClipboardTest, TheMouseSelectionIsThePrimarySelectionAndAMiddleClickPastesItThere) {
+  memo_.LoadText("one two three");
+  memo_.SetSelection(4, 7, false);
+  memo_.CopyToPrimarySelection();
+  EXPECT_EQ(clipboard_.SelectionText(), "two");
+  EXPECT_FALSE(clipboard_.HasText());  // Copy and Paste's clipboard is another one
+
+  EXPECT_TRUE(memo_.PastePrimarySelectionAt(13));
+  EXPECT_EQ(memo_.Text(), "one two threetwo");
+  EXPECT_EQ(memo_.Caret(), 16);
+  EXPECT_EQ(memo_.SelLength(), 0);
+  memo_.Undo();
+  EXPECT_EQ(memo_.Text(), "one two three");
+
+  clipboard_.SetSelectionText("\xC3\xA9\n");  // another program's selection
+  EXPECT_TRUE(memo_.PastePrimarySelectionAt(0));
+  EXPECT_EQ(memo_.Text(), "\xE9\r\none two three");
+
+  // An empty selection leaves the primary selection as it was.
+  memo_.SetSelStart(2);
+  memo_.CopyToPrimarySelection();
+  EXPECT_EQ(clipboard_.SelectionText(), "\xC3\xA9\n");
+}
+
+TEST_F(ClipboardTest, AMiddleClickChangesNoReadOnlyTextAndNeedsAPrimarySelection) {
+  memo_.LoadText("abc");
+  memo_.SetSelStart(1);
+  EXPECT_FALSE(memo_.PastePrimarySelectionAt(3));  // there is none yet
+  EXPECT_EQ(memo_.Caret(), 1);
+  clipboard_.SetSelectionText("zz");
+  memo_.SetReadOnly(true);
+  EXPECT_FALSE(memo_.PastePrimarySelectionAt(3));
+  EXPECT_EQ(memo_.Text(), "abc");
+  EXPECT_EQ(memo_.Caret(), 1);
+  EXPECT_FALSE(memo_.Modified());
+}
+
+}  // namespace
+}  // namespace penna::platform

@@ -2,7 +2,9 @@
 //
 // The rule: every CR LF, lone CR and lone LF becomes CR LF, every other byte (NUL and high
 // bytes too) is kept, and a line starts after each CR LF; a CR at the end of one chunk and an
-// LF at the start of the next are one break.
+// LF at the start of the next are one break. The loader also names the file's line-break style
+// (LF or CR when every break is of that kind, CR LF otherwise) and whether it is valid UTF-8;
+// a file of one style is written back byte for byte.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +13,13 @@
 #include <vector>
 
 #include "platform/memo/builder.h"
+#include "platform/memo/line_breaks.h"
 #include "platform/memo/text.h"
 
 namespace {
 
+using penna::platform::LineBreakStyle;
+using penna::platform::LineBreakWriter;
 using penna::platform::MemoText;
 using Pos = MemoText::Pos;
 
@@ -36,6 +41,57 @@ std::string ModelLoad(std::string_view raw) {
   return out;
 }
 
+struct Breaks {
+  int crlf = 0, cr = 0, lf = 0;
+  LineBreakStyle Style() const {
+    if (lf > 0 && cr == 0 && crlf == 0) return LineBreakStyle::Lf;
+    if (cr > 0 && lf == 0 && crlf == 0) return LineBreakStyle::Cr;
+    return LineBreakStyle::CrLf;
+  }
+};
+
+Breaks ModelBreaks(std::string_view raw) {
+  Breaks b;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
+      ++b.crlf;
+      ++i;
+    } else if (raw[i] == '\r') {
+      ++b.cr;
+    } else if (raw[i] == '\n') {
+      ++b.lf;
+    }
+  }
+  return b;
+}
+
+// Well-formed UTF-8 by the table of the standard: no overlong forms, surrogates or code points past U+10FFFF.
+bool ModelUtf8(std::string_view s) {
+  std::size_t i = 0;
+  const auto in = [&](std::size_t k, unsigned lo, unsigned hi) {
+    return k < s.size() && static_cast<unsigned char>(s[k]) >= lo && static_cast<unsigned char>(s[k]) <= hi;
+  };
+  while (i < s.size()) {
+    const unsigned c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      i += 1;
+    } else if (c >= 0xC2 && c <= 0xDF && in(i + 1, 0x80, 0xBF)) {
+      i += 2;
+    } else if (((c == 0xE0 && in(i + 1, 0xA0, 0xBF)) || (c >= 0xE1 && c <= 0xEC && in(i + 1, 0x80, 0xBF)) ||
+                (c == 0xED && in(i + 1, 0x80, 0x9F)) || (c >= 0xEE && c <= 0xEF && in(i + 1, 0x80, 0xBF))) &&
+               in(i + 2, 0x80, 0xBF)) {
+      i += 3;
+    } else if (((c == 0xF0 && in(i + 1, 0x90, 0xBF)) || (c >= 0xF1 && c <= 0xF3 && in(i + 1, 0x80, 0xBF)) ||
+                (c == 0xF4 && in(i + 1, 0x80, 0x8F))) &&
+               in(i + 2, 0x80, 0xBF) && in(i + 3, 0x80, 0xBF)) {
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,6 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pattern & 0x40 && round % 3 == 0) builder.AppendNormalized({});  // empty chunks change nothing
   }
   const MemoText text = builder.Finish();
+  const Breaks breaks = ModelBreaks(raw);
+  if (builder.Breaks().crlf != breaks.crlf || builder.Breaks().lone_cr != breaks.cr || builder.Breaks().lone_lf != breaks.lf)
+    Fail("break counts");
+  if (builder.Breaks().Style() != breaks.Style()) Fail("line-break style");
+  if (builder.ValidUtf8() != ModelUtf8(raw)) Fail("UTF-8 validity");
   const std::string want = ModelLoad(raw);
   if (text.Length() != static_cast<Pos>(want.size())) Fail("length");
   if (text.Substr(0, text.Length()) != want) Fail("bytes");
@@ -64,6 +125,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (text.StartCount() != static_cast<Pos>(starts.size())) Fail("line count");
   for (std::size_t k = 0; k < starts.size(); ++k)
     if (text.StartAt(static_cast<Pos>(k + 1)) != starts[k]) Fail("line start");
+  // Written back in its style, in pieces cut elsewhere than the load's, a file of one style is
+  // the same bytes again.
+  std::string written;
+  LineBreakWriter writer(breaks.Style(), [&](std::string_view piece) { written += piece; });
+  for (std::size_t k = 0; k < want.size(); k += 5) writer.Put(std::string_view(want).substr(k, 5));
+  writer.Finish();
+  const int kinds = (breaks.crlf > 0) + (breaks.cr > 0) + (breaks.lf > 0);
+  if (kinds <= 1 && written != raw) Fail("a file of one style written back");
+  if (kinds > 1 && written != want) Fail("a mixed file written back with CR LF");
   for (Pos p = 0; p <= text.Length(); p += 1 + text.Length() / 7) {
     Pos below = 0;
     while (below < static_cast<Pos>(starts.size()) && starts[static_cast<std::size_t>(below)] <= p) ++below;

@@ -3,11 +3,13 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/recovery.h"
@@ -42,6 +44,17 @@ class Reporter {
   }
   int failures = 0;
 };
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// Seconds that fn takes.
+inline double Time(const std::function<void()>& fn) {
+  const auto start = Clock::now();
+  fn();
+  return Seconds(start);
+}
 
 // A fast pseudo-random sequence (xorshift), the same on every run.
 class XorShift {

@@ -16,6 +16,7 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "bench_support.h"
 #include "editor/file_window.h"
 #include "platform/application.h"
 #include "platform/ini_file.h"
@@ -24,14 +25,7 @@
 
 namespace {
 
-int failures = 0;
-
-void Report(const char* name, double value, double reference, double limit_ratio) {
-  const double ratio = value / reference;
-  const bool pass = ratio <= limit_ratio;
-  if (!pass) ++failures;
-  std::printf("%-34s %12.3f %12.3f %8.3f %s\n", name, value, reference, ratio, pass ? "PASS" : "FAIL");
-}
+penna::bench::Reporter reporter;
 
 // Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
 long StatusKb(const char* key) {
@@ -119,8 +113,8 @@ int main(int argc, char** argv) {
   std::printf("pdf: %.1f MiB (plain %.1f MiB)\n",
               static_cast<double>(QFileInfo(dir.filePath(QStringLiteral("penna.pdf"))).size()) / (1 << 20),
               static_cast<double>(QFileInfo(dir.filePath(QStringLiteral("plain.pdf"))).size()) / (1 << 20));
-  Report("print_to_pdf_seconds_vs_plain", printed, plain, 1.5);
+  reporter.Report("print_to_pdf_seconds_vs_plain", printed, plain, 1.5);
   // The job may not hold the document a second time: extra memory below the text's own size.
-  Report("print_extra_peak_mib_vs_text", extra_mib, text_mib, 1.0);
-  return failures == 0 ? 0 : 1;
+  reporter.Report("print_extra_peak_mib_vs_text", extra_mib, text_mib, 1.0);
+  return reporter.failures == 0 ? 0 : 1;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "bench_support.h"
 #include "app/program.h"
 #include "editor/file_window.h"
 #include "platform/application.h"
@@ -33,35 +34,14 @@ namespace {
 using penna::T_SearchOptions;
 using penna::TFileWindow;
 using penna::platform::ModalResult;
-using Clock = std::chrono::steady_clock;
+using penna::bench::Clock;
+using penna::bench::Time;
 
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+penna::bench::Reporter reporter;
+void Report(const char* name, double value, double reference, double limit) { reporter.Report(name, value, reference, limit); }
 
-double Time(const std::function<void()>& fn) {
-  const auto start = Clock::now();
-  fn();
-  return Seconds(start);
-}
-
-int failures = 0;
-
-// One result line; the target holds when value <= limit * reference.
-void Report(const char* name, double value, double reference, double limit) {
-  const double ratio = value / reference;
-  const bool pass = ratio <= limit;
-  if (!pass) ++failures;
-  std::printf("%-34s %12.6f %12.6f %8.3f %s\n", name, value, reference, ratio, pass ? "PASS" : "FAIL");
-  std::fflush(stdout);
-}
-
-std::uint64_t rng_state = 0x9e3779b97f4a7c15ull;
-std::uint64_t Next() {
-  rng_state ^= rng_state << 13;
-  rng_state ^= rng_state >> 7;
-  rng_state ^= rng_state << 17;
-  return rng_state;
-}
-std::size_t Random(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
+penna::bench::XorShift rng(0x9e3779b97f4a7c15ull);
+std::size_t Random(std::size_t n) { return static_cast<std::size_t>(rng.Next() % n); }
 
 const char* const kWords[] = {"the",  "quick", "brown", "fox", "jumps", "over", "a",     "lazy",
                               "dog",  "editor", "text", "line", "of",   "and",  "penna", "gigabyte"};
@@ -234,7 +214,7 @@ int main(int argc, char** argv) {
       window.Memo->SetSelStart(0);
       bool found = true;
       const double value = Time([&] { found = window.FindNext(); });
-      if (found) std::printf("%s: found what is not there\n", c.name), ++failures;
+      if (found) std::printf("%s: found what is not there\n", c.name), ++reporter.failures;
       Report(c.name, value, reference, 3.0);
     }
 
@@ -290,5 +270,5 @@ int main(int argc, char** argv) {
   std::remove(small.c_str());
   std::remove(sed_out.c_str());
   std::system(("rm -rf '" + settings + "'").c_str());
-  return failures == 0 ? 0 : 1;
+  return reporter.failures == 0 ? 0 : 1;
 }

@@ -155,7 +155,7 @@ void Memo::ClearSelection() {
   Select(start, start, true);
 }
 
-Charset Memo::TextCharset() const { return Charset::Windows1252; }
+Charset Memo::TextCharset() const { return utf8_ ? Charset::Utf8 : Charset::Windows1252; }
 
 void Memo::CopyToClipboard() {
   if (SelLength() > 0) TheClipboard().Put(SelText(), TextCharset());

@@ -119,10 +119,10 @@ TEST_F(EditingTest, OverwriteModeReplacesPrintableCharactersButNeverALineBreak) 
 }
 
 TEST_F(EditingTest, APasteThatLeavesOutCharactersBeepsAndSaysHowMany) {
-  Load("[]", 1);
+  Load("\xE9[]", 2);  // a Windows-1252 text
   backend.clipboard().SetText("\xD0\x9F\xD1\x80\xD0\xB8 caf\xC3\xA9");  // Cyrillic and a Latin word
   w->EditPasteClick();
-  EXPECT_EQ(w->Memo->Text(), "[ caf\xE9]");
+  EXPECT_EQ(w->Memo->Text(), "\xE9[ caf\xE9]");
   EXPECT_EQ(backend.beeps(), 1);
   EXPECT_EQ(frame().PnlStatusMessage->caption, "3 characters could not be pasted in Windows-1252, this text's character set");
   backend.clipboard().SetText("\xE4\xB8\xAD");

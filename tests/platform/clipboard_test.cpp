@@ -44,50 +44,88 @@ TEST_F(ClipboardTest, CopyAndCutGiveOtherProgramsUtf8WithLfBreaks) {
   EXPECT_EQ(clipboard_.Text(), "zwei");
   EXPECT_EQ(memo_.Text(), "Gr\xFC\xDF" "e\r\n\r\n");
   EXPECT_FALSE(clipboard_.HasSelectionText());  // the clipboard's commands leave the primary selection alone
+
+  memo_.LoadText("Gr\xC3\xBC\xC3\x9F" "e\r\n\xD0\x9A\xD0\xBE\xD1\x82");  // UTF-8
+  memo_.SelectAll();
+  memo_.CopyToClipboard();
+  EXPECT_EQ(clipboard_.Text(), "Gr\xC3\xBC\xC3\x9F" "e\n\xD0\x9A\xD0\xBE\xD1\x82");
 }
 
 TEST_F(ClipboardTest, ACopyAndPasteInsideTheProgramChangesNoByte) {
   // Bytes that the text for other programs cannot carry as they are: a lone CR, a lone LF, NUL,
-  // an unassigned byte, a CR LF pair.
-  const std::string bytes = "a\rb\nc\0d\x81" "e\r\nf"s;
-  Raw(memo_, bytes);
-  memo_.CopyToClipboard();
-  Memo other;
-  other.PasteFromClipboard();
-  EXPECT_EQ(other.Text(), bytes);
-  memo_.SetSelStart(memo_.TextLength());
-  memo_.PasteFromClipboard();
-  EXPECT_EQ(memo_.Text(), bytes + bytes);
+  // an unassigned byte, a CR LF pair; in a Windows-1252 and in a UTF-8 text.
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\rb\nc\0d\x81" "e\r\nf"s, "\xE9"},  // the bytes, and another text of the same set
+      {"a\rb\nc\0d\xC3\xBC" "e\r\nf"s, "\xC3\xA9"},
+  };
+  for (const auto& [bytes, other_text] : cases) {
+    Raw(memo_, bytes);
+    memo_.CopyToClipboard();
+    Memo other;
+    other.LoadText(other_text);
+    other.SetSelStart(other.TextLength());
+    other.PasteFromClipboard();
+    EXPECT_EQ(other.Text(), other_text + bytes);
+    memo_.SetSelStart(memo_.TextLength());
+    memo_.PasteFromClipboard();
+    EXPECT_EQ(memo_.Text(), bytes + bytes);
+  }
   EXPECT_TRUE(dropped_.empty());
 }
 
 TEST_F(ClipboardTest, TextAnotherProgramPutThereIsConvertedWithCrLfBreaks) {
-  memo_.LoadText("abc");
+  memo_.LoadText("ab\xE9");  // Windows-1252
   memo_.SelectAll();
   memo_.CopyToClipboard();
   clipboard_.SetText("x\ny\rz \xE2\x82\xAC");  // another program took the clipboard
   memo_.SetSelStart(3);
   memo_.PasteFromClipboard();
-  EXPECT_EQ(memo_.Text(), "abcx\r\ny\r\nz \x80");
+  EXPECT_EQ(memo_.Text(), "ab\xE9x\r\ny\r\nz \x80");
   EXPECT_EQ(memo_.Caret(), memo_.TextLength());
   memo_.Undo();
-  EXPECT_EQ(memo_.Text(), "abc");
+  EXPECT_EQ(memo_.Text(), "ab\xE9");
+
+  Memo utf8;
+  utf8.LoadText("[]");
+  utf8.SetSelStart(1);
+  clipboard_.SetText("\xD0\x9A\xD0\xBE\xD1\x82\n\xE4\xB8\xAD");  // Cyrillic, a break, CJK
+  utf8.PasteFromClipboard();
+  EXPECT_EQ(utf8.Text(), "[\xD0\x9A\xD0\xBE\xD1\x82\r\n\xE4\xB8\xAD]");
+  EXPECT_TRUE(utf8.Utf8());
+}
+
+TEST_F(ClipboardTest, BetweenAUtf8AndAWindows1252TextTheCharactersAreConverted) {
+  Memo utf8, latin;
+  utf8.LoadText("\xC3\xBC\r\n\xE2\x82\xAC");  // ü, €
+  latin.LoadText("\xFC\r\n\x80");            // the same characters
+  utf8.SelectAll();
+  utf8.CopyToClipboard();
+  latin.SelectAll();
+  latin.PasteFromClipboard();
+  EXPECT_EQ(latin.Text(), "\xFC\r\n\x80");
+  latin.SelectAll();
+  latin.CopyToClipboard();
+  utf8.SelectAll();
+  utf8.PasteFromClipboard();
+  EXPECT_EQ(utf8.Text(), "\xC3\xBC\r\n\xE2\x82\xAC");
+  EXPECT_TRUE(utf8.Utf8());
+  EXPECT_TRUE(dropped_.empty());
 }
 
 TEST_F(ClipboardTest, APasteIntoAWindows1252TextSaysHowManyCharactersItLeftOut) {
   struct Case {
     const char* clipboard;
-    const char* text;  // after pasting into "[]" between the brackets
+    const char* text;  // after pasting between the brackets
     std::vector<std::size_t> dropped;
   } cases[] = {
-      {"caf\xC3\xA9", "[caf\xE9]", {}},
-      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "[]", {6}},  // Cyrillic: nothing goes in
-      {"a\xE4\xB8\xAD" "b\xF0\x9F\x98\x80" "c", "[abc]", {2}},
+      {"caf\xC3\xA9", "\xE9[caf\xE9]", {}},
+      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xE9[]", {6}},  // Cyrillic: nothing goes in
+      {"a\xE4\xB8\xAD" "b\xF0\x9F\x98\x80" "c", "\xE9[abc]", {2}},
   };
   for (const Case& c : cases) {
     dropped_.clear();
-    memo_.LoadText("[]");
-    memo_.SetSelStart(1);
+    memo_.LoadText("\xE9[]");  // the byte makes it a Windows-1252 text
+    memo_.SetSelStart(2);
     clipboard_.SetText(c.clipboard);
     memo_.PasteFromClipboard();
     EXPECT_EQ(memo_.Text(), c.text) << c.clipboard;
@@ -111,7 +149,7 @@ TEST_F(ClipboardTest, TheMouseSelectionIsThePrimarySelectionAndAMiddleClickPaste
 
   clipboard_.SetSelectionText("\xC3\xA9\n");  // another program's selection
   EXPECT_TRUE(memo_.PastePrimarySelectionAt(0));
-  EXPECT_EQ(memo_.Text(), "\xE9\r\none two three");
+  EXPECT_EQ(memo_.Text(), "\xC3\xA9\r\none two three");
 
   // An empty selection leaves the primary selection as it was.
   memo_.SetSelStart(2);

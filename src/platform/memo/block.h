@@ -46,4 +46,54 @@ class MemoBlock {
   std::uint32_t shift_ = 0;
 };
 
+// Inline for the same reason: every position-to-line lookup ends here.
+inline std::size_t MemoBlock::StartsBelow(std::uint32_t e) const {
+  const std::size_t n = starts_.size();
+  if (n == 0) return 0;
+  // Lines of a block are mostly of similar lengths, so the entry that matches the offset is
+  // usually near its share of the count: one probe there, then a gallop to either side.
+  const std::uint64_t size = Size();
+  std::size_t guess = static_cast<std::size_t>((std::uint64_t{e >> 1} * n) / (size + 1));
+  if (guess >= n) guess = n - 1;
+  std::size_t lo;  // Start(lo) < e, or lo == npos
+  std::size_t hi;  // Start(hi) >= e, or hi == n
+  if (Start(guess) < e) {
+    lo = guess;
+    std::size_t step = 1;
+    for (;;) {
+      hi = lo + step;
+      if (hi >= n) {
+        hi = n;
+        break;
+      }
+      if (Start(hi) >= e) break;
+      lo = hi;
+      step *= 2;
+    }
+    ++lo;  // the answer lies in [lo, hi]
+  } else {
+    hi = guess;
+    std::size_t step = 1;
+    for (;;) {
+      if (hi < step) {
+        lo = 0;
+        break;
+      }
+      const std::size_t probe = hi - step;
+      if (Start(probe) < e) {
+        lo = probe + 1;
+        break;
+      }
+      hi = probe;
+      step *= 2;
+    }
+  }
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (Start(mid) < e) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
 }  // namespace penna::platform

@@ -22,4 +22,28 @@ class MemoFenwick {
   std::size_t top_bit_ = 0;
 };
 
+// Inline: every line lookup of the store runs these; called across files they made lookups slower.
+inline void MemoFenwick::Add(std::size_t i, std::int64_t delta) {
+  const std::size_t n = Size();
+  for (std::size_t j = i + 1; j <= n; j += j & (~j + 1)) tree_[j] += delta;
+}
+
+inline std::int64_t MemoFenwick::Prefix(std::size_t i) const {
+  std::int64_t sum = 0;
+  for (std::size_t j = i; j > 0; j -= j & (~j + 1)) sum += tree_[j];
+  return sum;
+}
+
+inline std::size_t MemoFenwick::Find(std::int64_t v) const {
+  const std::size_t n = Size();
+  std::size_t pos = 0;
+  for (std::size_t step = top_bit_; step > 0; step >>= 1) {
+    if (pos + step <= n && tree_[pos + step] <= v) {
+      pos += step;
+      v -= tree_[pos];
+    }
+  }
+  return pos;
+}
+
 }  // namespace penna::platform

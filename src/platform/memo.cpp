@@ -379,11 +379,12 @@ void Memo::CheckUtf8After(Pos p, Pos inserted) {
     return;
   }
   // The text was valid, so only the sequences that the changed place cuts through can be broken:
-  // from the lead byte at or before p to the end of the sequence the inserted bytes run into.
+  // from the lead byte of the sequence before p (which the change may have cut short) to the end
+  // of the sequence the inserted bytes run into.
   auto continuation = [this](Pos q) { return (static_cast<unsigned char>(text_.At(q)) & 0xC0) == 0x80; };
   const Pos length = TextLength();
   Pos from = std::min(p, length);
-  if (from == length && from > 0) --from;  // an edit at the end: the sequence of the last byte
+  if (from > 0) --from;
   while (from > 0 && from > p - 4 && continuation(from)) --from;
   Pos to = p + inserted;
   while (to < length && to - (p + inserted) < 4 && continuation(to)) ++to;

@@ -14,6 +14,7 @@
 
 #include "platform/memo/builder.h"
 #include "platform/memo/line_breaks.h"
+#include "utf8_model.h"
 #include "platform/memo/text.h"
 
 namespace {
@@ -65,33 +66,6 @@ Breaks ModelBreaks(std::string_view raw) {
   return b;
 }
 
-// Well-formed UTF-8 by the table of the standard: no overlong forms, surrogates or code points past U+10FFFF.
-bool ModelUtf8(std::string_view s) {
-  std::size_t i = 0;
-  const auto in = [&](std::size_t k, unsigned lo, unsigned hi) {
-    return k < s.size() && static_cast<unsigned char>(s[k]) >= lo && static_cast<unsigned char>(s[k]) <= hi;
-  };
-  while (i < s.size()) {
-    const unsigned c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      i += 1;
-    } else if (c >= 0xC2 && c <= 0xDF && in(i + 1, 0x80, 0xBF)) {
-      i += 2;
-    } else if (((c == 0xE0 && in(i + 1, 0xA0, 0xBF)) || (c >= 0xE1 && c <= 0xEC && in(i + 1, 0x80, 0xBF)) ||
-                (c == 0xED && in(i + 1, 0x80, 0x9F)) || (c >= 0xEE && c <= 0xEF && in(i + 1, 0x80, 0xBF))) &&
-               in(i + 2, 0x80, 0xBF)) {
-      i += 3;
-    } else if (((c == 0xF0 && in(i + 1, 0x90, 0xBF)) || (c >= 0xF1 && c <= 0xF3 && in(i + 1, 0x80, 0xBF)) ||
-                (c == 0xF4 && in(i + 1, 0x80, 0x8F))) &&
-               in(i + 2, 0x80, 0xBF) && in(i + 3, 0x80, 0xBF)) {
-      i += 4;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -115,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (builder.Breaks().crlf != breaks.crlf || builder.Breaks().lone_cr != breaks.cr || builder.Breaks().lone_lf != breaks.lf)
     Fail("break counts");
   if (builder.Breaks().Style() != breaks.Style()) Fail("line-break style");
-  if (builder.ValidUtf8() != ModelUtf8(raw)) Fail("UTF-8 validity");
+  if (builder.ValidUtf8() != penna::fuzz::ModelUtf8(raw)) Fail("UTF-8 validity");
   const std::string want = ModelLoad(raw);
   if (text.Length() != static_cast<Pos>(want.size())) Fail("length");
   if (text.Substr(0, text.Length()) != want) Fail("bytes");

@@ -169,6 +169,8 @@ TEST_F(MemoEditTest, Utf8ValidityFollowsEveryChange) {
       {"ab", 1, 0, "\xc3", false},                // half of one
       {"\xc3\xbc", 1, 0, "x", false},             // into the middle of one
       {"\xc3\xbc", 1, 1, "", false},              // its second byte taken away at the end
+      {"\xc3\xbc" "x", 1, 1, "", false},          // ... or before more text: the lead byte is left open
+      {"\xe2\x82\xac" "a", 2, 1, "", false},       // the last byte of three taken away
       {"\xc3\xbc" "b", 0, 2, "", true},           // all of it taken away
       {"\xe2\x82\xac", 3, 0, "\xac", false},      // a stray continuation after a whole one
       {"\xe2\x82", 2, 0, "\xac", true},           // (loaded invalid) the missing byte comes: a small text is checked again

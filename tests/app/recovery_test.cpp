@@ -101,7 +101,7 @@ TEST(RecoveryFileTest, ForeignOrDamagedFilesAreNotTaken) {
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->name, "/x/a b\n.txt");
   EXPECT_EQ(parsed->text, "text");
-  for (const std::string bad : {std::string(), std::string("hello"), std::string("penna-recovery 1\n99\nshort\n"),
+  for (const std::string& bad : {std::string(), std::string("hello"), std::string("penna-recovery 1\n99\nshort\n"),
                                 std::string("penna-recovery 1\nx\n\n"), std::string("penna-recovery 2\n0\n\n")}) {
     EXPECT_FALSE(ParseRecoveryFile("f", bad)) << bad;
   }

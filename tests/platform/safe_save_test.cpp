@@ -135,7 +135,7 @@ TEST(SafeSaveTest, EveryFaultLeavesTheOldOrTheNewContentAndTheBackupAsItWas) {
       SCOPED_TRACE(std::string(c.fault) + (backup ? ", backup on" : ", backup off"));
       const Outcome& expected = backup ? c.backup_on : c.backup_off;
       EXPECT_EQ(saved, expected.saved) << reason;
-      if (!saved) EXPECT_FALSE(reason.empty());
+      if (!saved) { EXPECT_FALSE(reason.empty()); }
       EXPECT_EQ(file, expected.file);
       EXPECT_EQ(bak, expected.backup);
       // Only a backup that could not be put back under its name stays, hidden, rather than being lost.
@@ -175,7 +175,7 @@ TEST(SafeSaveTest, ModesOwnerGroupAndExtendedAttributesAreKept) {
     const std::string target = dir.Write("script.sh", kOld);
     ASSERT_EQ(::chmod(target.c_str(), mode), 0);
     const bool root = ::geteuid() == 0;
-    if (root) ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    if (root) { ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0); }
     const bool xattrs = ::setxattr(target.c_str(), "user.origin", "kept", 4, 0) == 0;
     DiskFileSystem files;
     for (const bool backup : {true, false}) {
@@ -260,7 +260,7 @@ TEST(SafeSaveTest, EveryHardLinkSeesTheEditAndAFailureKeepsACompleteCopy) {
     Save(files, target, kNew, backup);
     EXPECT_EQ(dir.Read("one.txt"), kNew);
     EXPECT_EQ(dir.Read("two.txt"), kNew);
-    if (backup) EXPECT_EQ(dir.Read("one.bak"), kOld);
+    if (backup) { EXPECT_EQ(dir.Read("one.bak"), kOld); }
     EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
 
     // The disk fills while the file is rewritten in place: the new text is kept whole and named.
@@ -275,7 +275,7 @@ TEST(SafeSaveTest, EveryHardLinkSeesTheEditAndAFailureKeepsACompleteCopy) {
       ASSERT_EQ(kept.size(), 1u);
       EXPECT_NE(std::string(error.what()).find(kept[0]), std::string::npos) << error.what();
       EXPECT_EQ(dir.Read(kept[0]), newer);
-      if (backup) EXPECT_EQ(dir.Read("one.bak"), kNew);
+      if (backup) { EXPECT_EQ(dir.Read("one.bak"), kNew); }
     }
     // Failing before anything is rewritten leaves everything as it was.
     TempDir clean;
@@ -370,7 +370,7 @@ TEST(SafeSaveTest, KillMinusNineAtAnyMomentLeavesTheOldOrTheNewContent) {
     ASSERT_TRUE(file == old_text || file == new_text) << "file of " << file.size() << " bytes";
     (file == old_text ? old_seen : new_seen)++;
     EXPECT_TRUE(bak == "previous" || bak == old_text) << "backup of " << bak.size() << " bytes";
-    if (file == new_text) EXPECT_EQ(bak, old_text);
+    if (file == new_text) { EXPECT_EQ(bak, old_text); }
     // A killed save may leave its temporary file; remove it for the next round.
     for (const std::string& name : Leftovers(dir)) std::filesystem::remove(dir.Path(name));
   }

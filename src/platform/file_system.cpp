@@ -200,6 +200,46 @@ void DiskFileSystem::ReadChunks(const std::string& name,
   }
 }
 
+namespace {
+
+// A regular file read with pread, which any number of threads may do at once.
+class DiskInputFile : public InputFile {
+ public:
+  DiskInputFile(const std::string& name, int fd, std::uint64_t size) : name_(name), file_(fd), size_(size) {}
+  std::uint64_t Size() const override { return size_; }
+  void ReadAt(std::uint64_t offset, char* buffer, std::size_t n) const override {
+    while (n > 0) {
+      const ssize_t got = ::pread(file_.get(), buffer, n, static_cast<off_t>(offset));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        Fail("Cannot read file", name_, errno);
+      }
+      if (got == 0) Fail("Cannot read file", name_, EIO);  // it got shorter meanwhile
+      buffer += got;
+      offset += static_cast<std::uint64_t>(got);
+      n -= static_cast<std::size_t>(got);
+    }
+  }
+
+ private:
+  std::string name_;
+  Descriptor file_;
+  std::uint64_t size_;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> DiskFileSystem::OpenForReading(const std::string& name) {
+  const int fd = OpenRegular(name, O_RDONLY, "Cannot open file");
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    Fail("Cannot open file", name, error);
+  }
+  return std::make_unique<DiskInputFile>(name, fd, static_cast<std::uint64_t>(info.st_size));
+}
+
 void DiskFileSystem::WriteChunks(const std::string& name, const std::function<void(const ChunkSink&)>& produce) {
   // Opened without O_TRUNC, so that a name that is not a regular file is refused untouched.
   Descriptor file(OpenRegular(name, O_WRONLY | O_CREAT, "Cannot create file"));

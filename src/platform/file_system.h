@@ -54,6 +54,16 @@ class OutputFile {
   virtual void Close() = 0;     // throws FileError
 };
 
+// A file open for reading at any offset, from any number of threads at once.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  virtual std::uint64_t Size() const = 0;  // as it was when opened
+  // Fills buffer with the n bytes at offset (offset + n <= Size()); throws FileError, also when
+  // the file got shorter meanwhile.
+  virtual void ReadAt(std::uint64_t offset, char* buffer, std::size_t n) const = 0;
+};
+
 // Files as the program uses them; the real implementation works on the disk.
 class FileSystem {
  public:
@@ -72,6 +82,9 @@ class FileSystem {
   virtual void ReadChunks(const std::string& name,
                           const std::function<void(std::string_view)>& chunk) = 0;
   std::string ReadFile(const std::string& name);  // throws FileError
+  // The file for reading in parallel ranges, or nullptr where only ReadChunks is offered; throws
+  // FileError.
+  virtual std::unique_ptr<InputFile> OpenForReading(const std::string& /*name*/) { return nullptr; }
   // What a chunked write hands each piece of the file's new content to.
   using ChunkSink = std::function<void(std::string_view)>;
   // Creates or empties the file and writes what produce hands to its sink, piece by piece,
@@ -112,6 +125,7 @@ class DiskFileSystem : public FileSystem {
   std::size_t FileSize(const std::string& name) override;
   void ReadChunks(const std::string& name,
                   const std::function<void(std::string_view)>& chunk) override;
+  std::unique_ptr<InputFile> OpenForReading(const std::string& name) override;
   void WriteChunks(const std::string& name, const std::function<void(const ChunkSink&)>& produce) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool Delete(const std::string& name) override;

@@ -408,6 +408,10 @@ void Memo::LoadFile(const std::string& name) {
   FileSystem& files = Files();
   // Breaks only ever grow, so a file larger than the capacity cannot fit.
   if (files.FileSize(name) > static_cast<std::size_t>(capacity_)) throw MemoCapacityError(CapacityMessage());
+  if (const std::unique_ptr<InputFile> file = files.OpenForReading(name)) {
+    TextReplaced(MemoText::ParallelLoader::Load(*file, capacity_, CapacityMessage(), load_plan_));
+    return;
+  }
   MemoText::Builder builder(capacity_, CapacityMessage());
   files.ReadChunks(name, [&builder](std::string_view chunk) { builder.AppendNormalized(chunk); });
   Loaded(builder);

@@ -13,6 +13,7 @@
 #include "platform/font.h"
 #include "platform/memo_keys.h"
 #include "platform/memo/builder.h"
+#include "platform/memo/parallel_loader.h"
 #include "platform/memo/text.h"
 #include "util/build_variant.h"
 
@@ -143,6 +144,8 @@ class Memo : public Control {
   // validity it had; the caret goes to the start.
   void LoadText(std::string_view text);          // throws MemoCapacityError
   void LoadFile(const std::string& name);        // throws MemoCapacityError, FileError
+  // Threads LoadFile may use, 0 for as many as the machine has (at most eight).
+  void SetLoadThreads(unsigned threads) { load_plan_.threads = threads; }
   void Clear();
   Pos Capacity() const { return capacity_; }
   void SetCapacity(Pos n) { capacity_ = n; }
@@ -227,6 +230,7 @@ class Memo : public Control {
   platform::Font font_;
   platform::Color color_ = kSystemWindowColor;
   Pos capacity_ = kSixteenBit ? kCapacity16 : kMaxCapacity;
+  MemoLoadPlan load_plan_;
   MemoMetrics metrics_ = MemoMetrics::Fixed(8, 16);
   int uniform_width_ = 8;
   int view_width_ = 640;

@@ -39,6 +39,9 @@ class ShortNameFileSystem : public FileSystem {
   void ReadChunks(const std::string& name, const std::function<void(std::string_view)>& chunk) override {
     files_->ReadChunks(Find(name), chunk);
   }
+  std::unique_ptr<InputFile> OpenForReading(const std::string& name) override {
+    return files_->OpenForReading(Find(name));
+  }
   void WriteChunks(const std::string& name, const std::function<void(const ChunkSink&)>& produce) override {
     files_->WriteChunks(Place(name), produce);
   }

@@ -5,6 +5,8 @@
 // LF at the start of the next are one break. The loader also names the file's line-break style
 // (LF or CR when every break is of that kind, CR LF otherwise) and whether it is valid UTF-8;
 // a file of one style is written back byte for byte.
+// The parallel loader, with ranges of one to sixteen bytes on one to three threads, must build
+// the very same blocks.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "../platform/memo/memo_load_support.h"
 #include "platform/memo/builder.h"
 #include "platform/memo/line_breaks.h"
+#include "platform/memo/parallel_loader.h"
 #include "utf8_model.h"
 #include "platform/memo/text.h"
 
@@ -91,6 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (builder.Breaks().Style() != breaks.Style()) Fail("line-break style");
   if (builder.ValidUtf8() != penna::fuzz::ModelUtf8(raw)) Fail("UTF-8 validity");
   const std::string want = ModelLoad(raw);
+  const penna::platform::MemoLoadPlan plan{1 + pattern % 3, 1 + (pattern >> 2) % 16};
+  const MemoText parallel = MemoText::ParallelLoader::Load(
+      penna::platform::memo_test::MemoryInputFile(std::string(raw)), 1LL << 40, "full", plan);
+  if (!penna::platform::memo_test::StoreDifference(parallel, text).empty()) Fail("parallel load");
   if (text.Length() != static_cast<Pos>(want.size())) Fail("length");
   if (text.Substr(0, text.Length()) != want) Fail("bytes");
   std::vector<Pos> starts;

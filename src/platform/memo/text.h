@@ -74,6 +74,12 @@ class MemoText {
 
   // Builds a text in one pass (builder.h).
   class Builder;
+  // Builds the same text from a file read in ranges by several threads (parallel_loader.h).
+  class ParallelLoader;
+
+  // The blocks as they are laid out, for comparing two ways of building a text.
+  std::size_t BlockCount() const { return blocks_.size(); }
+  const MemoBlock& Block(std::size_t i) const { return blocks_[i]; }
 
   static constexpr std::uint32_t kLoadBlock = 64 * 1024;
   static constexpr std::uint32_t kMaxBlock = 192 * 1024;

@@ -1,0 +1,248 @@
+// Loading a file with several threads into the very blocks and line starts the builder would make.
+#include "platform/memo/parallel_loader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/memo/builder.h"
+#include "platform/memo/line_starts.h"
+
+namespace penna::platform {
+
+using namespace memo_detail;  // the line-start entries, FindByte and Pos
+
+namespace {
+
+constexpr std::size_t kStep = std::size_t{1} << 20;  // read by one thread at a time
+
+// A piece of the file with the byte before it, where the file has one.
+class Window {
+ public:
+  Window() : buffer_(new char[kStep + 1]) {}
+
+  void Read(const InputFile& file, std::uint64_t from, std::uint64_t to) {
+    const std::uint64_t lo = from > 0 ? from - 1 : 0;
+    file.ReadAt(lo, buffer_.get(), static_cast<std::size_t>(to - lo));
+    begin_ = buffer_.get() + (from - lo);
+    end_ = begin_ + (to - from);
+  }
+  const char* begin() const { return begin_; }
+  const char* end() const { return end_; }
+  // The byte before p, '\0' at the start of the file.
+  char Before(const char* p) const { return p > buffer_.get() ? p[-1] : '\0'; }
+
+ private:
+  std::unique_ptr<char[]> buffer_;
+  const char* begin_ = nullptr;
+  const char* end_ = nullptr;
+};
+
+// What a range of the file becomes.
+struct RangeResult {
+  std::uint64_t begin = 0;  // in the file
+  std::uint64_t end = 0;
+  Pos out_begin = 0;  // in the text
+  Pos out_length = 0;
+  std::vector<std::pair<std::size_t, std::vector<std::uint32_t>>> starts;  // per block, in order
+  Pos first_break = -1;  // where the first CR LF put begins, -1 when none
+  Pos last_start = -1;   // the line start after the last one
+  Pos longest = 0;       // the longest line between two of its breaks
+};
+
+// The length of the range's text: every CR puts a CR LF, an LF after a CR nothing (the range of the
+// CR put it), any other LF a CR LF.
+Pos CountRange(const InputFile& file, Window& w, const RangeResult& r) {
+  Pos extra = 0;
+  for (std::uint64_t s = r.begin; s < r.end; s += kStep) {
+    w.Read(file, s, std::min<std::uint64_t>(r.end, s + kStep));
+    const char* const end = w.end();
+    for (const char* q = FindByte(w.begin(), end, '\r'); q != end; q = FindByte(q + 1, end, '\r')) ++extra;
+    for (const char* q = FindByte(w.begin(), end, '\n'); q != end; q = FindByte(q + 1, end, '\n')) {
+      extra += w.Before(q) == '\r' ? -1 : 1;
+    }
+  }
+  return static_cast<Pos>(r.end - r.begin) + extra;
+}
+
+// Puts a range's text into the blocks at its final place and notes its line starts.
+class Sink {
+ public:
+  Sink(char* const* blocks, RangeResult& r) : blocks_(blocks), r_(r), out_(r.out_begin) {}
+
+  void Put(const char* p, std::size_t n) {
+    while (n > 0) {
+      const auto off = static_cast<std::size_t>(out_ % MemoText::kLoadBlock);
+      const std::size_t k = std::min<std::size_t>(n, MemoText::kLoadBlock - off);
+      std::memcpy(blocks_[static_cast<std::size_t>(out_ / MemoText::kLoadBlock)] + off, p, k);
+      out_ += static_cast<Pos>(k);
+      p += k;
+      n -= k;
+    }
+  }
+
+  void Break() {
+    if (r_.last_start < 0) {
+      r_.first_break = out_;
+    } else {
+      r_.longest = std::max(r_.longest, out_ - r_.last_start);
+    }
+    Put("\r\n", 2);
+    r_.last_start = out_;
+    // The start goes to the block that holds its LF.
+    const Pos lf = out_ - 1;
+    const auto block = static_cast<std::size_t>(lf / MemoText::kLoadBlock);
+    if (block != block_) {
+      Flush();
+      block_ = block;
+    }
+    scratch_.push_back(Hard(lf % MemoText::kLoadBlock + 1));
+  }
+
+  void Flush() {
+    if (scratch_.empty()) return;
+    r_.starts.emplace_back(block_, std::vector<std::uint32_t>(scratch_.begin(), scratch_.end()));
+    scratch_.clear();
+  }
+
+ private:
+  char* const* blocks_;
+  RangeResult& r_;
+  Pos out_;
+  std::size_t block_ = static_cast<std::size_t>(-1);
+  std::vector<std::uint32_t> scratch_;
+};
+
+void WriteRange(const InputFile& file, Window& w, char* const* blocks, RangeResult& r) {
+  Sink sink(blocks, r);
+  for (std::uint64_t s = r.begin; s < r.end; s += kStep) {
+    w.Read(file, s, std::min<std::uint64_t>(r.end, s + kStep));
+    const char* p = w.begin();
+    const char* const end = w.end();
+    const char* cr = FindByte(p, end, '\r');
+    const char* lf = FindByte(p, end, '\n');
+    while (p < end) {
+      if (cr < p) cr = FindByte(p, end, '\r');
+      if (lf < p) lf = FindByte(p, end, '\n');
+      const char* brk = cr < lf ? cr : lf;
+      if (brk > p) sink.Put(p, static_cast<std::size_t>(brk - p));
+      if (brk == end) break;
+      // The LF of a CR LF went in with its CR, also when the CR ended the range before.
+      if (*brk == '\r' || w.Before(brk) != '\r') sink.Break();
+      p = brk + 1;
+    }
+  }
+  sink.Flush();
+}
+
+// Runs work(range, window) for every range on up to threads threads, the caller's among them;
+// the first failure is thrown once all have stopped.
+void ForEachRange(std::size_t ranges, unsigned threads, const std::function<void(std::size_t, Window&)>& work) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr error;
+  std::mutex error_lock;
+  auto run = [&] {
+    try {
+      Window w;
+      for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < ranges;) work(i, w);
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(error_lock);
+      if (!error) error = std::current_exception();
+      failed = true;
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(run);
+  run();
+  for (std::thread& t : helpers) t.join();
+  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace
+
+MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, const std::string& capacity_message,
+                                        const MemoLoadPlan& plan) {
+  const std::uint64_t size = file.Size();
+  unsigned threads = plan.threads;
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  std::uint64_t range_size = plan.range_size;
+  if (range_size == 0) range_size = std::max<std::uint64_t>(kMinRange, (size + threads - 1) / threads);
+  const std::size_t ranges = static_cast<std::size_t>((size + range_size - 1) / range_size);
+
+  if (ranges <= 1) {
+    // One range: the builder's single pass does it with one read of each byte.
+    Builder builder(capacity, capacity_message);
+    Window w;
+    for (std::uint64_t s = 0; s < size; s += kStep) {
+      const std::uint64_t e = std::min<std::uint64_t>(size, s + kStep);
+      w.Read(file, s, e);
+      builder.AppendNormalized(std::string_view(w.begin(), static_cast<std::size_t>(e - s)));
+    }
+    return builder.Finish();
+  }
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, ranges));
+
+  std::vector<RangeResult> results(ranges);
+  for (std::size_t i = 0; i < ranges; ++i) {
+    results[i].begin = i * range_size;
+    results[i].end = std::min<std::uint64_t>(size, (i + 1) * range_size);
+  }
+  ForEachRange(ranges, threads, [&](std::size_t i, Window& w) { results[i].out_length = CountRange(file, w, results[i]); });
+  Pos total = 0;
+  for (RangeResult& r : results) {
+    r.out_begin = total;
+    total += r.out_length;
+  }
+  if (total > capacity) throw MemoCapacityError(capacity_message);
+
+  // The blocks the builder would make: full ones with slack, the last one cut to its size.
+  const auto block_count = static_cast<std::size_t>((total + kLoadBlock - 1) / kLoadBlock);
+  std::vector<MemoBlock> blocks(block_count);
+  std::vector<char*> data(block_count);
+  for (std::size_t b = 0; b < block_count; ++b) {
+    const auto used = static_cast<std::uint32_t>(std::min<Pos>(kLoadBlock, total - static_cast<Pos>(b) * kLoadBlock));
+    const std::uint32_t cap = used < kLoadBlock ? used : kLoadBlock + kBlockSlack;
+    blocks[b].data.reset(new char[cap]);
+    blocks[b].cap = cap;
+    blocks[b].gap_pos = used;
+    blocks[b].gap_len = cap - used;
+    data[b] = blocks[b].data.get();
+  }
+  ForEachRange(ranges, threads, [&](std::size_t i, Window& w) { WriteRange(file, w, data.data(), results[i]); });
+
+  // Stitching: a block cut by a border takes the starts of both ranges, in order; a line may
+  // run through any number of ranges.
+  std::vector<std::vector<std::uint32_t>> starts(block_count);
+  Pos line_start = 0;
+  Pos longest = 0;
+  for (RangeResult& r : results) {
+    for (auto& [block, entries] : r.starts) {
+      std::vector<std::uint32_t>& to = starts[block];
+      if (to.empty()) {
+        to = std::move(entries);
+      } else {
+        to.insert(to.end(), entries.begin(), entries.end());
+      }
+    }
+    if (r.first_break >= 0) {
+      longest = std::max({longest, r.first_break - line_start, r.longest});
+      line_start = r.last_start;
+    }
+  }
+  for (std::size_t b = 0; b < block_count; ++b) blocks[b].SetStarts(std::move(starts[b]));
+
+  MemoText text;
+  text.blocks_ = std::move(blocks);
+  text.max_line_length_ = std::max(longest, total - line_start);
+  text.Rebuild();
+  return text;
+}
+
+}  // namespace penna::platform

@@ -5,6 +5,7 @@
 // same run (limit 1.5 or 1.2 times it); an absolute one has the limit itself as its reference.
 // Usage: edit_control_bench [--dir DIR] [--mib N]   (N: size of the big text, default 1024)
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -116,6 +117,29 @@ double PlainRead(const std::string& name, std::size_t size) {
   });
 }
 
+// The reference of the parallel load: cat reading the file into /dev/null, the best of three.
+double CatTime(const std::string& name) {
+  const std::string command = "cat '" + name + "' > /dev/null";
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    best = std::min(best, Time([&] {
+      if (std::system(command.c_str()) != 0) std::exit(3);
+    }));
+  }
+  return best;
+}
+
+// The peak resident size since the last ResetPeakResident.
+std::size_t PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return static_cast<std::size_t>(std::atoll(line.c_str() + 6)) << 10;
+  }
+  return 0;
+}
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 std::size_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
   std::size_t total = 0, resident = 0;
@@ -164,6 +188,52 @@ int main(int argc, char** argv) {
     Report("load_s(limit 1.5x plain read)", load, ref, 1.5);
     Report("resident_mib(limit 1.2x file)", static_cast<double>(resident) / (1 << 20),
            static_cast<double>(big_size) / (1 << 20), 1.2);
+  }
+
+  {
+    // The parallel loader with 1, 2 and all threads against cat of the same file; with one thread
+    // it must be no slower than the loader of old (the builder fed in order), measured here too.
+    double serial = 1e9;
+    for (int run = 0; run < 2; ++run) {
+      serial = std::min(serial, Time([&] {
+        penna::platform::MemoText::Builder builder(1LL << 40, "full");
+        penna::platform::Files().ReadChunks(big, [&builder](std::string_view chunk) { builder.AppendNormalized(chunk); });
+        builder.Finish();
+      }));
+    }
+    struct Target {
+      const char* name;
+      const std::string* file;
+      unsigned threads;
+      double limit;  // times cat
+    };
+    const Target targets[] = {
+        {"load_big_1_thread_s(vs cat)", &big, 1, 0},   {"load_big_2_threads_s(vs cat)", &big, 2, 5.0},
+        {"load_big_all_threads_s(vs cat)", &big, 0, 3.0}, {"load_100_1_thread_s(vs cat)", &mid, 1, 0},
+        {"load_100_2_threads_s(vs cat)", &mid, 2, 5.0},  {"load_100_all_threads_s(vs cat)", &mid, 0, 3.0},
+    };
+    double cat_big = CatTime(big);
+    double cat_mid = CatTime(mid);
+    double one_thread_big = 0;
+    double peak = 0;
+    for (const Target& t : targets) {
+      double best = 1e9;
+      for (int run = 0; run < 3; ++run) {
+        Memo memo;
+        memo.SetLoadThreads(t.threads);
+        ::malloc_trim(0);  // what earlier runs freed goes back, so the peak is this load's own
+        ResetPeakResident();
+        const std::size_t before = ResidentBytes();
+        best = std::min(best, Time([&] { memo.LoadFile(*t.file); }));
+        if (t.file == &big && t.threads == 0) peak = static_cast<double>(PeakResidentBytes() - before);
+      }
+      const double cat = t.file == &big ? cat_big : cat_mid;
+      if (t.file == &big && t.threads == 1) one_thread_big = best;
+      // Without a limit of its own, a line shows the ratio only and holds at any.
+      Report(t.name, best, cat, t.limit > 0 ? t.limit : 1e9);
+    }
+    Report("load_big_1_thread_s(vs old loader)", one_thread_big, serial, 1.05);
+    Report("load_big_peak_resident_mib(1.15x file)", peak / (1 << 20), static_cast<double>(big_size) / (1 << 20), 1.15);
   }
 
   Memo memo;

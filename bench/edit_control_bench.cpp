@@ -182,6 +182,7 @@ int main(int argc, char** argv) {
     std::size_t resident = 0;
     for (int run = 0; run < 2; ++run) {
       Memo memo;
+      ::malloc_trim(0);
       load = std::min(load, Time([&] { memo.LoadFile(big); }));
       resident = ResidentBytes();
     }
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
     // it must be no slower than the loader of old (the builder fed in order), measured here too.
     double serial = 1e9;
     for (int run = 0; run < 2; ++run) {
+      ::malloc_trim(0);  // fresh pages for every load, as a new window gets them
       serial = std::min(serial, Time([&] {
         penna::platform::MemoText::Builder builder(1LL << 40, "full");
         penna::platform::Files().ReadChunks(big, [&builder](std::string_view chunk) { builder.AppendNormalized(chunk); });
@@ -221,7 +223,7 @@ int main(int argc, char** argv) {
       for (int run = 0; run < 3; ++run) {
         Memo memo;
         memo.SetLoadThreads(t.threads);
-        ::malloc_trim(0);  // what earlier runs freed goes back, so the peak is this load's own
+        ::malloc_trim(0);  // what earlier runs freed goes back: fresh pages, and a peak of this load's own
         ResetPeakResident();
         const std::size_t before = ResidentBytes();
         best = std::min(best, Time([&] { memo.LoadFile(*t.file); }));

@@ -1,6 +1,12 @@
 // Loading a file with several threads into the very blocks and line starts the builder would make.
 #include "platform/memo/parallel_loader.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -22,25 +28,25 @@ namespace {
 
 constexpr std::size_t kStep = std::size_t{1} << 20;  // read by one thread at a time
 
-// A piece of the file with the byte before it, where the file has one.
+// A piece of the file with the byte before it ('\0' at the start of the file).
 class Window {
  public:
   Window() : buffer_(new char[kStep + 1]) {}
 
   void Read(const InputFile& file, std::uint64_t from, std::uint64_t to) {
-    const std::uint64_t lo = from > 0 ? from - 1 : 0;
-    file.ReadAt(lo, buffer_.get(), static_cast<std::size_t>(to - lo));
-    begin_ = buffer_.get() + (from - lo);
-    end_ = begin_ + (to - from);
+    if (from > 0) {
+      file.ReadAt(from - 1, buffer_.get(), static_cast<std::size_t>(to - from + 1));
+    } else {
+      buffer_[0] = '\0';
+      file.ReadAt(0, buffer_.get() + 1, static_cast<std::size_t>(to));
+    }
+    end_ = buffer_.get() + 1 + (to - from);
   }
-  const char* begin() const { return begin_; }
+  const char* begin() const { return buffer_.get() + 1; }
   const char* end() const { return end_; }
-  // The byte before p, '\0' at the start of the file.
-  char Before(const char* p) const { return p > buffer_.get() ? p[-1] : '\0'; }
 
  private:
   std::unique_ptr<char[]> buffer_;
-  const char* begin_ = nullptr;
   const char* end_ = nullptr;
 };
 
@@ -62,11 +68,31 @@ Pos CountRange(const InputFile& file, Window& w, const RangeResult& r) {
   Pos extra = 0;
   for (std::uint64_t s = r.begin; s < r.end; s += kStep) {
     w.Read(file, s, std::min<std::uint64_t>(r.end, s + kStep));
-    const char* const end = w.end();
-    for (const char* q = FindByte(w.begin(), end, '\r'); q != end; q = FindByte(q + 1, end, '\r')) ++extra;
-    for (const char* q = FindByte(w.begin(), end, '\n'); q != end; q = FindByte(q + 1, end, '\n')) {
-      extra += w.Before(q) == '\r' ? -1 : 1;
+    const auto* b = reinterpret_cast<const unsigned char*>(w.begin());
+    const auto n = static_cast<std::size_t>(w.end() - w.begin());
+    std::size_t crs = 0, lfs = 0, pairs = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step: far cheaper than a search per line.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    unsigned carry = b[-1] == '\r' ? 1u : 0u;  // a CR just before the step
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      const auto m_cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+      const auto m_lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+      crs += static_cast<std::size_t>(__builtin_popcount(m_cr));
+      lfs += static_cast<std::size_t>(__builtin_popcount(m_lf));
+      pairs += static_cast<std::size_t>(__builtin_popcount(((m_cr << 1) | carry) & m_lf));
+      carry = m_cr >> 15;
     }
+#endif
+    for (; i < n; ++i) {
+      crs += b[i] == '\r';
+      lfs += b[i] == '\n';
+      pairs += (b[i] == '\n') & (b[i - 1] == '\r');
+    }
+    extra += static_cast<Pos>(crs + lfs - 2 * pairs);
   }
   return static_cast<Pos>(r.end - r.begin) + extra;
 }
@@ -134,7 +160,7 @@ void WriteRange(const InputFile& file, Window& w, char* const* blocks, RangeResu
       if (brk > p) sink.Put(p, static_cast<std::size_t>(brk - p));
       if (brk == end) break;
       // The LF of a CR LF went in with its CR, also when the CR ended the range before.
-      if (*brk == '\r' || w.Before(brk) != '\r') sink.Break();
+      if (*brk == '\r' || brk[-1] != '\r') sink.Break();
       p = brk + 1;
     }
   }
@@ -165,6 +191,24 @@ void ForEachRange(std::size_t ranges, unsigned threads, const std::function<void
   if (error) std::rethrow_exception(error);
 }
 
+// A gigabyte of fresh pages costs a fault per page; asking for huge ones makes that a 512th as many.
+// The blocks come from the heap one after the other, so one span covers them; where it does not
+// (the heap was fragmented), no advice is given.
+void AdviseHugePages(const std::vector<MemoBlock>& blocks, Pos total) {
+  if (blocks.empty()) return;
+  auto lo = reinterpret_cast<std::uintptr_t>(blocks.front().data.get());
+  std::uintptr_t hi = lo;
+  for (const MemoBlock& b : blocks) {
+    const auto at = reinterpret_cast<std::uintptr_t>(b.data.get());
+    lo = std::min(lo, at);
+    hi = std::max(hi, at + b.cap);
+  }
+  if (hi - lo > static_cast<std::uintptr_t>(total) + static_cast<std::uintptr_t>(total) / 4) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  lo = (lo + page - 1) / page * page;
+  if (hi > lo) ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);  // only advice
+}
+
 }  // namespace
 
 MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, const std::string& capacity_message,
@@ -176,8 +220,8 @@ MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, con
   if (range_size == 0) range_size = std::max<std::uint64_t>(kMinRange, (size + threads - 1) / threads);
   const std::size_t ranges = static_cast<std::size_t>((size + range_size - 1) / range_size);
 
-  if (ranges <= 1) {
-    // One range: the builder's single pass does it with one read of each byte.
+  if (ranges == 0 || (plan.range_size == 0 && size < kMinRange)) {
+    // A small file: the builder's single pass does it with one read of each byte.
     Builder builder(capacity, capacity_message);
     Window w;
     for (std::uint64_t s = 0; s < size; s += kStep) {
@@ -187,6 +231,8 @@ MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, con
     }
     return builder.Finish();
   }
+  // Even on one thread two passes pay for themselves on a large file: all blocks are made at once,
+  // so the huge pages asked for cover them.
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, ranges));
 
   std::vector<RangeResult> results(ranges);
@@ -215,6 +261,7 @@ MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, con
     blocks[b].gap_len = cap - used;
     data[b] = blocks[b].data.get();
   }
+  AdviseHugePages(blocks, total);
   ForEachRange(ranges, threads, [&](std::size_t i, Window& w) { WriteRange(file, w, data.data(), results[i]); });
 
   // Stitching: a block cut by a border takes the starts of both ranges, in order; a line may

@@ -25,7 +25,8 @@ struct MemoLoadPlan {
 class MemoText::ParallelLoader {
  public:
   static constexpr unsigned kMaxThreads = 8;
-  // Files smaller than this are read in one range by the calling thread.
+  // Files smaller than this are read in one pass of the builder by the calling thread, unless the
+  // plan names a range size.
   static constexpr std::uint64_t kMinRange = 4u << 20;
 
   // Throws MemoCapacityError (with capacity_message) when the text would not fit, FileError when

@@ -37,28 +37,45 @@ void MemoText::Rebuild() {
   hint_valid_ = false;
 }
 
+namespace {
+
+// The block hint of a thread reading a text that other threads read at the same time.
+struct ReaderHint {
+  std::size_t block = 0;
+  MemoText::Pos start = 0;
+  bool valid = false;
+};
+thread_local ReaderHint reader_hint;
+
+}  // namespace
+
 MemoText::Locate MemoText::FindBlock(Pos p) const {
   if (p >= length_) {
     const std::size_t last = blocks_.size() - 1;
     return {last, length_ - blocks_[last].Size()};
   }
   if (p < 0) p = 0;
-  if (hint_valid_) {
-    const Pos end = hint_start_ + blocks_[hint_block_].Size();
-    if (p >= hint_start_ && p < end) return {hint_block_, hint_start_};
+  std::size_t& hint_block = readers_ ? reader_hint.block : hint_block_;
+  Pos& hint_start = readers_ ? reader_hint.start : hint_start_;
+  bool& hint_valid = readers_ ? reader_hint.valid : hint_valid_;
+  if (hint_valid) {
+    const Pos end = hint_start + blocks_[hint_block].Size();
+    if (p >= hint_start && p < end) return {hint_block, hint_start};
     // Walking forwards usually lands in the next block.
-    if (p >= end && hint_block_ + 1 < blocks_.size() && p < end + blocks_[hint_block_ + 1].Size()) {
-      ++hint_block_;
-      hint_start_ = end;
-      return {hint_block_, hint_start_};
+    if (p >= end && hint_block + 1 < blocks_.size() && p < end + blocks_[hint_block + 1].Size()) {
+      ++hint_block;
+      hint_start = end;
+      return {hint_block, hint_start};
     }
   }
   const std::size_t b = chars_.Find(p);
-  hint_block_ = b;
-  hint_start_ = chars_.Prefix(b);
-  hint_valid_ = true;
-  return {b, hint_start_};
+  hint_block = b;
+  hint_start = chars_.Prefix(b);
+  hint_valid = true;
+  return {b, hint_start};
 }
+
+void MemoText::ForgetReaderHint() { reader_hint.valid = false; }
 
 Pos MemoText::StartAt(Pos k) const {
   const std::size_t b = starts_.Find(k - 1);

@@ -51,6 +51,8 @@ class MemoText {
   // Word wrap: display lines no wider than width pixels, measured with metrics.
   void SetWrap(bool on, int width, const MemoMetrics& metrics);
   bool Wrapping() const { return wrap_; }
+  // Threads that wrap a large text, 0 for as many as the machine has (at most eight).
+  void SetWrapThreads(unsigned threads) { wrap_threads_ = threads; }
 
   // Walks characters forwards or backwards without a search per step.
   class Cursor {
@@ -91,6 +93,7 @@ class MemoText {
     Pos start;
   };
   Locate FindBlock(Pos p) const;  // the block holding p (p == Length(): the last block)
+  static void ForgetReaderHint();  // a reader thread starts without a hint
   void Rebuild();                 // recompute both prefix-sum trees after blocks changed
   bool ReplaceInBlock(Pos p, Pos n, std::string_view s);
   void ReplaceBlocks(Pos p, Pos n, std::string_view s);
@@ -119,6 +122,11 @@ class MemoText {
   mutable std::size_t hint_block_ = 0;
   mutable Pos hint_start_ = 0;
   mutable bool hint_valid_ = false;
+  // Set while several threads read the text: each then keeps its hint for itself.
+  bool readers_ = false;
+  unsigned wrap_threads_ = 0;
+  // Texts of at least this many blocks are wrapped by several threads.
+  static constexpr std::size_t kParallelWrapBlocks = 64;
 };
 
 

@@ -1,6 +1,8 @@
 // Word wrap of the text store: soft line starts where display lines overflow the width.
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <thread>
 #include <vector>
 
 #include "platform/memo/line_starts.h"
@@ -167,79 +169,153 @@ void MemoText::StripSoft() {
   Rebuild();
 }
 
+namespace {
+
+// Runs work(0) .. work(count - 1) on a thread each, the caller's among them; rethrows the first failure.
+template <class F>
+void OnThreads(unsigned count, F&& work) {
+  std::vector<std::exception_ptr> errors(count);
+  auto run = [&](unsigned i) {
+    try {
+      work(i);
+    } catch (...) {
+      errors[i] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned i = 1; i < count; ++i) helpers.emplace_back(run, i);
+  run(0);
+  for (std::thread& t : helpers) t.join();
+  for (const std::exception_ptr& e : errors) {
+    if (e) std::rethrow_exception(e);
+  }
+}
+
+}  // namespace
+
 void MemoText::WrapAll(bool was_wrapping) {
   if (was_wrapping) StripSoft();  // unwrapped text has no soft starts to take out
-  std::vector<std::vector<std::uint32_t>> pending(blocks_.size());
-  std::size_t sink_block = 0;
-  Pos sink_start = 0;
-  auto record = [&](Pos q) {
-    while (q - 1 >= sink_start + blocks_[sink_block].Size()) sink_start += blocks_[sink_block++].Size();
-    pending[sink_block].push_back(Soft(q - sink_start));
-  };
-  std::vector<bool> block_tab(blocks_.size());
-  for (std::size_t b = 0; b < blocks_.size(); ++b) {
-    const MemoBlock& block = blocks_[b];
-    const char* d = block.data.get();
-    block_tab[b] = (block.gap_pos && std::memchr(d, '\t', block.gap_pos)) ||
-                   (block.cap > block.gap_pos + block.gap_len &&
-                    std::memchr(d + block.gap_pos + block.gap_len, '\t', block.cap - block.gap_pos - block.gap_len));
+  const std::size_t block_count = blocks_.size();
+  // A large text is wrapped by several threads, each taking the lines that end in its run of
+  // blocks; the soft starts they find are merged into the blocks afterwards, again per run.
+  unsigned threads = 1;
+  if (block_count >= kParallelWrapBlocks) {
+    threads = wrap_threads_ ? wrap_threads_ : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   }
-  auto line = [&](Pos start, Pos end, bool tab_free) {
-    const Pos length = end - start;
-    if (length * max_width_ <= wrap_width_) {
-      if (tab_free) return;
-      bool tab = false;
-      ForEachSpan(start, length, [&tab](const char* d, std::size_t k) {
-        tab = std::memchr(d, '\t', k) != nullptr;
-        return !tab;
-      });
-      if (!tab) return;  // fits as it is
+  std::vector<std::size_t> first(threads + 1);
+  for (unsigned g = 0; g <= threads; ++g) first[g] = block_count * g / threads;
+  // What a thread found: soft entries per block, from block base on.
+  struct Found {
+    std::size_t base = 0;
+    std::vector<std::vector<std::uint32_t>> blocks;
+  };
+  std::vector<Found> found(threads);
+
+  auto wrap_run = [&](unsigned g) {
+    ForgetReaderHint();
+    const std::size_t b0 = first[g];
+    const std::size_t b1 = first[g + 1];
+    if (b0 == b1) return;
+    const Pos before = static_cast<Pos>(starts_.Prefix(b0));
+    Pos line_start = before > 0 ? StartAt(before) : 0;
+    Found& out = found[g];
+    out.base = before > 0 ? starts_.Find(before - 1) : 0;
+    std::size_t sink_block = out.base;
+    Pos sink_start = chars_.Prefix(sink_block);
+    auto record = [&](Pos q) {
+      while (q - 1 >= sink_start + blocks_[sink_block].Size()) sink_start += blocks_[sink_block++].Size();
+      const std::size_t i = sink_block - out.base;
+      if (i >= out.blocks.size()) out.blocks.resize(i + 1);
+      out.blocks[i].push_back(Soft(q - sink_start));
+    };
+    std::vector<char> block_tab(b1 - b0);
+    for (std::size_t b = b0; b < b1; ++b) {
+      const MemoBlock& block = blocks_[b];
+      const char* d = block.data.get();
+      block_tab[b - b0] =
+          (block.gap_pos && std::memchr(d, '\t', block.gap_pos)) ||
+          (block.cap > block.gap_pos + block.gap_len &&
+           std::memchr(d + block.gap_pos + block.gap_len, '\t', block.cap - block.gap_pos - block.gap_len));
     }
-    if (uniform_width_ > 0) {
-      // Equal widths and no tab: the breaks follow from counting, in place, without copying.
-      const char* d = nullptr;
-      ForEachSpan(start, length, [&](const char* piece, std::size_t k) {
-        if (static_cast<Pos>(k) == length) d = piece;
-        return false;
-      });
-      if (d && (tab_free || !std::memchr(d, '\t', static_cast<std::size_t>(length)))) {
-        const Pos max_chars = std::max<Pos>(1, wrap_width_ / uniform_width_);
-        for (Pos x = 0; length - x > max_chars;) {
-          Pos b = max_chars - 1;
-          while (b >= 0 && d[x + b] != ' ') --b;
-          x += b >= 0 ? b + 1 : max_chars;
-          record(start + x);
-        }
-        return;
+    auto line = [&](Pos start, Pos end, bool tab_free) {
+      const Pos length = end - start;
+      if (length * max_width_ <= wrap_width_) {
+        if (tab_free) return;
+        bool tab = false;
+        ForEachSpan(start, length, [&tab](const char* d, std::size_t k) {
+          tab = std::memchr(d, '\t', k) != nullptr;
+          return !tab;
+        });
+        if (!tab) return;  // fits as it is
       }
+      if (uniform_width_ > 0) {
+        // Equal widths and no tab: the breaks follow from counting, in place, without copying.
+        const char* d = nullptr;
+        ForEachSpan(start, length, [&](const char* piece, std::size_t k) {
+          if (static_cast<Pos>(k) == length) d = piece;
+          return false;
+        });
+        if (d && (tab_free || !std::memchr(d, '\t', static_cast<std::size_t>(length)))) {
+          const Pos max_chars = std::max<Pos>(1, wrap_width_ / uniform_width_);
+          for (Pos x = 0; length - x > max_chars;) {
+            Pos b = max_chars - 1;
+            while (b >= 0 && d[x + b] != ' ') --b;
+            x += b >= 0 ? b + 1 : max_chars;
+            record(start + x);
+          }
+          return;
+        }
+      }
+      Pos x = start;
+      for (;;) {
+        bool soft = false;
+        const Pos q = WrapNext(x, &soft);
+        if (!soft) break;
+        record(q);
+        x = q;
+      }
+    };
+    Pos block_start = chars_.Prefix(b0);
+    for (std::size_t b = b0; b < b1; ++b) {
+      for (std::size_t i = 0; i < blocks_[b].StartCount(); ++i) {
+        const Pos q = block_start + OffsetOf(blocks_[b].Start(i));
+        line(line_start, q - 2, line_start >= block_start && !block_tab[b - b0]);
+        line_start = q;
+      }
+      block_start += blocks_[b].Size();
     }
-    Pos x = start;
-    for (;;) {
-      bool soft = false;
-      const Pos q = WrapNext(x, &soft);
-      if (!soft) break;
-      record(q);
-      x = q;
+    if (g + 1 == threads) line(line_start, length_, false);
+  };
+
+  auto merge_run = [&](unsigned g) {
+    std::vector<std::uint32_t> pending;
+    for (std::size_t b = first[g]; b < first[g + 1]; ++b) {
+      // Threads found their starts in text order, so taking them thread by thread keeps the order.
+      pending.clear();
+      for (const Found& f : found) {
+        if (b >= f.base && b - f.base < f.blocks.size()) {
+          const std::vector<std::uint32_t>& got = f.blocks[b - f.base];
+          pending.insert(pending.end(), got.begin(), got.end());
+        }
+      }
+      if (pending.empty()) continue;
+      auto& st = blocks_[b].Starts();
+      std::vector<std::uint32_t> merged(st.size() + pending.size());
+      std::merge(st.begin(), st.end(), pending.begin(), pending.end(), merged.begin());
+      st = std::move(merged);
     }
   };
-  Pos block_start = 0;
-  Pos line_start = 0;
-  for (std::size_t b = 0; b < blocks_.size(); ++b) {
-    for (std::size_t i = 0; i < blocks_[b].StartCount(); ++i) {
-      const Pos q = block_start + OffsetOf(blocks_[b].Start(i));
-      line(line_start, q - 2, line_start >= block_start && !block_tab[b]);
-      line_start = q;
-    }
-    block_start += blocks_[b].Size();
+
+  // While the threads read the text, each keeps its own block hint.
+  readers_ = threads > 1;
+  try {
+    OnThreads(threads, wrap_run);
+    OnThreads(threads, merge_run);
+  } catch (...) {
+    readers_ = false;
+    throw;
   }
-  line(line_start, length_, false);
-  for (std::size_t b = 0; b < blocks_.size(); ++b) {
-    if (pending[b].empty()) continue;
-    auto& st = blocks_[b].Starts();
-    std::vector<std::uint32_t> merged(st.size() + pending[b].size());
-    std::merge(st.begin(), st.end(), pending[b].begin(), pending[b].end(), merged.begin());
-    st = std::move(merged);
-  }
+  readers_ = false;
   Rebuild();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memo/memo_load_support.h"
 #include "platform/memo/memo_test_support.h"
 
 namespace penna::platform {
@@ -64,6 +65,56 @@ TEST(MemoTextWrapTest, EqualWidthsWrapAsMeasuringEachByteDoes) {
   measured.widths[0xff] = 4;  // not in the text, but it makes the widths unequal
   for (int width : {2, 3, 20, 61, 299}) {
     EXPECT_EQ(FreshWrap(text, width, equal), FreshWrap(text, width, measured)) << width;
+  }
+}
+
+}  // namespace
+}  // namespace penna::platform
+
+namespace penna::platform {
+namespace {
+
+// Lines of any length with blanks and tabs, and one line of a few megabytes without a blank, so
+// that lines cross the borders between the threads' runs of blocks.
+std::string ManyLines(std::size_t n) {
+  std::string s;
+  std::uint64_t x = 88172645463325252ull;
+  auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  while (s.size() < n) {
+    if (s.size() > n / 3 && s.size() < n / 3 + 300) s += std::string(3u << 20, 'w');
+    const std::size_t length = next() % 400;
+    for (std::size_t i = 0; i < length; ++i) {
+      const std::uint64_t r = next() % 64;
+      s += r == 0 ? '\t' : r < 10 ? ' ' : static_cast<char>('a' + r % 26);
+    }
+    s += '\n';
+  }
+  return s;
+}
+
+TEST(MemoTextWrapTest, ThreadsWrapALargeTextAsOneThreadDoes) {
+  const std::string bytes = ManyLines(12u << 20);
+  MemoMetrics uneven = MemoMetrics::Fixed(7, 12);
+  for (int c = 'a'; c <= 'z'; c += 3) uneven.widths[static_cast<std::size_t>(c)] = 11;
+  for (const MemoMetrics& m : {MemoMetrics::Fixed(8, 16), uneven}) {
+    MemoText::Builder a_builder(1LL << 40, "full");
+    a_builder.AppendNormalized(bytes);
+    MemoText one = a_builder.Finish();
+    MemoText::Builder b_builder(1LL << 40, "full");
+    b_builder.AppendNormalized(bytes);
+    MemoText many = b_builder.Finish();
+    one.SetWrapThreads(1);
+    many.SetWrapThreads(5);
+    for (int width : {779, 320, 40}) {  // each after the one before: the old soft starts go first
+      one.SetWrap(true, width, m);
+      many.SetWrap(true, width, m);
+      EXPECT_EQ(memo_test::StoreDifference(one, many), "") << "width " << width;
+    }
   }
 }
 

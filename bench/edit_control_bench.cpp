@@ -22,6 +22,7 @@
 #include "bench_support.h"
 #include "platform/file_system.h"
 #include "platform/memo.h"
+#include "platform/safe_save.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void AppendLines(std::string& out, std::size_t bytes) {
   }
 }
 
-void WriteWhole(const std::string& name, const char* data, std::size_t size) {
+void WriteWhole(const std::string& name, const char* data, std::size_t size, bool flush = false) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) {
     std::perror(name.c_str());
@@ -80,6 +81,10 @@ void WriteWhole(const std::string& name, const char* data, std::size_t size) {
       std::exit(2);
     }
     done += static_cast<std::size_t>(n);
+  }
+  if (flush && ::fsync(fd) != 0) {
+    std::perror("fsync");
+    std::exit(2);
   }
   ::close(fd);
 }
@@ -322,6 +327,23 @@ int main(int argc, char** argv) {
     }
     ::unlink(out.c_str());
     Report("save_s(limit 1.5x plain write)", save, ref, 1.5);
+    // The safe save as the editor does it (temporary file, fsync, rename) against the same bytes
+    // written by a plain write loop and flushed with fsync.
+    double safe = 1e9;
+    double flushed = 1e9;
+    const std::string bytes = memo.Text();
+    for (int run = 0; run < 2; ++run) {
+      ::unlink(out.c_str());
+      safe = std::min(safe, Time([&] {
+        penna::platform::SaveFile(files, out, nullptr, [&](const penna::platform::FileSystem::ChunkSink& sink) {
+          memo.ForEachTextChunk(sink);
+        });
+      }));
+      ::unlink(out.c_str());
+      flushed = std::min(flushed, Time([&] { WriteWhole(out, bytes.data(), bytes.size(), true); }));
+    }
+    ::unlink(out.c_str());
+    Report("safe_save_s(limit 1.2x write+fsync)", safe, flushed, 1.2);
   }
 
   {

@@ -314,6 +314,7 @@ class DiskOutputFile : public OutputFile {
       data.remove_prefix(static_cast<std::size_t>(put));
       written_ += static_cast<off_t>(put);
     }
+    StartWriteBack();
   }
 
   void CopyAttributes(const std::string& from, const FileInfo& info) override {
@@ -331,6 +332,18 @@ class DiskOutputFile : public OutputFile {
 
   void Sync() override {
     if (::fsync(fd_) != 0) Fail("Cannot write file", shown_, errno);
+  }
+
+  // The disk starts on what is written while the rest is still coming, so the final fsync waits
+  // for the last stretch only. Only a start: fsync is still what makes the file safe.
+  void StartWriteBack() {
+#if defined(SYNC_FILE_RANGE_WRITE)
+    constexpr off_t kStretch = off_t{8} << 20;
+    if (written_ - started_ < kStretch) return;
+    const off_t to = written_ / kStretch * kStretch;
+    (void)::sync_file_range(fd_, started_, to - started_, SYNC_FILE_RANGE_WRITE);
+    started_ = to;
+#endif
   }
 
   void Close() override {
@@ -363,6 +376,7 @@ class DiskOutputFile : public OutputFile {
   std::string path_;
   std::string shown_;
   off_t written_ = 0;
+  off_t started_ = 0;  // written back up to here
 };
 
 }  // namespace

@@ -220,8 +220,8 @@ MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, con
   if (range_size == 0) range_size = std::max<std::uint64_t>(kMinRange, (size + threads - 1) / threads);
   const std::size_t ranges = static_cast<std::size_t>((size + range_size - 1) / range_size);
 
-  if (ranges == 0 || (plan.range_size == 0 && size < kMinRange)) {
-    // A small file: the builder's single pass does it with one read of each byte.
+  if (ranges == 0 || (plan.range_size == 0 && (size < kMinRange || threads == 1))) {
+    // A small file, or one thread: the builder's single pass does it with one read of each byte.
     Builder builder(capacity, capacity_message);
     Window w;
     for (std::uint64_t s = 0; s < size; s += kStep) {
@@ -231,8 +231,6 @@ MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, con
     }
     return builder.Finish();
   }
-  // Even on one thread two passes pay for themselves on a large file: all blocks are made at once,
-  // so the huge pages asked for cover them.
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, ranges));
 
   std::vector<RangeResult> results(ranges);

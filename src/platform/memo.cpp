@@ -409,7 +409,11 @@ void Memo::LoadFile(const std::string& name) {
   // Breaks only ever grow, so a file larger than the capacity cannot fit.
   if (files.FileSize(name) > static_cast<std::size_t>(capacity_)) throw MemoCapacityError(CapacityMessage());
   if (const std::unique_ptr<InputFile> file = files.OpenForReading(name)) {
-    TextReplaced(MemoText::ParallelLoader::Load(*file, capacity_, CapacityMessage(), load_plan_));
+    MemoLoadSummary summary;
+    MemoText text = MemoText::ParallelLoader::Load(*file, capacity_, CapacityMessage(), load_plan_, &summary);
+    line_breaks_ = summary.breaks.Style();
+    utf8_ = summary.utf8;
+    TextReplaced(std::move(text));
     return;
   }
   MemoText::Builder builder(capacity_, CapacityMessage());

@@ -96,9 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (builder.ValidUtf8() != penna::fuzz::ModelUtf8(raw)) Fail("UTF-8 validity");
   const std::string want = ModelLoad(raw);
   const penna::platform::MemoLoadPlan plan{1 + pattern % 3, 1 + (pattern >> 2) % 16};
+  penna::platform::MemoLoadSummary summary;
   const MemoText parallel = MemoText::ParallelLoader::Load(
-      penna::platform::memo_test::MemoryInputFile(std::string(raw)), 1LL << 40, "full", plan);
+      penna::platform::memo_test::MemoryInputFile(std::string(raw)), 1LL << 40, "full", plan, &summary);
   if (!penna::platform::memo_test::StoreDifference(parallel, text).empty()) Fail("parallel load");
+  if (summary.breaks.crlf != builder.Breaks().crlf || summary.breaks.lone_cr != builder.Breaks().lone_cr ||
+      summary.breaks.lone_lf != builder.Breaks().lone_lf)
+    Fail("parallel break count");
+  if (summary.utf8 != builder.ValidUtf8()) Fail("parallel UTF-8 validity");
   if (text.Length() != static_cast<Pos>(want.size())) Fail("length");
   if (text.Substr(0, text.Length()) != want) Fail("bytes");
   std::vector<Pos> starts;

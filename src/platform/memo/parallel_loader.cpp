@@ -19,6 +19,7 @@
 
 #include "platform/memo/builder.h"
 #include "platform/memo/line_starts.h"
+#include "platform/memo/utf8.h"
 
 namespace penna::platform {
 
@@ -60,12 +61,38 @@ struct RangeResult {
   Pos first_break = -1;  // where the first CR LF put begins, -1 when none
   Pos last_start = -1;   // the line start after the last one
   Pos longest = 0;       // the longest line between two of its breaks
+  LineBreakCount breaks;  // each counted where its last byte lies
+  bool utf8 = true;       // the sequences that end in the range are well-formed
 };
+
+// Length of the UTF-8 sequence that lead byte c begins, 0 when c begins none.
+int SequenceLength(unsigned char c) {
+  if (c >= 0xC2 && c <= 0xDF) return 2;
+  if (c >= 0xE0 && c <= 0xEF) return 3;
+  if (c >= 0xF0 && c <= 0xF4) return 4;
+  return 0;
+}
 
 // The length of the range's text: every CR puts a CR LF, an LF after a CR nothing (the range of the
 // CR put it), any other LF a CR LF.
-Pos CountRange(const InputFile& file, Window& w, const RangeResult& r) {
+Pos CountRange(const InputFile& file, Window& w, RangeResult& r) {
   Pos extra = 0;
+  // A sequence begun before the range is checked here from its lead byte on; one still open at
+  // the range's end is the next range's to check, or invalid at the end of the file.
+  Utf8Validator utf8;
+  if (r.begin > 0) {
+    char back[3];
+    const std::uint64_t from = r.begin >= 3 ? r.begin - 3 : 0;
+    file.ReadAt(from, back, static_cast<std::size_t>(r.begin - from));
+    for (std::uint64_t j = r.begin; j-- > from;) {
+      const auto c = static_cast<unsigned char>(back[j - from]);
+      if ((c & 0xC0) == 0x80) continue;
+      if (j + static_cast<std::uint64_t>(SequenceLength(c)) > r.begin) {
+        utf8.Feed(std::string_view(back + (j - from), static_cast<std::size_t>(r.begin - j)));
+      }
+      break;
+    }
+  }
   for (std::uint64_t s = r.begin; s < r.end; s += kStep) {
     w.Read(file, s, std::min<std::uint64_t>(r.end, s + kStep));
     const auto* b = reinterpret_cast<const unsigned char*>(w.begin());
@@ -93,7 +120,13 @@ Pos CountRange(const InputFile& file, Window& w, const RangeResult& r) {
       pairs += (b[i] == '\n') & (b[i - 1] == '\r');
     }
     extra += static_cast<Pos>(crs + lfs - 2 * pairs);
+    r.breaks.crlf += static_cast<std::int64_t>(pairs);
+    r.breaks.lone_cr += static_cast<std::int64_t>(crs - pairs);
+    r.breaks.lone_lf += static_cast<std::int64_t>(lfs - pairs);
+    if (!utf8.Failed()) utf8.Feed(std::string_view(w.begin(), n));
   }
+  // A CR LF across a border counts in the range of its LF, so the sums over ranges are exact.
+  r.utf8 = !utf8.Failed() && (r.end == file.Size() ? utf8.Valid() : true);
   return static_cast<Pos>(r.end - r.begin) + extra;
 }
 
@@ -212,7 +245,7 @@ void AdviseHugePages(const std::vector<MemoBlock>& blocks, Pos total) {
 }  // namespace
 
 MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, const std::string& capacity_message,
-                                        const MemoLoadPlan& plan) {
+                                        const MemoLoadPlan& plan, MemoLoadSummary* summary) {
   const std::uint64_t size = file.Size();
   unsigned threads = plan.threads;
   if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
@@ -229,7 +262,9 @@ MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, con
       w.Read(file, s, e);
       builder.AppendNormalized(std::string_view(w.begin(), static_cast<std::size_t>(e - s)));
     }
-    return builder.Finish();
+    MemoText text = builder.Finish();
+    if (summary) *summary = {builder.Breaks(), builder.ValidUtf8()};
+    return text;
   }
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, ranges));
 
@@ -283,6 +318,15 @@ MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, con
   }
   for (std::size_t b = 0; b < block_count; ++b) blocks[b].SetStarts(std::move(starts[b]));
 
+  if (summary) {
+    *summary = {};
+    for (const RangeResult& r : results) {
+      summary->breaks.crlf += r.breaks.crlf;
+      summary->breaks.lone_cr += r.breaks.lone_cr;
+      summary->breaks.lone_lf += r.breaks.lone_lf;
+      summary->utf8 = summary->utf8 && r.utf8;
+    }
+  }
   MemoText text;
   text.blocks_ = std::move(blocks);
   text.max_line_length_ = std::max(longest, total - line_start);

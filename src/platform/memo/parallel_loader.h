@@ -5,9 +5,16 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/memo/line_breaks.h"
 #include "platform/memo/text.h"
 
 namespace penna::platform {
+
+// What a load found besides the text: the file's breaks and whether it is valid UTF-8.
+struct MemoLoadSummary {
+  LineBreakCount breaks;
+  bool utf8 = true;
+};
 
 // How a file is split for loading.
 struct MemoLoadPlan {
@@ -31,7 +38,8 @@ class MemoText::ParallelLoader {
 
   // Throws MemoCapacityError (with capacity_message) when the text would not fit, FileError when
   // reading fails.
-  static MemoText Load(const InputFile& file, Pos capacity, const std::string& capacity_message, const MemoLoadPlan& plan = {});
+  static MemoText Load(const InputFile& file, Pos capacity, const std::string& capacity_message,
+                       const MemoLoadPlan& plan = {}, MemoLoadSummary* summary = nullptr);
 };
 
 }  // namespace penna::platform

@@ -20,8 +20,19 @@ MemoText Serial(const std::string& bytes) {
   return builder.Finish();
 }
 
+// Loads in parallel and checks the breaks and the UTF-8 validity found against the builder's.
 MemoText Parallel(const std::string& bytes, unsigned threads, std::uint64_t range_size) {
-  return MemoText::ParallelLoader::Load(MemoryInputFile(bytes), 1LL << 40, "full", {threads, range_size});
+  MemoLoadSummary summary;
+  MemoText text =
+      MemoText::ParallelLoader::Load(MemoryInputFile(bytes), 1LL << 40, "full", {threads, range_size}, &summary);
+  MemoText::Builder builder(1LL << 40, "full");
+  builder.AppendNormalized(bytes);
+  builder.Finish();
+  EXPECT_EQ(summary.breaks.crlf, builder.Breaks().crlf);
+  EXPECT_EQ(summary.breaks.lone_cr, builder.Breaks().lone_cr);
+  EXPECT_EQ(summary.breaks.lone_lf, builder.Breaks().lone_lf);
+  EXPECT_EQ(summary.utf8, builder.ValidUtf8()) << "ranges of " << range_size;
+  return text;
 }
 
 // Bytes of a few kinds drawn at random, long enough to fill several blocks.
@@ -54,6 +65,8 @@ TEST(MemoParallelLoaderTest, SmallFilesWithEveryPositionARangeBorder) {
       std::string("\0\0\0", 3),
       "caf\xc3\xa9 \xe2\x82\xac\r\n\xf0\x9f\x98\x80\n",  // UTF-8 sequences cut anywhere
       "\xe2\x82",                                 // a sequence cut short at the end
+      "a\x80\xf0\x9f\x98\x80\xf0\x9f\x98b\xc3",   // stray and cut-short sequences
+      "\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80",     // overlong, surrogate, past U+10FFFF
       "one long line without any break at all",
   };
   for (const std::string& file : files) {

@@ -1,5 +1,6 @@
 // Fuzz target: UTF-8 validity, read in pieces by the validator and kept up to date by the edit
-// control through every change, against the standard's table written out plainly.
+// control through every change, and the decoder and the conversions to and from other programs'
+// text, against the standard's table written out plainly.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "fuzz_input.h"
+#include "platform/charset.h"
 #include "platform/memo.h"
 #include "platform/memo/utf8.h"
 #include "utf8_model.h"
@@ -44,6 +46,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     validator.Feed(std::string_view(raw).substr(at, std::min(n, raw.size() - at)));
   if (validator.Valid() != ModelUtf8(raw)) Fail("validator", raw);
   if (penna::platform::IsValidUtf8(raw) != ModelUtf8(raw)) Fail("whole check", raw);
+
+  // The decoder: a well-formed sequence is one character that encodes back to its bytes; any
+  // other byte is taken alone as U+FFFD.
+  for (std::size_t i = 0; i < raw.size();) {
+    const auto c = penna::platform::DecodeUtf8(std::string_view(raw).substr(i));
+    bool starts_one = false;
+    for (std::size_t k = 1; k <= 4 && i + k <= raw.size(); ++k) starts_one = starts_one || ModelUtf8(raw.substr(i, k));
+    if (c.valid != starts_one) Fail("decoder validity", raw.substr(i));
+    if (c.valid) {
+      std::string again;
+      penna::platform::AppendUtf8(again, c.code);
+      if (again != raw.substr(i, static_cast<std::size_t>(c.length))) Fail("decoded character encodes back", raw.substr(i));
+    } else if (c.length != 1 || c.code != penna::platform::kReplacementChar) {
+      Fail("an invalid byte taken alone as U+FFFD", raw.substr(i));
+    }
+    i += static_cast<std::size_t>(c.length);
+  }
+  // Other programs' text and back: the control's bytes (breaks as CR LF) come back unchanged in a
+  // UTF-8 text that is valid and in any Windows-1252 text.
+  const std::string control = penna::platform::NormalizeLineBreaks(raw);
+  using penna::platform::Charset;
+  for (Charset set : {Charset::Utf8, Charset::Windows1252}) {
+    if (set == Charset::Utf8 && !ModelUtf8(control)) continue;
+    const std::string platform = penna::platform::ToPlatformText(control, set);
+    if (!ModelUtf8(platform)) Fail("text handed to other programs is not UTF-8", control);
+    if (platform.find('\r') != std::string::npos) Fail("a CR handed to other programs", control);
+    const auto back = penna::platform::FromPlatformText(platform, set);
+    if (back.bytes != control || back.dropped != 0) Fail("round trip through other programs' text", control);
+  }
 
   // The control's flag after a load and after each change.
   Memo memo;

@@ -12,6 +12,7 @@ using Pos = MemoText::Pos;
 
 // The first c in [from, end), or end.
 inline const char* FindByte(const char* from, const char* end, char c) {
+  if (from == end) return end;  // an empty piece may have no storage at all, which memchr must not see
   const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
   return hit ? static_cast<const char*>(hit) : end;
 }

@@ -71,6 +71,24 @@ class XorShift {
   std::uint64_t state_;
 };
 
+// Words of the benchmarks' generated texts.
+inline constexpr const char* kWords[] = {"the", "quick", "brown", "fox",  "jumps", "over", "a",     "lazy",
+                                         "dog", "editor", "text", "line", "of",    "and",  "penna", "gigabyte"};
+
+// Lines of 40 to 120 characters (80 on average) made of words, each ending with LF, until out holds bytes.
+inline void AppendLines(std::string& out, std::size_t bytes, XorShift& rng) {
+  while (out.size() < bytes) {
+    const std::size_t length = 40 + static_cast<std::size_t>(rng.Next() % 81);
+    const std::size_t begin = out.size();
+    while (out.size() - begin < length) {
+      out += kWords[rng.Next() % 16];
+      out += ' ';
+    }
+    out.resize(begin + length);
+    out += '\n';
+  }
+}
+
 // A settings folder for the run, so the user's settings play no part; removed at the end.
 class PrivateSettings {
  public:

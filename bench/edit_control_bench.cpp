@@ -52,21 +52,7 @@ penna::bench::XorShift rng(0x9e3779b97f4a7c15ull);
 std::uint64_t Next() { return rng.Next(); }
 std::int64_t Random(std::int64_t n) { return static_cast<std::int64_t>(Next() % static_cast<std::uint64_t>(n)); }
 
-// Lines of 40 to 120 characters (80 on average) made of words, each ending with LF.
-void AppendLines(std::string& out, std::size_t bytes) {
-  static const char* const kWords[] = {"the", "quick", "brown", "fox", "jumps", "over", "a", "lazy", "dog",
-                                       "editor", "text", "line", "of", "and", "penna", "gigabyte"};
-  while (out.size() < bytes) {
-    const std::size_t length = 40 + static_cast<std::size_t>(Random(81));
-    const std::size_t begin = out.size();
-    while (out.size() - begin < length) {
-      out += kWords[Random(16)];
-      out += ' ';
-    }
-    out.resize(begin + length);
-    out += '\n';
-  }
-}
+void AppendLines(std::string& out, std::size_t bytes) { penna::bench::AppendLines(out, bytes, rng); }
 
 void WriteWhole(const std::string& name, const char* data, std::size_t size, bool flush = false) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

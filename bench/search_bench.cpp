@@ -43,22 +43,9 @@ void Report(const char* name, double value, double reference, double limit) { re
 penna::bench::XorShift rng(0x9e3779b97f4a7c15ull);
 std::size_t Random(std::size_t n) { return static_cast<std::size_t>(rng.Next() % n); }
 
-const char* const kWords[] = {"the",  "quick", "brown", "fox", "jumps", "over", "a",     "lazy",
-                              "dog",  "editor", "text", "line", "of",   "and",  "penna", "gigabyte"};
+using penna::bench::kWords;
 
-// Lines of 40 to 120 characters of words, each ending with LF.
-void AppendLines(std::string& out, std::size_t bytes) {
-  while (out.size() < bytes) {
-    const std::size_t length = 40 + Random(81);
-    const std::size_t begin = out.size();
-    while (out.size() - begin < length) {
-      out += kWords[Random(16)];
-      out += ' ';
-    }
-    out.resize(begin + length);
-    out += '\n';
-  }
-}
+void AppendLines(std::string& out, std::size_t bytes) { penna::bench::AppendLines(out, bytes, rng); }
 
 void WriteFile(const std::string& name, const std::string& bytes) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -92,12 +92,9 @@ void MemoText::Builder::AppendNormalized(std::string_view chunk) {
       ++breaks_.lone_cr;
     }
   }
-  const char* cr = FindByte(p, end, '\r');
-  const char* lf = FindByte(p, end, '\n');
+  BreakFinder finder(p, end);
   while (p < end) {
-    if (cr < p) cr = FindByte(p, end, '\r');
-    if (lf < p) lf = FindByte(p, end, '\n');
-    const char* brk = cr < lf ? cr : lf;
+    const char* brk = finder.Next(p);
     if (brk > p) {
       // No break inside, so the piece goes in without a scan.
       const auto n = static_cast<std::size_t>(brk - p);

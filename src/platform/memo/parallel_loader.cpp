@@ -184,12 +184,9 @@ void WriteRange(const InputFile& file, Window& w, char* const* blocks, RangeResu
     w.Read(file, s, std::min<std::uint64_t>(r.end, s + kStep));
     const char* p = w.begin();
     const char* const end = w.end();
-    const char* cr = FindByte(p, end, '\r');
-    const char* lf = FindByte(p, end, '\n');
+    BreakFinder finder(p, end);
     while (p < end) {
-      if (cr < p) cr = FindByte(p, end, '\r');
-      if (lf < p) lf = FindByte(p, end, '\n');
-      const char* brk = cr < lf ? cr : lf;
+      const char* brk = finder.Next(p);
       if (brk > p) sink.Put(p, static_cast<std::size_t>(brk - p));
       if (brk == end) break;
       // The LF of a CR LF went in with its CR, also when the CR ended the range before.

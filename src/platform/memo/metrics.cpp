@@ -10,6 +10,7 @@ MemoMetrics MemoMetrics::Fixed(int width, int line_height) {
   m.widths.fill(width);
   m.average_width = width;
   m.line_height = line_height;
+  m.cell_width = width;
   return m;
 }
 
@@ -27,6 +28,13 @@ int MemoMetrics::MaxWidth() const {
     if (c != '\t') widest = std::max(widest, widths[static_cast<std::size_t>(c)]);
   }
   return widest;
+}
+
+int MemoMetrics::MaxWidthPerByte() const {
+  int widest = MaxWidth();
+  for (int w : two_byte) widest = std::max(widest, (w + 1) / 2);
+  // A wide character takes two cells and at least three bytes.
+  return std::max(widest, cell_width > 0 ? cell_width : average_width);
 }
 
 }  // namespace penna::platform

@@ -1,0 +1,43 @@
+// Characters of a text for measuring and caret moves: UTF-8 sequences, or single Windows-1252 bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace penna::platform {
+
+inline bool IsUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Bytes of the sequence a lead byte starts; 1 for ASCII and for a byte that leads nothing.
+inline int Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0xC2) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF5) return 4;
+  return 1;
+}
+
+// The code point of the sequence at s, which holds at least `length` (its sequence length) bytes.
+inline char32_t Utf8CodeAt(const unsigned char* s, int length) {
+  switch (length) {
+    case 2: return (char32_t{s[0] & 0x1Fu} << 6) | (s[1] & 0x3Fu);
+    case 3: return (char32_t{s[0] & 0x0Fu} << 12) | (char32_t{s[1] & 0x3Fu} << 6) | (s[2] & 0x3Fu);
+    case 4:
+      return (char32_t{s[0] & 0x07u} << 18) | (char32_t{s[1] & 0x3Fu} << 12) | (char32_t{s[2] & 0x3Fu} << 6) |
+             (s[3] & 0x3Fu);
+    default: return s[0];
+  }
+}
+
+// The cells a character takes in an equal-width font: 0 for a combining mark or another character
+// drawn on the one before it (and zero-width formatting characters), 2 for a wide East Asian
+// character or emoji, 1 otherwise.
+int CellsOf(char32_t code);
+
+// True when the character draws on the one before it (CellsOf is 0).
+inline bool IsZeroWidth(char32_t code) { return code >= 0x300 && CellsOf(code) == 0; }
+
+// True when any byte of [d, d + n) is 0x80 or above.
+bool HasHighByte(const char* d, std::size_t n);
+
+}  // namespace penna::platform

@@ -58,7 +58,7 @@ TFileWindow::TFileWindow(TMainWindow& frame) : Form("FileWindow", platform::Form
   PopOptReadOnly = pop("PopOptReadOnly", "Read only", [this] { OptReadOnlyClick(); });
   MnuPopup->OnPopup = [this] { MnuPopupClick(); };
   Memo->popup_menu = MnuPopup;
-  Memo->OnKeyPress = [this](char key) { MemoKeyPress(key); };
+  Memo->OnKeyPress = [this](char32_t key) { MemoKeyPress(key); };
   Memo->OnPasteDropped = [this](std::size_t dropped) { PasteDropped(dropped); };
 
   // Work areas of block transfer: never shown, so they sit on no form.
@@ -248,13 +248,14 @@ void TFileWindow::EditChangeCaseClick() {
   Memo->SetSelLength(length);
 }
 
-void TFileWindow::MemoKeyPress(char key) {
+void TFileWindow::MemoKeyPress(char32_t key) {
   // Overwrite mode: a printable character takes the place of the one after the caret,
   // but never of a line break.
   if (Memo->ReadOnly() || frame_.InsertMode || Memo->SelLength() != 0) return;
-  if (!util::IsPrintableChar(static_cast<unsigned char>(key))) return;
+  const int byte = platform::UnicodeToCp1252(key);  // characters past Windows-1252 all print
+  if (byte >= 0 && !util::IsPrintableChar(static_cast<unsigned char>(byte))) return;
   if (Memo->SelStart() >= CaretLineEnd()) return;
-  Memo->SetSelLength(1);
+  Memo->SetSelLength(Memo->NextCharStart(Memo->SelStart()) - Memo->SelStart());
 }
 
 void TFileWindow::DeleteCurrentLine() {

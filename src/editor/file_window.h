@@ -113,7 +113,7 @@ class TFileWindow : public platform::Form {
   void EditDeleteClick();
   void EditSelectAllClick();
   void EditChangeCaseClick();
-  void MemoKeyPress(char key);
+  void MemoKeyPress(char32_t key);
   // A paste left out characters the text's character set lacks: a beep and a word in the status line.
   void PasteDropped(std::size_t dropped);
   void DeleteCurrentLine();

@@ -91,10 +91,18 @@ void Memo::SelectCaretLine() {
 
 void Memo::Select(Pos anchor, Pos caret, bool scroll) {
   const Pos length = TextLength();
-  anchor_ = std::clamp(anchor, 0, length);
-  caret_ = std::clamp(caret, 0, length);
+  // In a UTF-8 text neither end stops inside a character's bytes.
+  anchor_ = SnapToChar(std::clamp(anchor, 0, length));
+  caret_ = SnapToChar(std::clamp(caret, 0, length));
   if (undo_.valid) undo_.kind = UndoKind::Other;  // a new run of typing starts here
   for (MemoObserver* o : observers_) o->MemoSelectionChanged(scroll);
+}
+
+Memo::Pos Memo::SnapToChar(Pos p) const {
+  if (!utf8_ || p <= 0 || p >= TextLength()) return p;
+  Pos q = p;
+  while (q > 0 && p - q < 3 && IsUtf8Continuation(static_cast<unsigned char>(text_.At(q)))) --q;
+  return q < p && NextCharStart(q) > p ? q : p;
 }
 
 void Memo::SetSelStart(Pos p) {
@@ -120,10 +128,14 @@ std::string Memo::SelText() const { return text_.Substr(SelStart(), SelLength())
 
 void Memo::Change(Pos p, Pos n, std::string_view s) {
   for (MemoObserver* o : observers_) o->MemoTextChanging(p, n);
+  const bool was_utf8 = utf8_;
   text_.Replace(p, n, s);
   CheckUtf8After(p, static_cast<Pos>(s.size()));
   modified_ = true;
+  // The characters the text is read in changed: every line is measured anew.
+  if (utf8_ != was_utf8) ApplyWrap();
   for (MemoObserver* o : observers_) o->MemoTextChanged(p, n, static_cast<Pos>(s.size()));
+  if (utf8_ != was_utf8) NotifyDisplay();
 }
 
 void Memo::UndoableChange(Pos p, Pos n, std::string_view s, UndoKind kind) {
@@ -242,8 +254,23 @@ bool Memo::TypeText(std::string_view s) {
 }
 
 bool Memo::TypeChar(char c) {
-  if (OnKeyPress) OnKeyPress(c);
+  if (OnKeyPress) OnKeyPress(Cp1252ToUnicode(static_cast<unsigned char>(c)));
   return TypeText(std::string_view(&c, 1));
+}
+
+bool Memo::TypeCharacter(char32_t code) {
+  std::string bytes;
+  if (utf8_) {
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    AppendUtf8(bytes, code);
+  } else {
+    const int byte = UnicodeToCp1252(code);
+    if (byte < 0) return false;
+    bytes = static_cast<char>(byte);
+  }
+  if (read_only_ || !Fits(SelLength(), bytes.size())) return false;
+  if (OnKeyPress) OnKeyPress(code);
+  return TypeText(bytes);
 }
 bool Memo::TypeEnter() { return TypeText("\r\n"); }
 bool Memo::TypeTab() { return TypeText("\t"); }
@@ -255,7 +282,8 @@ bool Memo::TypeBackspace() {
     return true;
   }
   if (caret_ == 0) return false;
-  const Pos k = caret_ >= 2 && text_.IsBreakAt(caret_ - 2) ? 2 : 1;
+  // One code point at a time, so a mark typed after its character can be taken back alone.
+  const Pos k = caret_ >= 2 && text_.IsBreakAt(caret_ - 2) ? 2 : caret_ - PrevCodeStart(caret_);
   const Pos p = caret_ - k;
   if (undo_.valid && undo_.kind == UndoKind::Typing && caret_ == undo_.pos + undo_.inserted && undo_.inserted >= k) {
     undo_.inserted -= k;  // takes back what this run typed
@@ -282,7 +310,7 @@ bool Memo::TypeDelete() {
     return true;
   }
   if (caret_ >= TextLength()) return false;
-  const Pos k = text_.IsBreakAt(caret_) ? 2 : 1;
+  const Pos k = NextCharStart(caret_) - caret_;
   if (undo_.valid && undo_.kind == UndoKind::Delete && caret_ == undo_.pos) {
     undo_.removed += text_.Substr(caret_, k);
     Change(caret_, k, {});
@@ -308,7 +336,7 @@ void Memo::SetReadOnly(bool on) {
   NotifyDisplay();
 }
 
-void Memo::ApplyWrap() { text_.SetWrap(word_wrap_, view_width_, metrics_); }
+void Memo::ApplyWrap() { text_.SetWrap(word_wrap_, view_width_, metrics_, utf8_); }
 
 void Memo::SetWordWrap(bool on) {
   if (word_wrap_ == on) return;

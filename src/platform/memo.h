@@ -82,6 +82,10 @@ class Memo : public Control {
   Pos LineLength(Pos i) const;
   Pos ColumnOfPos(Pos p) const { return p - LineStart(LineOfPos(p)); }
   char CharAt(Pos p) const { return text_.At(p); }
+  // Where the character after (before) p starts: one byte of a Windows-1252 text, a whole UTF-8
+  // sequence with the marks drawn on it in a UTF-8 text, a CR LF pair as one.
+  Pos NextCharStart(Pos p) const;
+  Pos PrevCharStart(Pos p) const;
 
   // Position queries of the edit window.
   Pos SelStartLine() const { return LineOfPos(SelStart()); }
@@ -153,8 +157,12 @@ class Memo : public Control {
 
   // Typing. Each returns false when it changed nothing (read-only, capacity, nothing to delete).
   bool TypeChar(char c);
-  // Runs for every character typed, before the control handles it (the window's overwrite rule).
-  std::function<void(char key)> OnKeyPress;
+  // A character typed in the text's character set: its UTF-8 bytes in a UTF-8 text, its byte in
+  // a Windows-1252 text; false (nothing changed) when that set has no byte for it.
+  bool TypeCharacter(char32_t code);
+  // Runs for every character typed, before the control handles it (the window's overwrite rule);
+  // code is the character's code point.
+  std::function<void(char32_t code)> OnKeyPress;
   bool TypeBackspace();
   bool TypeDelete();
   bool TypeEnter();
@@ -212,6 +220,9 @@ class Memo : public Control {
   void CheckUtf8After(Pos p, Pos inserted);
   void ApplyWrap();
   Pos CaretEnd(Pos line) const;  // where End puts the caret on display line `line`
+  char32_t CodeAt(Pos p) const;   // the character starting at p, as ForEachChar reads it
+  Pos PrevCodeStart(Pos p) const;  // the start of the code point before p
+  Pos SnapToChar(Pos p) const;     // p, or the start of the UTF-8 sequence p is inside
   Pos WordLeft(Pos p) const;
   Pos WordRight(Pos p) const;
   void NotifyDisplay();

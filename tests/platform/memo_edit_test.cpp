@@ -167,10 +167,10 @@ TEST_F(MemoEditTest, Utf8ValidityFollowsEveryChange) {
   const std::vector<Case> cases = {
       {"ab", 1, 0, "\xc3\xbc", true},             // a whole character
       {"ab", 1, 0, "\xc3", false},                // half of one
-      {"\xc3\xbc", 1, 0, "x", false},             // into the middle of one
-      {"\xc3\xbc", 1, 1, "", false},              // its second byte taken away at the end
-      {"\xc3\xbc" "x", 1, 1, "", false},          // ... or before more text: the lead byte is left open
-      {"\xe2\x82\xac" "a", 2, 1, "", false},       // the last byte of three taken away
+      {"\xc3\xbc", 1, 0, "x", true},              // the caret cannot stop inside a character: before it
+      {"\xc3\xbc" "x", 1, 1, "", true},           // ... nor a selection end: nothing is taken
+      {"a\xe2\x82\xac", 2, 1, "", true},           // inside one of three: both ends move to its start
+      {"\xe2\x82\xac" "a", 2, 0, "\xc3", false},   // half of one inserted before a character
       {"\xc3\xbc" "b", 0, 2, "", true},           // all of it taken away
       {"\xe2\x82\xac", 3, 0, "\xac", false},      // a stray continuation after a whole one
       {"\xe2\x82", 2, 0, "\xac", true},           // (loaded invalid) the missing byte comes: a small text is checked again

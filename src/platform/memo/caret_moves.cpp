@@ -15,8 +15,56 @@ Memo::Pos Memo::CaretEnd(Pos line) const {
   const Pos start = LineStart(line);
   const Pos end = LineEnd(line);
   // A wrap point belongs to the next line, so the caret stops in front of the last character.
-  if (line < text_.StartCount() && text_.StartIsSoft(line + 1) && end > start) return end - 1;
+  if (line < text_.StartCount() && text_.StartIsSoft(line + 1) && end > start) return std::max(start, PrevCharStart(end));
   return end;
+}
+
+char32_t Memo::CodeAt(Pos p) const {
+  char32_t code = 0;
+  text_.ForEachChar(p, 1, utf8_, [&code](MemoText::Pos, char32_t c, int) {
+    code = c;
+    return false;
+  });
+  return code;
+}
+
+Memo::Pos Memo::PrevCodeStart(Pos p) const {
+  if (p <= 0) return 0;
+  if (!utf8_) return p - 1;
+  Pos q = p - 1;
+  while (q > 0 && p - q < 4 && IsUtf8Continuation(static_cast<unsigned char>(text_.At(q)))) --q;
+  // Only a lead byte whose sequence ends at p makes one character of the bytes between.
+  Pos length = 1;
+  text_.ForEachChar(q, 1, true, [&length](MemoText::Pos, char32_t, int n) {
+    length = n;
+    return false;
+  });
+  return q + length == p ? q : p - 1;
+}
+
+Memo::Pos Memo::NextCharStart(Pos p) const {
+  const Pos length = TextLength();
+  if (p >= length) return length;
+  if (text_.IsBreakAt(p)) return p + 2;
+  if (!utf8_) return p + 1;
+  // A character and the marks drawn on it are one.
+  Pos next = p;
+  text_.ForEachChar(p, length - p, true, [&](MemoText::Pos at, char32_t code, int n) {
+    if (at > p && !IsZeroWidth(code)) return false;
+    next = static_cast<Pos>(at) + n;
+    return true;
+  });
+  return next;
+}
+
+Memo::Pos Memo::PrevCharStart(Pos p) const {
+  if (p <= 0) return 0;
+  if (p >= 2 && text_.IsBreakAt(p - 2)) return p - 2;
+  if (!utf8_) return p - 1;
+  Pos q = PrevCodeStart(p);
+  // Back over marks to the character they are drawn on, but not onto a line break.
+  while (q > 0 && IsZeroWidth(CodeAt(q)) && !(q >= 2 && text_.IsBreakAt(q - 2))) q = PrevCodeStart(q);
+  return q;
 }
 
 Memo::Pos Memo::WordRight(Pos p) const {
@@ -69,14 +117,14 @@ void Memo::MoveCaret(MemoMove move, bool extend) {
       if (!extend && SelLength() > 0) {
         to = SelStart();
       } else if (caret_ > 0) {
-        to = caret_ >= 2 && text_.IsBreakAt(caret_ - 2) ? caret_ - 2 : caret_ - 1;
+        to = PrevCharStart(caret_);
       }
       break;
     case MemoMove::CharRight:
       if (!extend && SelLength() > 0) {
         to = SelStart() + SelLength();
       } else if (caret_ < length) {
-        to = text_.IsBreakAt(caret_) ? caret_ + 2 : caret_ + 1;
+        to = NextCharStart(caret_);
       }
       break;
     case MemoMove::WordLeft: to = WordLeft(caret_); break;

@@ -6,10 +6,31 @@
 
 namespace penna::platform {
 
+namespace {
+
+// True when [start, start + n) of the text holds a byte of a multi-byte UTF-8 character.
+bool HasHighBytes(const MemoText& text, MemoText::Pos start, MemoText::Pos n) {
+  bool high = false;
+  text.ForEachSpan(start, n, [&high](const char* d, std::size_t k) {
+    high = HasHighByte(d, k);
+    return !high;
+  });
+  return high;
+}
+
+}  // namespace
+
 std::int64_t Memo::XOfPosition(Pos p) const {
   p = std::clamp(p, 0, TextLength());
   const Pos start = LineStart(LineOfPos(p));
   std::int64_t x = 0;
+  if (utf8_ && HasHighBytes(text_, start, p - start)) {
+    text_.ForEachChar(start, p - start, true, [&](MemoText::Pos, char32_t code, int) {
+      x += metrics_.CharAdvance(code, x);
+      return true;
+    });
+    return x;
+  }
   const int uniform = uniform_width_;
   text_.ForEachSpan(start, p - start, [&](const char* d, std::size_t n) {
     const char* end = d + n;
@@ -36,9 +57,24 @@ Memo::Pos Memo::PositionAtX(Pos i, std::int64_t x) const {
   const Pos start = LineStart(i);
   if (start < 0) return TextLength();
   const Pos end = CaretEnd(i);
-  const int uniform = uniform_width_;
   std::int64_t w = 0;
   Pos result = end;
+  if (utf8_ && HasHighBytes(text_, start, end - start)) {
+    // The caret goes before the character whose left half holds x; a mark drawn on the character
+    // before it is no place of its own.
+    text_.ForEachChar(start, end - start, true, [&](MemoText::Pos at, char32_t code, int) {
+      const int advance = metrics_.CharAdvance(code, w);
+      if (advance == 0 && IsZeroWidth(code)) return true;
+      if (x < w + advance / 2 + advance % 2) {
+        result = static_cast<Pos>(at);
+        return false;
+      }
+      w += advance;
+      return true;
+    });
+    return result;
+  }
+  const int uniform = uniform_width_;
   Pos at = start;
   // The caret goes before the character whose left half holds x.
   text_.ForEachSpan(start, end - start, [&](const char* d, std::size_t n) {

@@ -43,6 +43,10 @@ struct MemoMetrics {
     if (code == '\t') return static_cast<int>(TabStop() - x % TabStop());
     return CharWidth(code);
   }
+  // Advance of a character as ForEachChar gives it: a code point of a UTF-8 text, or a byte.
+  int AdvanceOf(char32_t code, std::int64_t x, bool utf8) const {
+    return utf8 ? CharAdvance(code, x) : Advance(static_cast<unsigned char>(code), x);
+  }
   // The one width of every byte but tab, or 0 when they differ (then nothing can be counted).
   int UniformWidth() const;
   // The widest byte but tab, at least 1.

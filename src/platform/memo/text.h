@@ -3,11 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/memo/block.h"
+#include "platform/memo/chars.h"
 #include "platform/memo/metrics.h"
 #include "platform/memo/prefix_sums.h"
 
@@ -41,6 +43,12 @@ class MemoText {
   // Calls fn(data, size) for the contiguous pieces of [p, p + n) in order; fn returns false to stop.
   template <class F>
   void ForEachSpan(Pos p, Pos n, F&& fn) const;
+  // Calls fn(pos, code, length) for the characters that start in [p, p + n), in order: in a UTF-8
+  // text each well-formed sequence is one character (code its code point), in a Windows-1252 text
+  // (and for any byte that leads no well-formed sequence) each byte is one (code the byte).
+  // fn returns false to stop.
+  template <class F>
+  void ForEachChar(Pos p, Pos n, bool utf8, F&& fn) const;
 
   // Replaces [p, p + n) by s, keeping the index (and the wrap map) up to date.
   void Replace(Pos p, Pos n, std::string_view s);
@@ -48,8 +56,9 @@ class MemoText {
   // Longest line (without its break) seen so far with wrapping off; used for horizontal scrolling.
   Pos MaxLineLength() const { return max_line_length_; }
 
-  // Word wrap: display lines no wider than width pixels, measured with metrics.
-  void SetWrap(bool on, int width, const MemoMetrics& metrics);
+  // Word wrap: display lines no wider than width pixels, measured with metrics by characters of
+  // UTF-8 (utf8) or by bytes.
+  void SetWrap(bool on, int width, const MemoMetrics& metrics, bool utf8);
   bool Wrapping() const { return wrap_; }
   // Threads that wrap a large text, 0 for as many as the machine has (at most eight).
   void SetWrapThreads(unsigned threads) { wrap_threads_ = threads; }
@@ -106,6 +115,9 @@ class MemoText {
   void StripSoft();
   // The next display line start after x (a line start): returns it, and whether it is soft.
   Pos WrapNext(Pos x, bool* soft) const;
+  // Records the soft starts of the line that starts at start, measured a character at a time.
+  template <class Record>
+  void WrapChars(Pos start, Record&& record) const;
   Pos LineLengthAround(Pos p) const;
 
   std::vector<MemoBlock> blocks_;
@@ -119,6 +131,7 @@ class MemoText {
   MemoMetrics metrics_;
   int max_width_ = 1;      // widest byte but tab
   int uniform_width_ = 0;  // the width of every byte but tab, when they are all alike
+  bool utf8_ = false;      // wrapping measures UTF-8 characters
   mutable std::size_t hint_block_ = 0;
   mutable Pos hint_start_ = 0;
   mutable bool hint_valid_ = false;
@@ -158,6 +171,94 @@ void MemoText::ForEachSpan(Pos p, Pos n, F&& fn) const {
     ++b;
     off = 0;
   }
+}
+
+template <class F>
+void MemoText::ForEachChar(Pos p, Pos n, bool utf8, F&& fn) const {
+  if (!utf8) {
+    ForEachSpan(p, n, [&](const char* d, std::size_t k) {
+      for (std::size_t i = 0; i < k; ++i, ++p)
+        if (!fn(p, static_cast<char32_t>(static_cast<unsigned char>(d[i])), 1)) return false;
+      return true;
+    });
+    return;
+  }
+  // A sequence may run over the end of a piece: its bytes are gathered in pending.
+  unsigned char pending[4];
+  int have = 0;
+  int need = 0;
+  Pos at = p;
+  bool go = true;
+  const Pos end = p + n;
+  // Three bytes past the range complete a sequence that starts inside it.
+  ForEachSpan(p, n + 3, [&](const char* data, std::size_t k) {
+    const auto* d = reinterpret_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    while (i < k) {
+      if (have > 0) {
+        if (!IsUtf8Continuation(d[i])) {
+          // Not well formed after all: each byte gathered is a character by itself.
+          for (int j = 0; j < have; ++j, ++at) {
+            if (at >= end || !fn(at, char32_t{pending[j]}, 1)) {
+              go = false;
+              return false;
+            }
+          }
+          have = 0;
+          continue;
+        }
+        pending[have++] = d[i++];
+        if (have == need) {
+          go = fn(at, Utf8CodeAt(pending, need), need);
+          if (!go) return false;
+          at += need;
+          have = 0;
+        }
+        continue;
+      }
+      if (at >= end) {
+        go = false;
+        return false;
+      }
+      const unsigned char c = d[i];
+      if (c < 0x80) {
+        if (!fn(at, char32_t{c}, 1)) return false;
+        ++at;
+        ++i;
+        continue;
+      }
+      const int length = Utf8SequenceLength(c);
+      if (length == 1 || IsUtf8Continuation(c)) {
+        if (!fn(at, char32_t{c}, 1)) return false;
+        ++at;
+        ++i;
+        continue;
+      }
+      if (i + static_cast<std::size_t>(length) <= k) {
+        bool formed = true;
+        for (int j = 1; j < length; ++j) formed = formed && IsUtf8Continuation(d[i + static_cast<std::size_t>(j)]);
+        if (formed) {
+          if (!fn(at, Utf8CodeAt(d + i, length), length)) return false;
+          at += length;
+          i += static_cast<std::size_t>(length);
+        } else {
+          if (!fn(at, char32_t{c}, 1)) return false;
+          ++at;
+          ++i;
+        }
+        continue;
+      }
+      need = length;
+      pending[0] = c;
+      have = 1;
+      ++i;
+    }
+    return true;
+  });
+  if (!go) return;
+  // The text ended inside a sequence: its bytes are characters by themselves.
+  for (int j = 0; j < have && at < end; ++j, ++at)
+    if (!fn(at, char32_t{pending[j]}, 1)) return;
 }
 
 }  // namespace penna::platform

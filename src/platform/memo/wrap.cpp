@@ -77,7 +77,8 @@ Pos MemoText::WrapNext(Pos x, bool* soft) const {
         return true;
       });
       const auto measured = static_cast<std::size_t>(std::clamp<Pos>(n, 0, max_chars + 1));
-      if (!std::memchr(window, '\t', measured)) {
+      // Counting bytes is counting characters unless a UTF-8 text has a multi-byte one here.
+      if (!std::memchr(window, '\t', measured) && !(utf8_ && HasHighByte(window, static_cast<std::size_t>(n)))) {
         for (const char* cr = FindByte(window, window + measured, '\r'); cr != window + measured;
              cr = FindByte(cr + 1, window + measured, '\r')) {
           const Pos j = cr - window;
@@ -98,29 +99,43 @@ Pos MemoText::WrapNext(Pos x, bool* soft) const {
       }
     }
   }
-  Cursor c(*this, x);
   std::int64_t width = 0;
   Pos last_blank = -1;
-  for (Pos i = x; i < length_; ++i, c.Next()) {
-    const char ch = c.Get();
-    if (ch == '\r' && i + 1 < length_) {
-      Cursor peek = c;
-      peek.Next();
-      if (peek.Get() == '\n') {
-        *soft = false;
-        return i + 2;
-      }
-    }
-    const int advance = metrics_.Advance(static_cast<unsigned char>(ch), width);
-    if (width + advance > wrap_width_ && i > x) {
-      *soft = true;
-      return last_blank >= 0 ? last_blank + 1 : i;
+  Pos result = length_;
+  bool result_soft = false;
+  // False when the character at i overflows the line, which then ends before it or after a blank.
+  auto measure = [&](Pos i, char32_t code) {
+    const int advance = metrics_.AdvanceOf(code, width, utf8_);
+    // A mark drawn on the character before never starts a line.
+    if (advance > 0 && width + advance > wrap_width_ && i > x) {
+      result_soft = true;
+      result = last_blank >= 0 ? last_blank + 1 : i;
+      return false;
     }
     width += advance;
-    if (ch == ' ' || ch == '\t') last_blank = i;
-  }
-  *soft = false;
-  return length_;
+    if (code == ' ' || code == '\t') last_blank = i;
+    return true;
+  };
+  Pos cr = -1;  // a CR waiting to see whether a LF follows it
+  ForEachChar(x, length_ - x, utf8_, [&](Pos i, char32_t code, int) {
+    if (cr >= 0) {
+      if (code == '\n') {
+        result = i + 1;
+        cr = -1;
+        return false;
+      }
+      if (!measure(cr, '\r')) return false;
+      cr = -1;
+    }
+    if (code == '\r') {
+      cr = i;
+      return true;
+    }
+    return measure(i, code);
+  });
+  if (cr >= 0 && !result_soft) measure(cr, '\r');  // a CR at the end of the text
+  *soft = result_soft;
+  return result;
 }
 
 void MemoText::Rewrap(Pos p, Pos end) {
@@ -193,6 +208,61 @@ void OnThreads(unsigned count, F&& work) {
 
 }  // namespace
 
+namespace {
+
+// The soft starts of a line of UTF-8 characters in an equal-width font, with no tab, held in
+// d[0, length): each character takes CellsOf cells, max_cells fit on a display line.
+template <class Record>
+void WrapCells(const char* data, Pos length, Pos max_cells, Record&& record) {
+  const auto* d = reinterpret_cast<const unsigned char*>(data);
+  Pos line = 0;        // where the display line starts
+  Pos cells = 0;       // cells on it so far
+  Pos blank = -1;      // its last blank
+  Pos after_blank = 0;  // cells after that blank
+  for (Pos i = 0; i < length;) {
+    const unsigned char c = d[i];
+    Pos n = 1;
+    Pos w = 1;
+    if (c >= 0x80) {
+      const int k = Utf8SequenceLength(c);
+      if (k > 1 && i + k <= length) {
+        n = k;
+        w = CellsOf(Utf8CodeAt(d + i, k));
+      }
+    }
+    if (w > 0 && cells + w > max_cells && i > line) {
+      // The line ends after its last blank, or before this character.
+      line = blank >= 0 ? blank + 1 : i;
+      cells = blank >= 0 ? after_blank : 0;
+      blank = -1;
+      after_blank = 0;
+      record(line);
+      continue;  // this character is measured again on the new line
+    }
+    cells += w;
+    if (c == ' ') {
+      blank = i;
+      after_blank = 0;
+    } else {
+      after_blank += w;
+    }
+    i += n;
+  }
+}
+
+}  // namespace
+
+template <class Record>
+void MemoText::WrapChars(Pos start, Record&& record) const {
+  for (Pos x = start;;) {
+    bool soft = false;
+    const Pos q = WrapNext(x, &soft);
+    if (!soft) break;
+    record(q);
+    x = q;
+  }
+}
+
 void MemoText::WrapAll(bool was_wrapping) {
   if (was_wrapping) StripSoft();  // unwrapped text has no soft starts to take out
   const std::size_t block_count = blocks_.size();
@@ -257,6 +327,11 @@ void MemoText::WrapAll(bool was_wrapping) {
         });
         if (d && (tab_free || !std::memchr(d, '\t', static_cast<std::size_t>(length)))) {
           const Pos max_chars = std::max<Pos>(1, wrap_width_ / uniform_width_);
+          if (utf8_ && HasHighByte(d, static_cast<std::size_t>(length))) {
+            if (metrics_.cell_width == uniform_width_) WrapCells(d, length, max_chars, [&](Pos q) { record(start + q); });
+            else WrapChars(start, record);
+            return;
+          }
           for (Pos x = 0; length - x > max_chars;) {
             Pos b = max_chars - 1;
             while (b >= 0 && d[x + b] != ' ') --b;
@@ -266,14 +341,7 @@ void MemoText::WrapAll(bool was_wrapping) {
           return;
         }
       }
-      Pos x = start;
-      for (;;) {
-        bool soft = false;
-        const Pos q = WrapNext(x, &soft);
-        if (!soft) break;
-        record(q);
-        x = q;
-      }
+      WrapChars(start, record);
     };
     Pos block_start = chars_.Prefix(b0);
     for (std::size_t b = b0; b < b1; ++b) {
@@ -319,22 +387,24 @@ void MemoText::WrapAll(bool was_wrapping) {
   Rebuild();
 }
 
-void MemoText::SetWrap(bool on, int width, const MemoMetrics& metrics) {
+void MemoText::SetWrap(bool on, int width, const MemoMetrics& metrics, bool utf8) {
   if (!on) {
     metrics_ = metrics;
     wrap_width_ = width;
+    utf8_ = utf8;
     if (wrap_) {
       wrap_ = false;
       StripSoft();
     }
     return;
   }
-  if (wrap_ && width == wrap_width_ && metrics == metrics_) return;
+  if (wrap_ && width == wrap_width_ && metrics == metrics_ && utf8 == utf8_) return;
   const bool was_wrapping = wrap_;
   wrap_ = true;
   wrap_width_ = width;
   metrics_ = metrics;
-  max_width_ = metrics.MaxWidth();
+  utf8_ = utf8;
+  max_width_ = utf8 ? metrics.MaxWidthPerByte() : metrics.MaxWidth();
   uniform_width_ = metrics.UniformWidth();
   WrapAll(was_wrapping);
 }

@@ -17,7 +17,7 @@ using namespace memo_test;
 // The display line starts of a fresh wrap of the same text: what incremental rewrapping must give.
 std::vector<Pos> FreshWrap(const std::string& text, int width, const MemoMetrics& m) {
   MemoText fresh = Build(text);
-  fresh.SetWrap(true, width, m);
+  fresh.SetWrap(true, width, m, false);
   return Starts(fresh);
 }
 
@@ -34,7 +34,7 @@ TEST(MemoTextWrapTest, RandomEditsWhileWrappingMatchAFreshWrap) {
   model += std::string(70000, 'w');  // one word longer than many lines and than a block
   model += words(3000);
   MemoText t = Build(model);
-  t.SetWrap(true, 17, m);
+  t.SetWrap(true, 17, m, false);
   ASSERT_EQ(Starts(t), FreshWrap(model, 17, m));
   for (int round = 0; round < 300; ++round) {
     const Pos length = static_cast<Pos>(model.size());
@@ -50,7 +50,7 @@ TEST(MemoTextWrapTest, RandomEditsWhileWrappingMatchAFreshWrap) {
   }
   ASSERT_EQ(Starts(t), FreshWrap(model, 17, m));
   // Wrapping off leaves exactly the hard starts.
-  t.SetWrap(false, 17, m);
+  t.SetWrap(false, 17, m, false);
   EXPECT_EQ(Starts(t), HardStarts(model));
 }
 
@@ -111,8 +111,8 @@ TEST(MemoTextWrapTest, ThreadsWrapALargeTextAsOneThreadDoes) {
     one.SetWrapThreads(1);
     many.SetWrapThreads(5);
     for (int width : {779, 320, 40}) {  // each after the one before: the old soft starts go first
-      one.SetWrap(true, width, m);
-      many.SetWrap(true, width, m);
+      one.SetWrap(true, width, m, false);
+      many.SetWrap(true, width, m, false);
       EXPECT_EQ(memo_test::StoreDifference(one, many), "") << "width " << width;
     }
   }

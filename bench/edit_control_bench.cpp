@@ -54,7 +54,8 @@ std::int64_t Random(std::int64_t n) { return static_cast<std::int64_t>(Next() % 
 
 void AppendLines(std::string& out, std::size_t bytes) { penna::bench::AppendLines(out, bytes, rng); }
 
-void WriteWhole(const std::string& name, const char* data, std::size_t size, bool flush = false) {
+// Writes size bytes with a plain write loop and flushes them with fsync.
+void WriteFlushed(const std::string& name, const char* data, std::size_t size) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) {
     std::perror(name.c_str());
@@ -68,7 +69,7 @@ void WriteWhole(const std::string& name, const char* data, std::size_t size, boo
     }
     done += static_cast<std::size_t>(n);
   }
-  if (flush && ::fsync(fd) != 0) {
+  if (::fsync(fd) != 0) {
     std::perror("fsync");
     std::exit(2);
   }
@@ -151,6 +152,24 @@ double MedianMicros(int batches, int per_batch, F&& fn) {
 }
 
 volatile std::int64_t sink;
+
+// What the view asks of the control after a key, before and while it paints: the caret's x for the
+// scroll bars and again to keep the caret in view, the first position of the caret's line inside
+// the window and its x, and the caret's x for its rectangle.
+void RepaintWork(const Memo& m, int view_width) {
+  const Memo::Pos caret = m.Caret();
+  std::int64_t x = m.XOfPosition(caret);
+  x += m.XOfPosition(caret);
+  const Memo::Pos first = m.PositionAtX(m.LineOfPos(caret), std::max<std::int64_t>(0, x / 2 - view_width));
+  sink = x + m.XOfPosition(first) + m.XOfPosition(caret);
+}
+
+// Widths as a proportional font gives them: nothing can be counted, every byte is measured.
+MemoMetrics Proportional() {
+  MemoMetrics m = MemoMetrics::Fixed(8, 16);
+  for (int c = 0; c < 256; ++c) m.widths[static_cast<std::size_t>(c)] = 5 + c % 7;
+  return m;
+}
 
 }  // namespace
 
@@ -295,41 +314,36 @@ int main(int argc, char** argv) {
     Report("word_wrap_narrow_on_s", Time([&] { memo.SetWordWrap(true); }), 2.0, 1.0);
     std::printf("# wrapped into %d display lines\n", memo.LineCount());
     memo.SetWordWrap(false);
+    // The whole gigabyte wrapped by all threads in the 800-pixel window, the best of three.
+    memo.SetViewWidth(800 - 17 - 4);
+    double wrap = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      wrap = std::min(wrap, Time([&] { memo.SetWordWrap(true); }));
+      memo.SetWordWrap(false);
+    }
+    Report("word_wrap_all_threads_s(0.1 s)", wrap, 0.1, 1.0);
   }
 
   {
+    // The save as the editor does it (the text in the file's own line breaks, a temporary file,
+    // fsync, rename) against the same bytes written by a plain write loop and flushed with fsync.
     penna::platform::FileSystem& files = penna::platform::Files();
+    std::string bytes;
+    memo.ForEachFileChunk([&bytes](std::string_view piece) { bytes.append(piece); });
     double save = 1e9;
-    double ref = 1e9;
-    for (int run = 0; run < 2; ++run) {
-      ::unlink(out.c_str());
-      // As the editor saves: the text's pieces handed to the file service as they come.
-      save = std::min(save, Time([&] {
-        files.WriteChunks(out, [&](const penna::platform::FileSystem::ChunkSink& sink) { memo.ForEachTextChunk(sink); });
-      }));
-      const std::string bytes = memo.Text();
-      ::unlink(out.c_str());
-      ref = std::min(ref, Time([&] { WriteWhole(out, bytes.data(), bytes.size()); }));
-    }
-    ::unlink(out.c_str());
-    Report("save_s(limit 1.5x plain write)", save, ref, 1.5);
-    // The safe save as the editor does it (temporary file, fsync, rename) against the same bytes
-    // written by a plain write loop and flushed with fsync.
-    double safe = 1e9;
     double flushed = 1e9;
-    const std::string bytes = memo.Text();
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 3; ++run) {
       ::unlink(out.c_str());
-      safe = std::min(safe, Time([&] {
+      save = std::min(save, Time([&] {
         penna::platform::SaveFile(files, out, nullptr, [&](const penna::platform::FileSystem::ChunkSink& sink) {
-          memo.ForEachTextChunk(sink);
+          memo.ForEachFileChunk(sink);
         });
       }));
       ::unlink(out.c_str());
-      flushed = std::min(flushed, Time([&] { WriteWhole(out, bytes.data(), bytes.size(), true); }));
+      flushed = std::min(flushed, Time([&] { WriteFlushed(out, bytes.data(), bytes.size()); }));
     }
     ::unlink(out.c_str());
-    Report("safe_save_s(limit 1.2x write+fsync)", safe, flushed, 1.2);
+    Report("save_s(limit 1.2x write+fsync)", save, flushed, 1.2);
   }
 
   {
@@ -362,6 +376,53 @@ int main(int argc, char** argv) {
       Report(wrap ? "long_line_wrap_type_middle_ms" : "long_line_type_middle_ms", typed_middle, 16.0, 1.0);
       Report(wrap ? "long_line_wrap_type_end_ms" : "long_line_type_end_ms", typed_end, 16.0, 1.0);
       Report(wrap ? "long_line_wrap_worst_move_ms" : "long_line_worst_move_ms", worst_move(middle), 16.0, 1.0);
+    }
+  }
+
+  {
+    // A key at the end of a single line of 20, 100 and 200 MiB against the same at the end of an
+    // 80-character line after it in the same text: typing the character, then what a repaint asks
+    // with fixed and with proportional widths. Median of five keys; the limit is twice the short line.
+    const int view = 800 - 17 - 4;
+    for (std::size_t mib_line : {20, 100, 200}) {
+      std::string text;
+      AppendLines(text, mib_line << 20);
+      std::replace(text.begin(), text.end(), '\n', ' ');
+      const auto long_end = static_cast<int>(text.size());
+      text += "\r\n";
+      std::string short_line;
+      AppendLines(short_line, 80);
+      short_line.pop_back();
+      text += short_line;
+      Memo m;
+      m.SetViewWidth(view);
+      m.LoadText(text);
+      text = {};
+      auto key = [&](int line_end, const MemoMetrics& metrics, bool type) {
+        m.SetMetrics(metrics);
+        std::vector<double> t;
+        for (int k = 0; k < 5; ++k) {
+          m.SetSelStart(line_end + (type ? k : 0));
+          t.push_back(Time([&] {
+                        if (type) m.TypeChar('x');
+                        else RepaintWork(m, view);
+                      }) *
+                      1e3);
+        }
+        return Median(t);
+      };
+      const MemoMetrics fixed = MemoMetrics::Fixed(8, 16);
+      const MemoMetrics proportional = Proportional();
+      const double type_long = key(long_end, fixed, true);
+      const double type_short = key(m.TextLength(), fixed, true);
+      const double fixed_long = key(long_end + 5, fixed, false);
+      const double fixed_short = key(m.TextLength(), fixed, false);
+      const double prop_long = key(long_end + 5, proportional, false);
+      const double prop_short = key(m.TextLength(), proportional, false);
+      const std::string prefix = "line_" + std::to_string(mib_line) + "mib_";
+      Report((prefix + "type_end_ms(vs short)").c_str(), type_long, type_short, 2.0);
+      Report((prefix + "repaint_fixed_ms(vs short)").c_str(), fixed_long, fixed_short, 2.0);
+      Report((prefix + "repaint_prop_ms(vs short)").c_str(), prop_long, prop_short, 2.0);
     }
   }
 

@@ -26,7 +26,7 @@ void MemoBlock::Replace(std::uint32_t off, std::uint32_t n, std::string_view s) 
     const std::uint32_t size = Size();
     const std::uint32_t need = size + m;
     const std::uint32_t new_cap = need + std::max<std::uint32_t>(4096, need / 4);
-    std::unique_ptr<char[]> grown(new char[new_cap]);
+    MemoBytes grown(new_cap);
     const std::uint32_t tail = cap - gap_pos - gap_len;
     if (gap_pos) std::memcpy(grown.get(), data.get(), gap_pos);
     if (tail) std::memcpy(grown.get() + new_cap - tail, data.get() + gap_pos + gap_len, tail);

@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/memo/arena.h"
+
 namespace penna::platform {
 
 // One block: a gap buffer and its line starts.
 class MemoBlock {
  public:
-  std::unique_ptr<char[]> data;
+  MemoBytes data;
   std::uint32_t cap = 0;
   std::uint32_t gap_pos = 0;  // the gap is [gap_pos, gap_pos + gap_len)
   std::uint32_t gap_len = 0;

@@ -14,12 +14,16 @@ using namespace memo_detail;  // the line-start entries and Pos
 MemoText::Builder::Builder(Pos capacity, std::string capacity_message)
     : capacity_(capacity), message_(std::move(capacity_message)) {}
 
+MemoText::Builder::~Builder() {
+  if (arena_) arena_->Drop();
+}
+
 void MemoText::Builder::Fail() const { throw MemoCapacityError(message_); }
 
 void MemoText::Builder::CloseBlock() {
-  if (!cur_) return;
+  if (!cur_.get()) return;
   MemoBlock block;
-  block.data.reset(cur_);
+  block.data = std::move(cur_);
   block.cap = cur_cap_;
   block.gap_pos = cur_size_;
   block.gap_len = cur_cap_ - cur_size_;
@@ -27,16 +31,23 @@ void MemoText::Builder::CloseBlock() {
   block.SetStarts(std::move(cur_starts_));
   cur_starts_ = {};
   blocks_.push_back(std::move(block));
-  cur_ = nullptr;
   cur_size_ = cur_cap_ = 0;
 }
 
 void MemoText::Builder::Reserve(std::size_t n) {
-  if (cur_ && kLoadBlock - cur_size_ >= n) return;
+  if (cur_.get() && kLoadBlock - cur_size_ >= n) return;
   CloseBlock();
   // A little room at the end, so that the first edit of a block need not reallocate it.
-  cur_ = new char[kLoadBlock + kBlockSlack];
-  cur_cap_ = kLoadBlock + kBlockSlack;
+  constexpr std::uint32_t kCap = kLoadBlock + kBlockSlack;
+  // A small text stays on the heap; a large one takes its blocks from arenas, cheaper to fault in.
+  constexpr std::size_t kHeapBlocks = 32;
+  constexpr std::size_t kArenaBlocks = (std::size_t{64} << 20) / kCap;
+  if (blocks_.size() >= kHeapBlocks && (!arena_ || arena_->Room() < kCap)) {
+    if (arena_) arena_->Drop();
+    arena_ = MemoArena::Create(kArenaBlocks * kCap);
+  }
+  cur_ = arena_ && arena_->Room() >= kCap ? arena_->Take(kCap) : MemoBytes(kCap);
+  cur_cap_ = kCap;
   cur_size_ = 0;
   cur_starts_.reserve(kLoadBlock / 48);
 }
@@ -46,7 +57,7 @@ void MemoText::Builder::Put(const char* data, std::size_t n) {
   while (n > 0) {
     Reserve(1);
     const std::size_t k = std::min<std::size_t>(n, kLoadBlock - cur_size_);
-    std::memcpy(cur_ + cur_size_, data, k);
+    std::memcpy(cur_.get() + cur_size_, data, k);
     // Raw bytes may hold CR LF pairs of their own.
     const char* end = data + k;
     for (const char* q = FindByte(data, end, '\n'); q != end; q = FindByte(q + 1, end, '\n')) {
@@ -104,7 +115,7 @@ void MemoText::Builder::AppendNormalized(std::string_view chunk) {
       while (left > 0) {
         Reserve(1);
         const std::size_t k = std::min<std::size_t>(left, kLoadBlock - cur_size_);
-        std::memcpy(cur_ + cur_size_, src, k);
+        std::memcpy(cur_.get() + cur_size_, src, k);
         cur_size_ += static_cast<std::uint32_t>(k);
         src += k;
         left -= k;
@@ -140,11 +151,10 @@ void MemoText::Builder::AppendRaw(std::string_view bytes) {
 }
 
 void MemoText::Builder::TrimLast() {
-  if (!cur_ || cur_cap_ - cur_size_ <= kBlockSlack) return;
-  char* exact = new char[cur_size_ ? cur_size_ : 1];
-  std::memcpy(exact, cur_, cur_size_);
-  delete[] cur_;
-  cur_ = exact;
+  if (!cur_.get() || cur_cap_ - cur_size_ <= kBlockSlack) return;
+  MemoBytes exact(cur_size_);
+  std::memcpy(exact.get(), cur_.get(), cur_size_);
+  cur_ = std::move(exact);
   cur_cap_ = cur_size_;
 }
 

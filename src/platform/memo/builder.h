@@ -24,7 +24,7 @@ class MemoCapacityError : public std::runtime_error {
 class MemoText::Builder {
  public:
   explicit Builder(Pos capacity, std::string capacity_message);
-  ~Builder() { delete[] cur_; }
+  ~Builder();
   Builder(const Builder&) = delete;
   Builder& operator=(const Builder&) = delete;
   // Every CR LF, lone CR and lone LF becomes CR LF, also across chunk boundaries.
@@ -48,7 +48,8 @@ class MemoText::Builder {
   Pos capacity_;
   std::string message_;
   std::vector<MemoBlock> blocks_;
-  char* cur_ = nullptr;
+  MemoBytes cur_;
+  MemoArena* arena_ = nullptr;  // where blocks come from once the text is large
   std::uint32_t cur_size_ = 0;
   std::uint32_t cur_cap_ = 0;
   std::vector<std::uint32_t> cur_starts_;

@@ -1,8 +1,6 @@
 // Loading a file with several threads into the very blocks and line starts the builder would make.
 #include "platform/memo/parallel_loader.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -100,18 +98,29 @@ Pos CountRange(const InputFile& file, Window& w, RangeResult& r) {
     std::size_t crs = 0, lfs = 0, pairs = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes a step: far cheaper than a search per line.
+    // Sixteen bytes a step, counted in byte lanes (a match is -1) and summed every 255 steps, as the
+    // baseline instruction set has no popcount.
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    unsigned carry = b[-1] == '\r' ? 1u : 0u;  // a CR just before the step
-    for (; i + 16 <= n; i += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-      const auto m_cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
-      const auto m_lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-      crs += static_cast<std::size_t>(__builtin_popcount(m_cr));
-      lfs += static_cast<std::size_t>(__builtin_popcount(m_lf));
-      pairs += static_cast<std::size_t>(__builtin_popcount(((m_cr << 1) | carry) & m_lf));
-      carry = m_cr >> 15;
+    const __m128i zero = _mm_setzero_si128();
+    auto sum = [&zero](__m128i lanes) {
+      const __m128i halves = _mm_sad_epu8(lanes, zero);
+      return static_cast<std::size_t>(_mm_cvtsi128_si32(halves)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves)));
+    };
+    while (i + 16 <= n) {
+      __m128i lanes_cr = zero, lanes_lf = zero, lanes_pair = zero;
+      for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i - 1));  // the window holds the byte before
+        const __m128i is_lf = _mm_cmpeq_epi8(v, lf);
+        lanes_cr = _mm_sub_epi8(lanes_cr, _mm_cmpeq_epi8(v, cr));
+        lanes_lf = _mm_sub_epi8(lanes_lf, is_lf);
+        lanes_pair = _mm_sub_epi8(lanes_pair, _mm_and_si128(is_lf, _mm_cmpeq_epi8(before, cr)));
+      }
+      crs += sum(lanes_cr);
+      lfs += sum(lanes_lf);
+      pairs += sum(lanes_pair);
     }
 #endif
     for (; i < n; ++i) {
@@ -221,24 +230,6 @@ void ForEachRange(std::size_t ranges, unsigned threads, const std::function<void
   if (error) std::rethrow_exception(error);
 }
 
-// A gigabyte of fresh pages costs a fault per page; asking for huge ones makes that a 512th as many.
-// The blocks come from the heap one after the other, so one span covers them; where it does not
-// (the heap was fragmented), no advice is given.
-void AdviseHugePages(const std::vector<MemoBlock>& blocks, Pos total) {
-  if (blocks.empty()) return;
-  auto lo = reinterpret_cast<std::uintptr_t>(blocks.front().data.get());
-  std::uintptr_t hi = lo;
-  for (const MemoBlock& b : blocks) {
-    const auto at = reinterpret_cast<std::uintptr_t>(b.data.get());
-    lo = std::min(lo, at);
-    hi = std::max(hi, at + b.cap);
-  }
-  if (hi - lo > static_cast<std::uintptr_t>(total) + static_cast<std::uintptr_t>(total) / 4) return;
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  lo = (lo + page - 1) / page * page;
-  if (hi > lo) ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);  // only advice
-}
-
 }  // namespace
 
 MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, const std::string& capacity_message,
@@ -282,16 +273,18 @@ MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, con
   const auto block_count = static_cast<std::size_t>((total + kLoadBlock - 1) / kLoadBlock);
   std::vector<MemoBlock> blocks(block_count);
   std::vector<char*> data(block_count);
+  // All from one arena: fresh pages, few faults.
+  MemoArena* arena = MemoArena::Create(static_cast<std::size_t>(total) + block_count * kBlockSlack);
   for (std::size_t b = 0; b < block_count; ++b) {
     const auto used = static_cast<std::uint32_t>(std::min<Pos>(kLoadBlock, total - static_cast<Pos>(b) * kLoadBlock));
     const std::uint32_t cap = used < kLoadBlock ? used : kLoadBlock + kBlockSlack;
-    blocks[b].data.reset(new char[cap]);
+    blocks[b].data = arena && arena->Room() >= cap ? arena->Take(cap) : MemoBytes(cap);
     blocks[b].cap = cap;
     blocks[b].gap_pos = used;
     blocks[b].gap_len = cap - used;
     data[b] = blocks[b].data.get();
   }
-  AdviseHugePages(blocks, total);
+  if (arena) arena->Drop();
   ForEachRange(ranges, threads, [&](std::size_t i, Window& w) { WriteRange(file, w, data.data(), results[i]); });
 
   // Stitching: a block cut by a border takes the starts of both ranges, in order; a line may

@@ -1,4 +1,4 @@
-// Paint time of the edit control's Qt view on one 20 MiB line, and a window to try a large file by hand.
+// Paint time of the edit control's Qt view on one 20 MiB line (ASCII, and UTF-8), and a window to try a large file by hand.
 //
 // Without arguments: prints "name value reference ratio PASS|FAIL" lines (milliseconds; limit one
 // 16 ms frame), offscreen. With --show FILE [--wrap] [--shot PNG]: opens an 800x600 window holding
@@ -80,24 +80,31 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (show) return Show(app, show, wrap, shot);
 
-  // One line of words, 20 MiB, without a break.
-  std::string line;
-  static const char* const kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "a", "long", "line"};
-  for (unsigned i = 0; line.size() < (20u << 20); ++i) {
-    line += kWords[(i * 7 + i / 3) % 8];
-    line += ' ';
-  }
-  Memo memo;
-  MemoView view(memo);
-  view.resize(800, 600);
-  memo.LoadText(line);
-  const int middle = memo.TextLength() / 2;
-  for (bool on : {false, true}) {
-    memo.SetWordWrap(on);
-    memo.SetSelection(middle, middle, true);  // scrolled to the middle of the line
-    Report(on ? "long_line_paint_wrap_ms" : "long_line_paint_ms", PaintMillis(view), 16.0);
-    memo.SetSelection(memo.TextLength(), memo.TextLength(), true);
-    Report(on ? "long_line_paint_wrap_end_ms" : "long_line_paint_end_ms", PaintMillis(view), 16.0);
+  // One line of words, 20 MiB, without a break: ASCII, then UTF-8 with accents, Cyrillic, CJK
+  // and a combining mark.
+  static const char* const kAscii[] = {"lorem", "ipsum", "dolor", "sit", "amet", "a", "long", "line"};
+  static const char* const kUtf8[] = {"Gr\xc3\xbc\xc3\x9f" "e", "caf\xc3\xa9", "\xd0\x9a\xd0\xbe\xd1\x82", "sit",
+                                      "\xe4\xb8\xad\xe6\x96\x87", "a", "e\xcc\x81t\xc3\xa9", "line"};
+  for (const char* const* words : {kAscii, kUtf8}) {
+    const bool ascii = words == kAscii;
+    std::string line;
+    for (unsigned i = 0; line.size() < (20u << 20); ++i) {
+      line += words[(i * 7 + i / 3) % 8];
+      line += ' ';
+    }
+    Memo memo;
+    MemoView view(memo);
+    view.resize(800, 600);
+    memo.LoadText(line);
+    const int middle = memo.NextCharStart(memo.PrevCharStart(memo.TextLength() / 2));
+    for (bool on : {false, true}) {
+      memo.SetWordWrap(on);
+      memo.SetSelection(middle, middle, true);  // scrolled to the middle of the line
+      const std::string prefix = ascii ? "long_line_paint" : "utf8_long_line_paint";
+      Report((prefix + (on ? "_wrap_ms" : "_ms")).c_str(), PaintMillis(view), 16.0);
+      memo.SetSelection(memo.TextLength(), memo.TextLength(), true);
+      Report((prefix + (on ? "_wrap_end_ms" : "_end_ms")).c_str(), PaintMillis(view), 16.0);
+    }
   }
   std::printf("# %d target(s) missed\n", failures);
   return failures == 0 ? 0 : 1;

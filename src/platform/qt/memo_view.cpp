@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/memo/chars.h"
 #include "platform/qt/qt_convert.h"
 
 namespace penna::platform::qt {
@@ -98,9 +99,26 @@ void MemoView::ApplyDisplay() {
   }
   m.average_width = fixed ? cell_width : std::max(1, fm.averageCharWidth());  // tab stops every 8 columns
   m.line_height = std::max(1, fm.height());
+  // Characters of a UTF-8 text: cells of an equal-width font, or a proportional font's own widths
+  // of the two-byte range (C1 controls are symbols, marks take no room).
+  if (fixed) {
+    m.cell_width = cell_width;
+  } else {
+    if (two_byte_.empty() || !(two_byte_font_ == font_)) {
+      two_byte_.assign(0x780, 0);
+      for (char16_t code = 0x80; code < 0x800; ++code) {
+        std::uint16_t& width = two_byte_[code - 0x80];
+        if (code < 0xA0) width = static_cast<std::uint16_t>(symbol_width);
+        else if (!IsZeroWidth(code)) width = static_cast<std::uint16_t>(std::max(1, qRound(fmf.horizontalAdvance(QChar(code)))));
+      }
+      two_byte_font_ = font_;
+    }
+    m.two_byte = two_byte_;
+  }
   line_height_ = m.line_height;
   ascent_ = fm.ascent();
   for (QPixmap& p : symbols_) p = QPixmap();
+  code_looks_.clear();
   memo_.SetMetrics(m);
   const bool wrap = memo_.WordWrap();
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -156,19 +174,30 @@ void MemoView::MemoTextChanging(std::int32_t pos, std::int32_t removed) {
   // Only a screen reader wants the old text, and only a small piece of it.
   constexpr std::int32_t kMaxEcho = 1 << 16;
   removing_.clear();
-  if (QAccessible::isActive() && removed > 0 && removed <= kMaxEcho) removing_ = ToQString(memo_.Store().Substr(pos, removed));
+  if (!QAccessible::isActive()) {
+    offsets_.Reset();
+    return;
+  }
+  offsets_.Changing(pos, removed);
+  if (removed > 0 && removed <= kMaxEcho) removing_ = TextToQString(memo_.Store().Substr(pos, removed), memo_.Utf8());
 }
 
 void MemoView::MemoTextChanged(std::int32_t pos, std::int32_t removed, std::int32_t inserted) {
+  const bool reader = QAccessible::isActive();
+  if (reader) offsets_.Changed(pos, removed, inserted);
+  else offsets_.Reset();
   UpdateScrollBars();
   RepaintAll();
-  if (QAccessible::isActive()) {
+  if (reader) {
+    // The text before pos is unchanged, so its offset is the same before and after the change.
+    const int at = offsets_.OffsetOf(pos);
     if (removed > 0) {
-      QAccessibleTextRemoveEvent event(this, pos, removing_);
+      QAccessibleTextRemoveEvent event(this, at, removing_);
       QAccessible::updateAccessibility(&event);
     }
     if (inserted > 0) {
-      QAccessibleTextInsertEvent event(this, pos, ToQString(memo_.Store().Substr(pos, std::min(inserted, 1 << 16))));
+      QAccessibleTextInsertEvent event(this, at,
+                                       TextToQString(memo_.Store().Substr(pos, std::min(inserted, 1 << 16)), memo_.Utf8()));
       QAccessible::updateAccessibility(&event);
     }
   }
@@ -187,11 +216,12 @@ void MemoView::RepaintAll() {
   viewport()->update();
   if (QAccessible::isActive()) {
     if (memo_.SelLength() > 0) {
-      QAccessibleTextSelectionEvent event(this, memo_.SelStart(), memo_.SelStart() + memo_.SelLength());
-      event.setCursorPosition(memo_.Caret());
+      QAccessibleTextSelectionEvent event(this, offsets_.OffsetOf(memo_.SelStart()),
+                                          offsets_.OffsetOf(memo_.SelStart() + memo_.SelLength()));
+      event.setCursorPosition(offsets_.OffsetOf(memo_.Caret()));
       QAccessible::updateAccessibility(&event);
     } else {
-      QAccessibleTextCursorEvent event(this, memo_.Caret());
+      QAccessibleTextCursorEvent event(this, offsets_.OffsetOf(memo_.Caret()));
       QAccessible::updateAccessibility(&event);
     }
   }
@@ -221,8 +251,9 @@ void MemoView::EnsureCaretVisible() {
 QRect MemoView::CharacterRect(Memo::Pos p) const {
   const int line = memo_.LineOfPos(p) - FirstVisibleLine();
   const std::int64_t left = memo_.XOfPosition(p);
-  const bool same_line = p < memo_.TextLength() && memo_.LineOfPos(p + 1) == memo_.LineOfPos(p);
-  const std::int64_t width = same_line ? std::max<std::int64_t>(1, memo_.XOfPosition(p + 1) - left) : memo_.Metrics().average_width;
+  const Memo::Pos next = memo_.Utf8() ? memo_.NextCharStart(p) : p + 1;
+  const bool same_line = p < memo_.TextLength() && memo_.LineOfPos(next) == memo_.LineOfPos(p);
+  const std::int64_t width = same_line ? std::max<std::int64_t>(1, memo_.XOfPosition(next) - left) : memo_.Metrics().average_width;
   const std::int64_t x = left - horizontalScrollBar()->value() + kMargin;
   return QRect(static_cast<int>(std::clamp<std::int64_t>(x, -(1 << 20), 1 << 20)), line * line_height_ + kMargin,
                static_cast<int>(std::min<std::int64_t>(width, 1 << 16)), line_height_);
@@ -236,16 +267,18 @@ QRect MemoView::CaretRect() const {
                line_height_);
 }
 
-const QPixmap& MemoView::SymbolPixmap(unsigned char byte, bool selected, const QColor& fore, const QColor& back) {
+const QPixmap& MemoView::SymbolPixmap(int symbol, bool selected, const QColor& fore, const QColor& back) {
   const std::size_t look = selected ? 1 : 0;
   if (symbol_colors_[2 * look] != fore.rgba() || symbol_colors_[2 * look + 1] != back.rgba()) {
-    for (std::size_t i = 0; i < 256; ++i) symbols_[look * 256 + i] = QPixmap();
+    for (std::size_t i = 0; i < kSymbolCount; ++i) symbols_[look * kSymbolCount + i] = QPixmap();
     symbol_colors_[2 * look] = fore.rgba();
     symbol_colors_[2 * look + 1] = back.rgba();
   }
-  QPixmap& pixmap = symbols_[look * 256 + byte];
+  QPixmap& pixmap = symbols_[look * kSymbolCount + static_cast<std::size_t>(symbol)];
   if (!pixmap.isNull()) return pixmap;
-  const int width = memo_.Metrics().widths[byte];
+  // A C1 control of a UTF-8 text looks as the undefined byte of the same number does.
+  const int byte = symbol < 256 ? symbol : 0x80 + (symbol - 256);
+  const int width = memo_.Metrics().widths[symbol < 256 ? static_cast<std::size_t>(symbol) : 0x81];
   const qreal ratio = viewport()->devicePixelRatioF();
   pixmap = QPixmap(QSize(width, line_height_) * ratio);
   pixmap.setDevicePixelRatio(ratio);
@@ -280,6 +313,27 @@ const QPixmap& MemoView::SymbolPixmap(unsigned char byte, bool selected, const Q
   return pixmap;
 }
 
+const MemoView::CodeLook& MemoView::LookOf(char32_t code) {
+  const auto found = code_looks_.find(code);
+  if (found != code_looks_.end()) return found->second;
+  CodeLook look;
+  if (code < 0xA0) {
+    look.look = Look::Symbol;
+  } else {
+    const QString text = QString::fromUcs4(&code, 1);
+    qreal advance = 0;
+    if (raw_.isValid() && raw_.supportsCharacter(static_cast<uint>(code))) {
+      look.look = Look::Glyph;
+      look.glyph = raw_.glyphIndexesForString(text).value(0);
+      advance = raw_.advancesForGlyphIndexes(QList<quint32>{look.glyph}).value(0).x();
+    } else {
+      advance = QFontMetricsF(font_).horizontalAdvance(text);
+    }
+    look.offset = std::max(0, qRound((memo_.Metrics().CharWidth(code) - advance) / 2));
+  }
+  return code_looks_.emplace(code, look).first->second;
+}
+
 void MemoView::paintEvent(QPaintEvent*) {
   repaint_pending_ = false;
   QPainter painter(viewport());
@@ -293,6 +347,7 @@ void MemoView::paintEvent(QPaintEvent*) {
   const QColor select_back = pal.color(QPalette::Active, QPalette::Highlight);
   const QColor select_text = pal.color(QPalette::Active, QPalette::HighlightedText);
   const MemoMetrics& m = memo_.Metrics();
+  const bool utf8 = memo_.Utf8();
   const int first = FirstVisibleLine();
   const int last = std::min<std::int64_t>(std::int64_t{first} + VisibleLines() + 1, memo_.ViewLineCount());
   const std::int64_t hx = horizontalScrollBar()->value();
@@ -301,56 +356,133 @@ void MemoView::paintEvent(QPaintEvent*) {
   const Memo::Pos sel_end = sel_start + memo_.SelLength();
   int min_width = 1 << 30;
   for (int w : m.widths) min_width = std::min(min_width, std::max(1, w));
+  const std::int64_t reach = std::max<std::int64_t>(m.TabStop(), 4 * std::int64_t{m.MaxWidthPerByte()}) + 2;
 
   // Glyphs are gathered first and drawn in two runs, plain and selected, after the backgrounds.
   QList<quint32> glyphs[2];
   QList<QPointF> positions[2];
   struct Single {
     QPoint at;
-    unsigned char byte;
+    int symbol;    // a symbol's pixmap, or -1 for text
+    QString text;  // a character from another font, or one with the marks drawn on it
     bool selected;
   };
-  std::vector<Single> singles;  // symbols and characters from other fonts
+  std::vector<Single> singles;  // symbols and characters drawn one by one
   for (int line = first; line < last; ++line) {
     const int y = (line - first) * line_height_ + kMargin;
     const Memo::Pos start = memo_.LineStart(line);
     const Memo::Pos end = memo_.LineEnd(line);
-    // Only the part of the line inside the window is read.
-    Memo::Pos p = hx > 0 ? memo_.PositionAtX(line, hx) : start;
-    std::int64_t x = hx > 0 ? memo_.XOfPosition(p) : 0;
+    // Only the part of the line inside the window is read, from a character that starts left of
+    // it: the one found at x starts at most half its width right of x.
+    const std::int64_t from = hx - reach;
+    Memo::Pos p = from > 0 ? memo_.PositionAtX(line, from) : start;
+    std::int64_t x = from > 0 ? memo_.XOfPosition(p) : 0;
     while (p > start && x > hx) {
-      --p;
+      p = utf8 ? memo_.PrevCharStart(p) : p - 1;
       x = memo_.XOfPosition(p);
     }
-    const std::int64_t count = std::min<std::int64_t>(end - p, (width + 2 * m.TabStop()) / min_width + 2);
-    const std::string bytes = memo_.Store().Substr(p, count);
     std::int64_t select_from = -1;  // left edge of the selected stretch being gathered
-    for (std::size_t i = 0; i < bytes.size() && x - hx < width; ++i) {
-      const Memo::Pos at = p + static_cast<Memo::Pos>(i);
-      const bool selected = at >= sel_start && at < sel_end;
-      const auto c = static_cast<unsigned char>(bytes[i]);
-      const int left = static_cast<int>(x - hx) + kMargin;
+    auto fill_selection = [&] {
+      painter.fillRect(QRect(static_cast<int>(select_from - hx) + kMargin, y, static_cast<int>(x - select_from), line_height_),
+                       select_back);
+      select_from = -1;
+    };
+    auto select = [&](bool selected) {
       if (selected && select_from < 0) select_from = x;
-      if (!selected && select_from >= 0) {
-        painter.fillRect(QRect(static_cast<int>(select_from - hx) + kMargin, y, static_cast<int>(x - select_from), line_height_),
-                         select_back);
-        select_from = -1;
-      }
+      if (!selected && select_from >= 0) fill_selection();
+    };
+    // A byte drawn as itself: a glyph of the edit font, a symbol, a character of another font.
+    auto draw_byte = [&](unsigned char c, bool selected) {
+      const int left = static_cast<int>(x - hx) + kMargin;
       switch (looks_[c]) {
         case Look::Glyph:
           glyphs[selected].append(glyphs_[c]);
           positions[selected].append(QPointF(left, y + ascent_));
           break;
-        case Look::Fallback:
-        case Look::Symbol: singles.push_back({QPoint(left, y), c, selected}); break;
+        case Look::Fallback: singles.push_back({QPoint(left, y), -1, QString(DisplayChar(c)), selected}); break;
+        case Look::Symbol: singles.push_back({QPoint(left, y), c, {}, selected}); break;
         case Look::Blank: break;
       }
-      x += m.Advance(c, x);
+    };
+    const std::int64_t estimate = (width + 2 * m.TabStop()) / min_width + 2;
+    if (!utf8) {
+      const std::string bytes = memo_.Store().Substr(p, std::min<std::int64_t>(end - p, estimate));
+      for (std::size_t i = 0; i < bytes.size() && x - hx < width; ++i) {
+        const bool selected = p + static_cast<Memo::Pos>(i) >= sel_start && p + static_cast<Memo::Pos>(i) < sel_end;
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        select(selected);
+        draw_byte(c, selected);
+        x += m.Advance(c, x);
+      }
+    } else {
+      // Characters, each with the marks that draw on it, read a piece at a time; a character
+      // whose marks may go on past a piece is read again at the start of the next one.
+      std::int64_t piece = std::max<std::int64_t>(256, 4 * estimate);
+      while (p < end && x - hx < width) {
+        const std::string bytes = memo_.Store().Substr(p, std::min<std::int64_t>(end - p, piece));
+        const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
+        const std::size_t n = bytes.size();
+        const bool last_piece = p + static_cast<Memo::Pos>(n) >= end;
+        std::size_t i = 0;
+        while (i < n && x - hx < width) {
+          const unsigned char c = d[i];
+          const Memo::Pos at = p + static_cast<Memo::Pos>(i);
+          const bool selected = at >= sel_start && at < sel_end;
+          // The common case, as fast as a Windows-1252 byte: ASCII with no mark after it.
+          if (c < 0x80 && (i + 1 < n ? d[i + 1] < 0x80 : last_piece)) {
+            select(selected);
+            draw_byte(c, selected);
+            x += m.Advance(c, x);
+            ++i;
+            continue;
+          }
+          int length = Utf8SequenceLength(c);
+          // The character and all the marks on it are in this piece.
+          bool whole = last_piece || i + static_cast<std::size_t>(length) <= n;
+          if (i + static_cast<std::size_t>(length) > n) length = 1;
+          const char32_t base = length == 1 ? (c < 0x80 ? c : kReplacementChar) : Utf8CodeAt(d + i, length);
+          std::size_t j = i + static_cast<std::size_t>(length);
+          while (j < n && d[j] >= 0x80) {
+            const int l = Utf8SequenceLength(d[j]);
+            if (j + static_cast<std::size_t>(l) > n) break;
+            if (!IsZeroWidth(Utf8CodeAt(d + j, l))) break;
+            j += static_cast<std::size_t>(l);
+          }
+          if (!last_piece && (j == n || (d[j] >= 0x80 && j + static_cast<std::size_t>(Utf8SequenceLength(d[j])) > n)))
+            whole = false;
+          if (!whole && (i > 0 || piece < (1 << 20))) break;
+          select(selected);
+          const int left = static_cast<int>(x - hx) + kMargin;
+          const bool marks = j > i + static_cast<std::size_t>(length);
+          const QString marks_text =
+              marks ? QString::fromUtf8(reinterpret_cast<const char*>(d + i + length), static_cast<qsizetype>(j - i - length))
+                    : QString();
+          if (base < 0x80) {
+            draw_byte(static_cast<unsigned char>(base), selected);
+            if (marks) singles.push_back({QPoint(left, y), -1, marks_text, selected});
+          } else if (base < 0xA0) {
+            singles.push_back({QPoint(left, y), 256 + static_cast<int>(base - 0x80), {}, selected});
+            if (marks) singles.push_back({QPoint(left, y), -1, marks_text, selected});
+          } else {
+            const CodeLook& look = LookOf(base);
+            if (look.look == Look::Glyph && !marks) {
+              glyphs[selected].append(look.glyph);
+              positions[selected].append(QPointF(left + look.offset, y + ascent_));
+            } else {
+              // Shaped together, so the marks sit on their base as the font places them.
+              singles.push_back({QPoint(left + look.offset, y), -1,
+                                 QString::fromUtf8(reinterpret_cast<const char*>(d + i), static_cast<qsizetype>(j - i)),
+                                 selected});
+            }
+          }
+          x += m.CharAdvance(base, x);  // marks take no room
+          i = j;
+        }
+        if (i == 0 && !last_piece) piece *= 2;  // one character with more marks than a piece holds
+        p += static_cast<Memo::Pos>(i);
+      }
     }
-    if (select_from >= 0) {
-      painter.fillRect(QRect(static_cast<int>(select_from - hx) + kMargin, y, static_cast<int>(x - select_from), line_height_),
-                       select_back);
-    }
+    if (select_from >= 0) fill_selection();
   }
   for (int selected = 0; selected < 2; ++selected) {
     if (glyphs[selected].isEmpty()) continue;
@@ -363,11 +495,11 @@ void MemoView::paintEvent(QPaintEvent*) {
   }
   for (const Single& s : singles) {
     const QColor& fore = s.selected ? select_text : text_color;
-    if (looks_[s.byte] == Look::Symbol) {
-      painter.drawPixmap(s.at, SymbolPixmap(s.byte, s.selected, fore, s.selected ? select_back : back));
+    if (s.symbol >= 0) {
+      painter.drawPixmap(s.at, SymbolPixmap(s.symbol, s.selected, fore, s.selected ? select_back : back));
     } else {
       painter.setPen(fore);
-      painter.drawText(QPoint(s.at.x(), s.at.y() + ascent_), QString(DisplayChar(s.byte)));
+      painter.drawText(QPoint(s.at.x(), s.at.y() + ascent_), s.text);
     }
   }
   if (hasFocus() && caret_on_) {
@@ -398,14 +530,16 @@ void MemoView::RestartBlink() {
 }
 
 void MemoView::TypeText(const QString& text) {
-  for (QChar c : text) {
-    if (c == '\r' || c == '\n') {
+  // Whole characters: a surrogate pair is one.
+  for (char32_t code : text.toUcs4()) {
+    if (code == '\r' || code == '\n') {
       if (!memo_.TypeEnter()) QApplication::beep();
       continue;
     }
-    const std::optional<char> byte = ByteForChar(c);
-    // A character outside the code page is refused rather than stored as something else.
-    if (!byte || !memo_.TypeChar(*byte)) QApplication::beep();
+    // Control characters are not typed, but tab; a character the text's character set has no
+    // byte for is refused rather than stored as something else.
+    const bool control = code != '\t' && (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0));
+    if (control || !memo_.TypeCharacter(code)) QApplication::beep();
   }
 }
 
@@ -419,7 +553,8 @@ void MemoView::keyPressEvent(QKeyEvent* event) {
     case MemoKeyResult::Unbound: break;
   }
   const QString text = event->text();
-  if (!(event->modifiers() & Qt::ControlModifier) && !text.isEmpty() && text.at(0).isPrint()) {
+  // The first whole character decides: a surrogate half alone is no printable character.
+  if (!(event->modifiers() & Qt::ControlModifier) && !text.isEmpty() && QChar::isPrint(text.toUcs4().value(0))) {
     TypeText(text);
     return;
   }

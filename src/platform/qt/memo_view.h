@@ -7,8 +7,11 @@
 #include <QRawFont>
 #include <QTimer>
 #include <array>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/memo.h"
+#include "platform/qt/memo_accessible.h"
 #include "platform/qt/qt_convert.h"
 
 namespace penna::platform::qt {
@@ -30,6 +33,8 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   // Where the character at p is drawn, in viewport coordinates; and the position at a point.
   QRect CharacterRect(Memo::Pos p) const;
   Memo::Pos PositionAt(const QPoint& viewport_point) const;
+  // A screen reader's offsets of the text's positions.
+  Utf16Offsets& Offsets() { return offsets_; }
 
   // MemoObserver
   void MemoTextChanging(std::int32_t pos, std::int32_t removed) override;
@@ -71,15 +76,28 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   void RestartBlink();
   // How each byte is drawn: a glyph of the edit font, a character Qt finds in another font, a symbol.
   enum class Look : std::uint8_t { Glyph, Fallback, Symbol, Blank };
-  const QPixmap& SymbolPixmap(unsigned char byte, bool selected, const QColor& fore, const QColor& back);
+  // How a character of a UTF-8 text past ASCII is drawn, and how far in from its left edge.
+  struct CodeLook {
+    Look look = Look::Fallback;
+    quint32 glyph = 0;
+    int offset = 0;  // centres a glyph narrower than the cells the engine gives it
+  };
+  const CodeLook& LookOf(char32_t code);
+  // Symbols: bytes 0..255, then the C1 controls U+0080..U+009F of a UTF-8 text.
+  static constexpr int kSymbolCount = 256 + 32;
+  const QPixmap& SymbolPixmap(int symbol, bool selected, const QColor& fore, const QColor& back);
 
   Memo& memo_;
   QFont font_;
   QRawFont raw_;  // the edit font's own glyphs, drawn at the positions the engine measured
   std::array<quint32, 256> glyphs_{};
   std::array<Look, 256> looks_{};
+  std::unordered_map<char32_t, CodeLook> code_looks_;  // filled as characters are first drawn
+  // A proportional font's widths of U+0080..U+07FF, measured once per font.
+  QFont two_byte_font_;
+  std::vector<std::uint16_t> two_byte_;
   // Symbols drawn once per byte and look (plain, selected), redrawn when their colours change.
-  std::array<QPixmap, 512> symbols_;
+  std::array<QPixmap, 2 * kSymbolCount> symbols_;
   std::array<QRgb, 4> symbol_colors_{};
   int line_height_ = 16;
   int ascent_ = 12;
@@ -95,6 +113,7 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   QTimer drag_scroll_;
   QPoint drag_point_;  // where a drag last was, in viewport coordinates
   QString removing_;  // what a change takes out, for a screen reader's echo
+  Utf16Offsets offsets_{memo_};
 };
 
 }  // namespace penna::platform::qt

@@ -38,6 +38,11 @@ inline QString ToQString(const std::string& text) {
   return out;
 }
 
+// A text's bytes as characters: UTF-8 in a valid UTF-8 text, Windows-1252 per byte otherwise.
+inline QString TextToQString(const std::string& bytes, bool utf8) {
+  return utf8 ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())) : ToQString(bytes);
+}
+
 // The byte for a typed character, or nothing when the code page has none; a control character
 // typed is none either, but tab.
 inline std::optional<char> ByteForChar(QChar c) {

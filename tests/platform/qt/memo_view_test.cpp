@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -90,10 +91,43 @@ TEST_F(MemoViewTest, TypingEnterTabAndBackspaceReachTheEngine) {
   PressKey(&view_, Qt::Key_Backspace);
   PressKey(&view_, Qt::Key_Backspace);
   EXPECT_EQ(memo_.Text(), "ab");
-  Type(QString(QChar(0x20AC)) + QChar(0xE9));  // the euro sign and é are in the code page
-  EXPECT_EQ(memo_.Text(), "ab\x80\xe9");
-  Type(QString(QChar(0x0416)));  // a Cyrillic letter is not: nothing is typed
-  EXPECT_EQ(memo_.TextLength(), 4);
+}
+
+TEST_F(MemoViewTest, TypedCharactersGoInAsTheTextsCharacterSetHoldsThem) {
+  const QString emoji = QString::fromUcs4(U"\U0001F600");  // one key event with both surrogate halves
+  struct Case {
+    const char* loaded;
+    QString typed;
+    std::string after;  // as the text holds it; unchanged when the character set has no byte for it
+  };
+  const Case cases[] = {
+      {"", QString::fromUtf8("\u0416\u0436"), "\xd0\x96\xd0\xb6"},
+      {"", QString(QChar(0x20AC)) + QChar(0xE9), "\xe2\x82\xac\xc3\xa9"},
+      {"", emoji, "\xf0\x9f\x98\x80"},
+      {"x\xc3\xa9", QString(QChar(0x4E2D)), "x\xc3\xa9\xe4\xb8\xad"},
+      // An invalid byte makes the text Windows-1252: its own bytes, and nothing for the others.
+      {"caf\xe9", QString(QChar(0x20AC)) + QChar(0xE9), "caf\xe9\x80\xe9"},
+      {"caf\xe9", QString(QChar(0x4E2D)), "caf\xe9"},
+      {"caf\xe9", QString(QChar(0x0416)), "caf\xe9"},
+      {"caf\xe9", emoji, "caf\xe9"},
+  };
+  for (const Case& c : cases) {
+    memo_.LoadText(c.loaded);
+    memo_.SetSelStart(memo_.TextLength());
+    memo_.SetModified(false);
+    PressKey(&view_, Qt::Key_unknown, Qt::NoModifier, c.typed);
+    EXPECT_EQ(memo_.Text(), c.after) << c.loaded << " + " << c.typed.toStdString();
+    EXPECT_EQ(memo_.Modified(), c.after != c.loaded) << c.loaded << " + " << c.typed.toStdString();
+  }
+  // An input method's commit is typed the same way.
+  memo_.LoadText("");
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("\u4E2D\u6587"));
+  QApplication::sendEvent(&view_, &commit);
+  EXPECT_EQ(memo_.Text(), "\xe4\xb8\xad\xe6\x96\x87");
+  memo_.LoadText("caf\xe9");
+  QApplication::sendEvent(&view_, &commit);
+  EXPECT_EQ(memo_.Text(), "caf\xe9");
 }
 
 TEST_F(MemoViewTest, CaretKeysMoveAndShiftSelects) {
@@ -333,6 +367,81 @@ TEST_F(MemoViewTest, ControlBytesShowAsDistinctSymbolsAndTabsReachTheNextStop) {
   EXPECT_LE(ink.back().second, Cell(6).second + 1);
   EXPECT_EQ(DisplayChar(0x80), QChar(char16_t(0x20AC)));
   EXPECT_FALSE(ByteForChar(QChar(char16_t(0x0416))).has_value());
+}
+
+TEST_F(MemoViewTest, CharactersOfAUtf8TextAreDrawnWhereTheEngineMeasuresThem) {
+  // Two-byte letters, a wide CJK character, a combining acute on an e beside a plain e, a C1
+  // control, then ASCII whose place depends on all the widths before it.
+  struct Case {
+    const char* family;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"Courier New", "\xc3\xa9 \xe4\xb8\xad e\xcc\x81 e \xc2\x85 \xd0\x96 x"},
+      {"Arial", "Gr\xc3\xbc\xc3\x9f \xd0\x96\xd0\xb6 e\xcc\x81 e \xc2\x85 x"},
+  };
+  for (const Case& c : cases) {
+    Font font = memo_.Font();
+    font.name = c.family;
+    memo_.SetFont(font);
+    memo_.LoadText(std::string("\r\n") + c.line);
+    ASSERT_TRUE(memo_.Utf8());
+    const MemoMetrics& m = memo_.Metrics();
+    const bool fixed = std::string(c.family) == "Courier New";
+    EXPECT_EQ(m.cell_width > 0, fixed) << c.family;
+    EXPECT_EQ(m.two_byte.size(), fixed ? 0u : 0x780u) << c.family;
+    const QImage image = Shot();
+    const auto ink = Ink(image, 1);
+    // Each character's cell: from its x to the next character's, marks included.
+    struct Cell {
+      Memo::Pos p;
+      int left, right;
+    };
+    std::vector<Cell> cells;
+    for (Memo::Pos p = memo_.LineStart(1); p < memo_.LineEnd(1); p = memo_.NextCharStart(p)) {
+      if (memo_.CharAt(p) == ' ') continue;
+      const int left = static_cast<int>(memo_.XOfPosition(p)) + MemoView::kMargin;
+      cells.push_back({p, left, static_cast<int>(memo_.XOfPosition(memo_.NextCharStart(p))) + MemoView::kMargin});
+    }
+    for (const Cell& cell : cells) {
+      const bool inked = std::any_of(ink.begin(), ink.end(), [&](auto s) { return s.first < cell.right && s.second > cell.left; });
+      EXPECT_TRUE(inked) << c.family << ": nothing drawn for the character at " << cell.p;
+    }
+    for (const auto& [from, to] : ink) {
+      const bool inside = std::any_of(cells.begin(), cells.end(), [&](const Cell& cell) {
+        return from >= cell.left - 1 && to <= cell.right + 1;
+      });
+      EXPECT_TRUE(inside) << c.family << ": ink at x " << from << ".." << to << " outside every character's cell";
+    }
+    // The mark sits on its base: above where the plain e's ink starts, inside the same cell.
+    const int top = MemoView::kMargin + m.line_height;
+    auto top_ink = [&](const Cell& cell) {
+      for (int y = top; y < top + m.line_height; ++y)
+        for (int x = cell.left; x < cell.right; ++x)
+          if (qGray(image.pixel(x, y)) < 140) return y;
+      return top + m.line_height;
+    };
+    const std::string text = memo_.Text();
+    const auto at = [&](const char* bytes) {
+      const auto found = text.find(bytes, 2);
+      return std::find_if(cells.begin(), cells.end(), [&](const Cell& cell) { return cell.p == static_cast<Memo::Pos>(found); });
+    };
+    const auto marked = at("e\xcc\x81"), plain = at("e \xc2");
+    ASSERT_NE(marked, cells.end());
+    ASSERT_NE(plain, cells.end());
+    EXPECT_EQ(marked->right - marked->left, plain->right - plain->left) << c.family << ": the mark took room";
+    EXPECT_LT(top_ink(*marked), top_ink(*plain) - 1) << c.family << ": no mark drawn above the e";
+    if (fixed) {
+      const auto wide = at("\xe4\xb8\xad");
+      ASSERT_NE(wide, cells.end());
+      EXPECT_EQ(wide->right - wide->left, 2 * m.cell_width);
+      // Drawn over both cells, not squeezed into the first.
+      int right = 0;
+      for (const auto& [from, to] : ink)
+        if (from < wide->right && to > wide->left) right = std::max(right, to);
+      EXPECT_GT(right, wide->left + m.cell_width) << "the wide character covers only its first cell";
+    }
+  }
 }
 
 TEST_F(MemoViewTest, SelectionStaysVisibleWithoutFocusAndTheCaretBlinksWithIt) {

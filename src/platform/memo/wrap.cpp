@@ -1,4 +1,8 @@
 // Word wrap of the text store: soft line starts where display lines overflow the width.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -186,6 +190,35 @@ void MemoText::StripSoft() {
 
 namespace {
 
+// Whether bytes hold a tab, and whether they hold a byte above 0x7F.
+struct BlockBytes {
+  bool tab = false;
+  bool high = false;
+};
+
+// Both in one pass, 64 bytes a step, stopping once both are found.
+void ScanBytes(const char* d, std::size_t n, BlockBytes& f) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i tab = _mm_set1_epi8('\t');
+  for (; i + 64 <= n && !(f.tab && f.high); i += 64) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 32));
+    const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 48));
+    const __m128i tabs = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v0, tab), _mm_cmpeq_epi8(v1, tab)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v2, tab), _mm_cmpeq_epi8(v3, tab)));
+    const __m128i high = _mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3));
+    f.tab = f.tab || _mm_movemask_epi8(tabs) != 0;
+    f.high = f.high || _mm_movemask_epi8(high) != 0;
+  }
+#endif
+  for (; i < n; ++i) {
+    f.tab = f.tab || d[i] == '\t';
+    f.high = f.high || static_cast<unsigned char>(d[i]) >= 0x80;
+  }
+}
+
 // Runs work(0) .. work(count - 1) on a thread each, the caller's among them; rethrows the first failure.
 template <class F>
 void OnThreads(unsigned count, F&& work) {
@@ -298,16 +331,7 @@ void MemoText::WrapAll(bool was_wrapping) {
       if (i >= out.blocks.size()) out.blocks.resize(i + 1);
       out.blocks[i].push_back(Soft(q - sink_start));
     };
-    std::vector<char> block_tab(b1 - b0);
-    for (std::size_t b = b0; b < b1; ++b) {
-      const MemoBlock& block = blocks_[b];
-      const char* d = block.data.get();
-      block_tab[b - b0] =
-          (block.gap_pos && std::memchr(d, '\t', block.gap_pos)) ||
-          (block.cap > block.gap_pos + block.gap_len &&
-           std::memchr(d + block.gap_pos + block.gap_len, '\t', block.cap - block.gap_pos - block.gap_len));
-    }
-    auto line = [&](Pos start, Pos end, bool tab_free) {
+    auto line = [&](Pos start, Pos end, bool tab_free, bool high_free) {
       const Pos length = end - start;
       if (length * max_width_ <= wrap_width_) {
         if (tab_free) return;
@@ -327,7 +351,7 @@ void MemoText::WrapAll(bool was_wrapping) {
         });
         if (d && (tab_free || !std::memchr(d, '\t', static_cast<std::size_t>(length)))) {
           const Pos max_chars = std::max<Pos>(1, wrap_width_ / uniform_width_);
-          if (utf8_ && HasHighByte(d, static_cast<std::size_t>(length))) {
+          if (utf8_ && !high_free && HasHighByte(d, static_cast<std::size_t>(length))) {
             if (metrics_.cell_width == uniform_width_) WrapCells(d, length, max_chars, [&](Pos q) { record(start + q); });
             else WrapChars(start, record);
             return;
@@ -345,14 +369,21 @@ void MemoText::WrapAll(bool was_wrapping) {
     };
     Pos block_start = chars_.Prefix(b0);
     for (std::size_t b = b0; b < b1; ++b) {
-      for (std::size_t i = 0; i < blocks_[b].StartCount(); ++i) {
-        const Pos q = block_start + OffsetOf(blocks_[b].Start(i));
-        line(line_start, q - 2, line_start >= block_start && !block_tab[b - b0]);
+      // Whether the block holds a tab or a byte above 0x7F: most lines then need neither search.
+      // Scanned right before its lines, so that they are read from the cache.
+      const MemoBlock& block = blocks_[b];
+      BlockBytes bytes;
+      ScanBytes(block.data.get(), block.gap_pos, bytes);
+      ScanBytes(block.data.get() + block.gap_pos + block.gap_len, block.cap - block.gap_pos - block.gap_len, bytes);
+      for (std::size_t i = 0; i < block.StartCount(); ++i) {
+        const Pos q = block_start + OffsetOf(block.Start(i));
+        const bool inside = line_start >= block_start;
+        line(line_start, q - 2, inside && !bytes.tab, inside && !bytes.high);
         line_start = q;
       }
       block_start += blocks_[b].Size();
     }
-    if (g + 1 == threads) line(line_start, length_, false);
+    if (g + 1 == threads) line(line_start, length_, false, false);
   };
 
   auto merge_run = [&](unsigned g) {

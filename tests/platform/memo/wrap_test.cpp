@@ -120,3 +120,50 @@ TEST(MemoTextWrapTest, ThreadsWrapALargeTextAsOneThreadDoes) {
 
 }  // namespace
 }  // namespace penna::platform
+
+namespace penna::platform {
+namespace {
+
+// Blocks of plain ASCII and blocks with two-byte characters in a UTF-8 text: counting cells of an
+// equal-width font breaks every line where measuring each character does, on one thread or many.
+TEST(MemoTextWrapTest, CountingCellsOfAUtf8TextMatchesMeasuringInEveryBlock) {
+  std::string text;
+  std::uint64_t x = 0x2545F4914F6CDD1Dull;
+  auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  while (text.size() < (6u << 20)) {
+    // Every third stretch of about a block holds accented letters.
+    const bool accented = (text.size() / MemoText::kLoadBlock) % 3 == 1;
+    const std::size_t words = 5 + next() % 30;
+    for (std::size_t w = 0; w < words; ++w) {
+      const std::size_t letters = 1 + next() % 9;
+      for (std::size_t i = 0; i < letters; ++i) {
+        if (accented && next() % 4 == 0) text += "\xC3\xA9";
+        else text += static_cast<char>('a' + next() % 26);
+      }
+      text += ' ';
+    }
+    text += "\r\n";
+  }
+  const MemoMetrics counted = MemoMetrics::Fixed(8, 16);
+  MemoMetrics measured = counted;
+  measured.widths[0xff] = 9;  // no such byte in the text, but no longer one width for all
+  for (unsigned threads : {1u, 4u}) {
+    for (int width : {160, 400}) {
+      MemoText a = Build(text);
+      MemoText b = Build(text);
+      a.SetWrapThreads(threads);
+      b.SetWrapThreads(threads);
+      a.SetWrap(true, width, counted, true);
+      b.SetWrap(true, width, measured, true);
+      EXPECT_EQ(Starts(a), Starts(b)) << threads << " threads, width " << width;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace penna::platform

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A screen reader's view of the edit window through AT-SPI: the text, a line and a word at the
-# caret, the selection and a typed change, on a small text and on a gigabyte one.
+# caret, the selection and a typed change, on a small text, a UTF-8 one and a gigabyte one.
 # Runs in a D-Bus session of its own with the accessibility bus started in it.
 if [[ -z "${PENNA_E2E_OWN_BUS:-}" ]]; then
   command -v dbus-run-session >/dev/null || { echo "accessibility_e2e: dbus-run-session missing (package dbus)" >&2; exit 1; }
@@ -63,6 +63,22 @@ expect "$out" line $'Xline\r'
 expect "$out" count 31
 keys alt+x
 keys Tab Return  # "No" to saving the change
+wait_for_exit 10
+
+# A UTF-8 text is read as its characters, at Qt's UTF-16 offsets (the emoji counts two).
+printf 'Gr\xc3\xbc\xc3\x9fe \xe4\xb8\xad\xe6\x96\x87\nsecond \xf0\x9f\x98\x80 line\n' >"$E2E_WORK/utf8.txt"
+start_penna utf8.txt
+out=$(/usr/bin/python3 "$probe" caret)
+expect "$out" count 26
+expect "$out" line $'Gr\xc3\xbc\xc3\x9fe \xe4\xb8\xad\xe6\x96\x87\r'
+expect "$out" word $'Gr\xc3\xbc\xc3\x9fe '
+keys Down End shift+ctrl+Left
+out=$(/usr/bin/python3 "$probe" caret)
+expect "$out" caret 20
+expect "$out" selection "20 24"
+expect "$out" selected "line"
+expect "$out" line $'second \xf0\x9f\x98\x80 line\r'
+keys alt+x
 wait_for_exit 10
 
 # A gigabyte: the answers come from the part asked for, so they take no longer than on a small text.

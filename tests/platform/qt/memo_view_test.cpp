@@ -77,6 +77,39 @@ class MemoViewTest : public ::testing::Test {
       EXPECT_TRUE(inside) << step << ": ink at x " << from << ".." << to << " outside every letter's cell";
     }
   }
+  // The cells of display line `line`'s characters but blanks, from each one's x to the next
+  // one's (marks included), as far as they are in the window.
+  struct CharCell {
+    Memo::Pos p;
+    int left, right;
+  };
+  std::vector<CharCell> CharCells(int line) {
+    std::vector<CharCell> cells;
+    const int shift = MemoView::kMargin - view_.horizontalScrollBar()->value();
+    for (Memo::Pos p = memo_.LineStart(line); p < memo_.LineEnd(line); p = memo_.NextCharStart(p)) {
+      const int left = static_cast<int>(memo_.XOfPosition(p)) + shift;
+      const int right = static_cast<int>(memo_.XOfPosition(memo_.NextCharStart(p))) + shift;
+      if (memo_.CharAt(p) != ' ' && right > 0 && left < view_.viewport()->width()) cells.push_back({p, left, right});
+    }
+    return cells;
+  }
+  // Every character of the line is inked in its own cell, and no ink lies outside the cells.
+  void ExpectCharactersInTheirCells(const QImage& image, int line, const std::string& step) {
+    const auto ink = Ink(image, line);
+    const std::vector<CharCell> cells = CharCells(line);
+    ASSERT_FALSE(cells.empty()) << step;
+    for (const CharCell& cell : cells) {
+      if (cell.left < 0 || cell.right > image.width()) continue;  // cut by the window's edge
+      const bool inked = std::any_of(ink.begin(), ink.end(), [&](auto s) { return s.first < cell.right && s.second > cell.left; });
+      EXPECT_TRUE(inked) << step << ": nothing drawn for the character at " << cell.p;
+    }
+    for (const auto& [from, to] : ink) {
+      const bool inside = std::any_of(cells.begin(), cells.end(), [&, from = from, to = to](const CharCell& cell) {
+        return from >= cell.left - 1 && to <= cell.right + 1;
+      });
+      EXPECT_TRUE(inside) << step << ": ink at x " << from << ".." << to << " outside every character's cell";
+    }
+  }
   Memo memo_;
   MemoView view_;
 };
@@ -392,27 +425,9 @@ TEST_F(MemoViewTest, CharactersOfAUtf8TextAreDrawnWhereTheEngineMeasuresThem) {
     EXPECT_EQ(m.two_byte.size(), fixed ? 0u : 0x780u) << c.family;
     const QImage image = Shot();
     const auto ink = Ink(image, 1);
-    // Each character's cell: from its x to the next character's, marks included.
-    struct Cell {
-      Memo::Pos p;
-      int left, right;
-    };
-    std::vector<Cell> cells;
-    for (Memo::Pos p = memo_.LineStart(1); p < memo_.LineEnd(1); p = memo_.NextCharStart(p)) {
-      if (memo_.CharAt(p) == ' ') continue;
-      const int left = static_cast<int>(memo_.XOfPosition(p)) + MemoView::kMargin;
-      cells.push_back({p, left, static_cast<int>(memo_.XOfPosition(memo_.NextCharStart(p))) + MemoView::kMargin});
-    }
-    for (const Cell& cell : cells) {
-      const bool inked = std::any_of(ink.begin(), ink.end(), [&](auto s) { return s.first < cell.right && s.second > cell.left; });
-      EXPECT_TRUE(inked) << c.family << ": nothing drawn for the character at " << cell.p;
-    }
-    for (const auto& [from, to] : ink) {
-      const bool inside = std::any_of(cells.begin(), cells.end(), [&](const Cell& cell) {
-        return from >= cell.left - 1 && to <= cell.right + 1;
-      });
-      EXPECT_TRUE(inside) << c.family << ": ink at x " << from << ".." << to << " outside every character's cell";
-    }
+    ExpectCharactersInTheirCells(image, 1, c.family);
+    const std::vector<CharCell> cells = CharCells(1);
+    using Cell = CharCell;
     // The mark sits on its base: above where the plain e's ink starts, inside the same cell.
     const int top = MemoView::kMargin + m.line_height;
     auto top_ink = [&](const Cell& cell) {
@@ -441,6 +456,23 @@ TEST_F(MemoViewTest, CharactersOfAUtf8TextAreDrawnWhereTheEngineMeasuresThem) {
         if (from < wide->right && to > wide->left) right = std::max(right, to);
       EXPECT_GT(right, wide->left + m.cell_width) << "the wide character covers only its first cell";
     }
+  }
+}
+
+TEST_F(MemoViewTest, ALongUtf8LineScrolledSideways) {
+  // Letters with three marks each (seven bytes a cell), so the window's part of the line takes
+  // several reads, and wide characters between them; scrolled to places along the line.
+  std::string line;
+  for (int i = 0; i < 120; ++i) line += i % 4 ? "a\xcc\x81\xcc\x82\xcc\x83 " : "\xe4\xb8\xad ";
+  memo_.LoadText("x\r\n" + line + "\r\n");
+  QScrollBar* h = view_.horizontalScrollBar();
+  const int end = static_cast<int>(memo_.XOfPosition(memo_.LineEnd(1)));
+  const int last = end - view_.viewport()->width() + 20;
+  ASSERT_GT(last, 0);
+  ASSERT_GE(h->maximum(), last);
+  for (int value : {0, 13, end / 2 + 5, last}) {
+    h->setValue(value);
+    ExpectCharactersInTheirCells(Shot(), 1, "scrolled to " + std::to_string(value));
   }
 }
 

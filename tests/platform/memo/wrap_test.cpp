@@ -14,6 +14,14 @@ namespace {
 
 using namespace memo_test;
 
+// A fast pseudo-random sequence, the same on every run.
+std::uint64_t XorShift(std::uint64_t& x) {
+  x ^= x << 13;
+  x ^= x >> 7;
+  x ^= x << 17;
+  return x;
+}
+
 // The display line starts of a fresh wrap of the same text: what incremental rewrapping must give.
 std::vector<Pos> FreshWrap(const std::string& text, int width, const MemoMetrics& m) {
   MemoText fresh = Build(text);
@@ -79,12 +87,7 @@ namespace {
 std::string ManyLines(std::size_t n) {
   std::string s;
   std::uint64_t x = 88172645463325252ull;
-  auto next = [&x] {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    return x;
-  };
+  auto next = [&x] { return XorShift(x); };
   while (s.size() < n) {
     if (s.size() > n / 3 && s.size() < n / 3 + 300) s += std::string(3u << 20, 'w');
     const std::size_t length = next() % 400;
@@ -129,12 +132,7 @@ namespace {
 TEST(MemoTextWrapTest, CountingCellsOfAUtf8TextMatchesMeasuringInEveryBlock) {
   std::string text;
   std::uint64_t x = 0x2545F4914F6CDD1Dull;
-  auto next = [&x] {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    return x;
-  };
+  auto next = [&x] { return XorShift(x); };
   while (text.size() < (6u << 20)) {
     // Every third stretch of about a block holds accented letters.
     const bool accented = (text.size() / MemoText::kLoadBlock) % 3 == 1;

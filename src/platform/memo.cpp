@@ -38,8 +38,16 @@ void Memo::ForEachTextChunk(const std::function<void(std::string_view)>& chunk) 
 }
 
 void Memo::ForEachFileChunk(const std::function<void(std::string_view)>& chunk) const {
+  if (line_breaks_ == LineBreakStyle::CrLf) {
+    ForEachTextChunk(chunk);  // the control's own bytes
+    return;
+  }
+  // The writer gathers what it turns, so the blocks go to it as they lie, without a copy first.
   LineBreakWriter writer(line_breaks_, chunk);
-  ForEachTextChunk([&writer](std::string_view piece) { writer.Put(piece); });
+  text_.ForEachSpan(0, text_.Length(), [&writer](const char* d, std::size_t n) {
+    writer.Put(std::string_view(d, n));
+    return true;
+  });
   writer.Finish();
 }
 

@@ -207,5 +207,20 @@ TEST_F(MemoEditTest, LoadingNotesTheBreakStyleAndValidity) {
   EXPECT_EQ(memo_.LineBreaks(), LineBreakStyle::CrLf);
 }
 
+TEST_F(MemoEditTest, AFileOfManyBlocksComesBackInItsStyleWithPairsCutByEveryBlockEdge) {
+  // A 63-character line, then lines of 62: in the control's CR LF text every CR then ends a
+  // 64 KiB block and its LF begins the next.
+  for (const char brk : {'\n', '\r'}) {
+    std::string file = std::string(63, 'a') + brk;
+    for (int i = 0; i < 3000; ++i) file += std::string(62, static_cast<char>('b' + i % 20)) + brk;
+    memo_.LoadText(file);
+    ASSERT_EQ(memo_.Store().Block(0).Size(), 65536u);
+    ASSERT_EQ(memo_.Store().Block(0).Last(), '\r');
+    std::string written;
+    memo_.ForEachFileChunk([&written](std::string_view piece) { written += piece; });
+    EXPECT_EQ(written, file) << (brk == '\n' ? "LF" : "CR");
+  }
+}
+
 }  // namespace
 }  // namespace penna::platform

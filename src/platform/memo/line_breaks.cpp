@@ -22,8 +22,9 @@ void LineBreakWriter::Put(std::string_view bytes) {
     return;
   }
   const char brk = style_ == LineBreakStyle::Lf ? '\n' : '\r';
-  out_.clear();
-  out_.reserve(bytes.size() + 1);
+  // Gathered into large writes: the pieces may be as small as a block's gap leaves them.
+  constexpr std::size_t kFlush = std::size_t{1} << 20;
+  if (out_.capacity() < kFlush) out_.reserve(kFlush + kFlush / 8);
   std::size_t i = 0;
   if (pending_cr_) {
     pending_cr_ = false;
@@ -51,12 +52,17 @@ void LineBreakWriter::Put(std::string_view bytes) {
       i = cr + 1;
     }
   }
-  if (!out_.empty()) sink_(out_);
+  if (out_.size() >= kFlush) {
+    sink_(out_);
+    out_.clear();
+  }
 }
 
 void LineBreakWriter::Finish() {
-  if (pending_cr_) sink_("\r");
+  if (pending_cr_) out_ += '\r';
   pending_cr_ = false;
+  if (!out_.empty()) sink_(out_);
+  out_.clear();
 }
 
 }  // namespace penna::platform

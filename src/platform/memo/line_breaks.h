@@ -26,7 +26,7 @@ class LineBreakWriter {
  public:
   LineBreakWriter(LineBreakStyle style, std::function<void(std::string_view)> sink);
   void Put(std::string_view bytes);
-  void Finish();  // a CR held back at the end of the last piece goes out
+  void Finish();  // a CR held back at the end of the last piece goes out, and all gathered
 
  private:
   LineBreakStyle style_;

@@ -209,7 +209,8 @@ TEST_F(MemoEditTest, LoadingNotesTheBreakStyleAndValidity) {
 
 TEST_F(MemoEditTest, AFileOfManyBlocksComesBackInItsStyleWithPairsCutByEveryBlockEdge) {
   // A 63-character line, then lines of 62: in the control's CR LF text every CR then ends a
-  // 64 KiB block and its LF begins the next.
+  // 64 KiB block and its LF begins the next. The 16-bit build's smaller limit does not apply here.
+  memo_.SetCapacity(Memo::kMaxCapacity);
   for (const char brk : {'\n', '\r'}) {
     std::string file = std::string(63, 'a') + brk;
     for (int i = 0; i < 3000; ++i) file += std::string(62, static_cast<char>('b' + i % 20)) + brk;

@@ -93,6 +93,42 @@ std::size_t GenerateFile(const std::string& name, std::size_t bytes) {
   return total;
 }
 
+// Words of other scripts: two-byte Latin, Greek and Cyrillic letters, three-byte CJK and a
+// combining mark, so lines hold characters of one to three bytes as such texts do.
+constexpr const char* kUtf8Words[16] = {
+    "Gr\xc3\xbc\xc3\x9f" "e", "stra\xc3\x9f" "e", "\xce\xba\xce\xb1\xce\xbb\xce\xb7\xce\xbc\xce\xad\xcf\x81\xce\xb1",
+    "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82", "\xd1\x82\xd0\xb5\xd0\xba\xd1\x81\xd1\x82",
+    "\xe6\x96\x87\xe5\xad\x97", "\xe7\xb7\xa8\xe9\x9b\x86\xe5\x99\xa8", "caf\xc3\xa9", "se\xcc\x81" "ance", "text",
+    "\xc3\xa5r", "\xc5\x82\xc3\xb3" "d\xc5\xba", "\xe3\x81\x8b\xe3\x81\xaa", "line", "\xd0\xb4\xd0\xb0", "na\xc3\xafve"};
+
+// A UTF-8 text of lines of 40 to 120 bytes, each ending with LF, of about bytes in all.
+std::size_t GenerateUtf8File(const std::string& name, std::size_t bytes) {
+  penna::bench::XorShift rng(0x2545f4914f6cdd1dull);
+  std::string chunk;
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::size_t total = 0;
+  while (total < bytes) {
+    chunk.clear();
+    const std::size_t want = std::min<std::size_t>(bytes - total, 16 << 20);
+    while (chunk.size() < want) {
+      const std::size_t length = 40 + static_cast<std::size_t>(rng.Next() % 81);
+      const std::size_t begin = chunk.size();
+      while (chunk.size() - begin < length) {
+        if (chunk.size() > begin) chunk += ' ';
+        chunk += kUtf8Words[rng.Next() % 16];
+      }
+      chunk += '\n';
+    }
+    if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) {
+      std::perror("write");
+      std::exit(2);
+    }
+    total += chunk.size();
+  }
+  ::close(fd);
+  return total;
+}
+
 // The reference of loading: the file into one buffer with plain reads.
 double PlainRead(const std::string& name, std::size_t size) {
   return Time([&] {
@@ -171,6 +207,50 @@ MemoMetrics Proportional() {
   return m;
 }
 
+void Utf8Figures(const std::string& dir, std::size_t mib, const std::string& big) {
+  // A UTF-8 text of the same size (Latin with accents, Greek, Cyrillic, CJK, combining marks)
+  // against the ASCII one: loading with all threads, and word wrap in an 800-pixel window.
+  const std::string utf8 = dir + "/edit_control_bench_utf8.txt";
+  const std::size_t utf8_size = GenerateUtf8File(utf8, mib << 20);
+  auto load = [](const std::string& name) {
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      Memo m;
+      ::malloc_trim(0);
+      best = std::min(best, Time([&] { m.LoadFile(name); }));
+    }
+    return best;
+  };
+  auto wrap = [](const std::string& name, bool* utf8_mode) {
+    Memo m;
+    m.LoadFile(name);
+    *utf8_mode = m.Utf8();
+    m.SetMetrics(MemoMetrics::Fixed(8, 16));
+    m.SetViewWidth(800 - 17 - 4);
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      best = std::min(best, Time([&] { m.SetWordWrap(true); }));
+      m.SetWordWrap(false);
+    }
+    return best;
+  };
+  const double ascii_load = load(big);
+  const double utf8_load = load(utf8);
+  bool ascii_mode = false;
+  bool utf8_mode = false;
+  const double ascii_wrap = wrap(big, &ascii_mode);
+  const double utf8_wrap = wrap(utf8, &utf8_mode);
+  std::printf("# %zu-byte UTF-8 text, read as UTF-8: %s (the ASCII one: %s)\n", utf8_size, utf8_mode ? "yes" : "no",
+              ascii_mode ? "yes" : "no");
+  if (!utf8_mode) {
+    std::printf("# the UTF-8 text was not read as UTF-8: its figures mean nothing\n");
+    ++reporter.failures;
+  }
+  Report("load_utf8_s(vs ASCII, 1.5x)", utf8_load, ascii_load, 1.5);
+  Report("word_wrap_utf8_on_s(vs ASCII, 1.5x)", utf8_wrap, ascii_wrap, 1.5);
+  ::unlink(utf8.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +264,15 @@ int main(int argc, char** argv) {
   const std::size_t mid_size = GenerateFile(mid, std::min<std::size_t>(mib, 100) << 20);
   std::printf("# %zu-byte and %zu-byte texts of 40- to 120-character lines with LF breaks\n", big_size, mid_size);
   std::printf("# %-32s %12s %12s %8s\n", "name", "value", "reference", "ratio");
+  // --utf8-only: the UTF-8 figures and nothing else.
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--utf8-only")) {
+      Utf8Figures(dir, mib, big);
+      ::unlink(big.c_str());
+      ::unlink(mid.c_str());
+      return reporter.failures == 0 ? 0 : 1;
+    }
+  }
 
   {
     // Load: the better of two runs each, reference first so the file is in the cache for both.
@@ -425,6 +514,8 @@ int main(int argc, char** argv) {
       Report((prefix + "repaint_prop_ms(vs short)").c_str(), prop_long, prop_short, 2.0);
     }
   }
+
+  Utf8Figures(dir, mib, big);
 
   ::unlink(big.c_str());
   ::unlink(mid.c_str());

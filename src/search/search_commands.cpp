@@ -7,6 +7,7 @@
 #include "editor/file_window.h"
 #include "platform/application.h"
 #include "search/find_dialog.h"
+#include "platform/charset.h"
 #include "search/text_search.h"
 
 namespace penna {
@@ -32,11 +33,18 @@ class BusyStretch {
   BusyScope busy_;
 };
 
+// The dialogs' texts are Windows-1252; a UTF-8 text holds the same characters as UTF-8 bytes.
+std::string InTextCharset(const platform::Memo& memo, std::string_view text) {
+  if (!memo.Utf8()) return std::string(text);
+  return platform::ToPlatformText(text, platform::Charset::Windows1252);
+}
+
 bool RunSearch(TFileWindow& window, bool backward) {
   const T_SearchOptions& options = *SearchOptions;
   if (options.FindText.empty()) return false;
   platform::Memo& memo = *window.Memo;
-  const SearchPattern pattern{options.FindText.view(), options.CaseSensitive, options.WholeWords};
+  const std::string find = InTextCharset(memo, options.FindText.view());
+  const SearchPattern pattern{find, options.CaseSensitive, options.WholeWords};
   const bool from_origin = options.FromOrigin && options.Origin == T_SearchOptions::kOriginEntireText;
   Pos found = -1;
   {
@@ -99,7 +107,7 @@ void TFileWindow::ReplaceOccurrences() {
     }
     if (replace) {
       const Pos start = Memo->SelStart();
-      if (!Memo->ReplaceSel(options.ReplaceText.view())) {
+      if (!Memo->ReplaceSel(InTextCharset(*Memo, options.ReplaceText.view()))) {
         // Full: say so instead of skipping this and every further occurrence without a word.
         options.FromOrigin = false;
         options.ReportNotFound = false;

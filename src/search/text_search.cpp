@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace penna {
 
@@ -104,14 +105,15 @@ class MatchRules {
 PatternScanner::PatternScanner(std::string_view pattern, bool case_sensitive)
     : pattern_(pattern), fold_(!case_sensitive) {
   const std::size_t m = pattern_.size();
+  if (m > folded_.size()) throw std::length_error("search text too long");
   for (std::size_t j = 0; j < m; ++j) {
     const auto c = static_cast<unsigned char>(pattern_[j]);
     folded_[j] = fold_ ? Fold(c) : c;
   }
-  skip_.fill(static_cast<std::uint8_t>(m == 0 ? 1 : m));
+  skip_.fill(static_cast<std::uint16_t>(m == 0 ? 1 : m));
   for (std::size_t j = 0; j + 1 < m; ++j) {
     const unsigned char c = folded_[j];
-    const auto shift = static_cast<std::uint8_t>(m - 1 - j);
+    const auto shift = static_cast<std::uint16_t>(m - 1 - j);
     skip_[c] = shift;
     // A folded letter stands for its small form too.
     if (fold_ && c >= 'A' && c <= 'Z') skip_[c + 32] = shift;

@@ -30,8 +30,8 @@ class PatternScanner {
  private:
   std::string_view pattern_;
   bool fold_;
-  std::array<unsigned char, 256> folded_{};  // pattern_ folded
-  std::array<std::uint8_t, 256> skip_{};     // Horspool shifts, by raw byte (a pattern has at most 255 bytes)
+  std::array<unsigned char, 768> folded_{};  // pattern_ folded (up to 255 characters of UTF-8)
+  std::array<std::uint16_t, 256> skip_{};    // Horspool shifts, by raw byte (255 characters of UTF-8 may be 765 bytes)
 };
 
 template <class Hit>

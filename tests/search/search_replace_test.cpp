@@ -145,6 +145,28 @@ TEST_F(SearchReplaceTest, ReplaceLoopTable) {
   }
 }
 
+TEST_F(SearchReplaceTest, TheDialogsTextsAreSearchedAndPutInTheTextsCharacterSet) {
+  // The dialogs hold Windows-1252; a UTF-8 text is searched for the same characters as UTF-8.
+  Load("Gr\xc3\xbc\xc3\x9f" "e und Gr\xc3\xbc\xc3\x9f" "e");
+  Setup("gr\xfc\xdf" "e");
+  EXPECT_TRUE(w->FindNext());
+  EXPECT_EQ(sel(), 0);
+  EXPECT_EQ(len(), 7);
+  Load("Gr\xc3\xbc\xc3\x9f" "e und Gr\xc3\xbc\xc3\x9f" "e");
+  Setup("gr\xfc\xdf" "e");
+  o->ReplaceText = "Stra\xdf" "e";
+  o->AllOccurrences = true;
+  o->PromptOnReplace = false;
+  w->ReplaceOccurrences();
+  EXPECT_EQ(text(), "Stra\xc3\x9f" "e und Stra\xc3\x9f" "e");
+  // A Windows-1252 text is searched for the bytes as they are.
+  Load("caf\xe9 caf\xe9");
+  Setup("CAF\xe9");
+  EXPECT_TRUE(w->FindNext());
+  EXPECT_EQ(len(), 4);
+  ASSERT_TRUE(backend.failures().empty()) << backend.failures().front();
+}
+
 TEST_F(SearchReplaceTest, ReplaceAsksWithAllOnlyWhenAllOccurrencesAndReportsNotFoundOnce) {
   Load("a a");
   Setup("a");

@@ -90,6 +90,44 @@ int CellsOf(char32_t code) {
   return InRanges(std::begin(kWide), std::end(kWide), code) ? 2 : 1;
 }
 
+namespace {
+
+// The sum of the eight byte lanes of v.
+std::size_t SumLanes(std::uint64_t v) {
+  constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFull;
+  const std::uint64_t pairs = (v & kLow) + ((v >> 8) & kLow);  // four 16-bit lanes
+  return static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
+}
+
+}  // namespace
+
+std::size_t Utf8CellBound(const char* d, std::size_t n) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t continuations = 0;
+  std::size_t long_leads = 0;
+  std::size_t i = 0;
+  while (i + 8 <= n) {
+    // Counts per byte lane, added up before a lane can overflow.
+    std::uint64_t lanes_c = 0;
+    std::uint64_t lanes_l = 0;
+    for (int k = 0; k < 255 && i + 8 <= n; ++k, i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, d + i, 8);
+      // Per byte, bit 7 holds: 10xxxxxx (continuation), or 111xxxxx (lead of three or four).
+      lanes_c += (w & ~(w << 1) & kHigh) >> 7;
+      lanes_l += (w & (w << 1) & (w << 2) & kHigh) >> 7;
+    }
+    continuations += SumLanes(lanes_c);
+    long_leads += SumLanes(lanes_l);
+  }
+  for (; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(d[i]);
+    continuations += (b & 0xC0) == 0x80;
+    long_leads += b >= 0xE0;
+  }
+  return n - continuations + long_leads;
+}
+
 bool HasHighByte(const char* d, std::size_t n) {
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   std::size_t i = 0;

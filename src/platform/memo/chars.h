@@ -37,6 +37,10 @@ int CellsOf(char32_t code);
 // True when the character draws on the one before it (CellsOf is 0).
 inline bool IsZeroWidth(char32_t code) { return code >= 0x300 && CellsOf(code) == 0; }
 
+// At least the cells that the UTF-8 characters of [d, d + n) take: one per character, two for
+// each that may be wide (of three or four bytes); counted eight bytes at a time.
+std::size_t Utf8CellBound(const char* d, std::size_t n);
+
 // True when any byte of [d, d + n) is 0x80 or above.
 bool HasHighByte(const char* d, std::size_t n);
 

@@ -64,8 +64,9 @@ Memo::Pos Memo::PositionAtX(Pos i, std::int64_t x) const {
     // before it is no place of its own.
     text_.ForEachChar(start, end - start, true, [&](MemoText::Pos at, char32_t code, int) {
       const int advance = metrics_.CharAdvance(code, w);
-      if (advance == 0 && IsZeroWidth(code)) return true;
-      if (x < w + advance / 2 + advance % 2) {
+      if (advance == 0 && IsZeroWidth(code) && at > start) return true;
+      // A mark at the start of a line stands alone: a click at the left edge goes before it.
+      if (x < w + advance / 2 + advance % 2 || (advance == 0 && x <= w)) {
         result = static_cast<Pos>(at);
         return false;
       }

@@ -1,9 +1,56 @@
-// The UTF-8 check: a fast path over runs of ASCII, and the well-formed sequences byte by byte.
+// The UTF-8 check: whole sequences eight bytes at a time where it can, the rest byte by byte.
 #include "platform/memo/utf8.h"
 
 #include <cstring>
 
 namespace penna::platform {
+
+namespace {
+
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+// Bit 7 of some byte set when word holds byte c (exact as to whether any does).
+std::uint64_t HasByte(std::uint64_t word, unsigned char c) {
+  const std::uint64_t t = word ^ (kOnes * c);
+  return (t - kOnes) & ~t & kHigh;
+}
+
+// From p, the longest stretch of whole well-formed sequences checked eight bytes at a time
+// (structure only: leads that need their next byte looked at, and four-byte sequences, stop it);
+// returns where a byte-by-byte check goes on, always at the start of a sequence.
+const unsigned char* SkipWellFormed(const unsigned char* p, const unsigned char* end) {
+  std::uint64_t prev_lead = 0;   // per byte of the word before: a lead (11xxxxxx)
+  std::uint64_t prev_lead3 = 0;  // a lead of three bytes or more (111xxxxx)
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const std::uint64_t high = w & kHigh;
+    if (!high && !prev_lead) {  // ASCII after whole sequences
+      p += 8;
+      prev_lead3 = 0;
+      continue;
+    }
+    const std::uint64_t b6 = (w << 1) & kHigh;
+    const std::uint64_t b5 = (w << 2) & kHigh;
+    const std::uint64_t b4 = (w << 3) & kHigh;
+    const std::uint64_t lead = high & b6;
+    const std::uint64_t lead3 = lead & b5;
+    if ((lead3 & b4) | HasByte(w, 0xC0) | HasByte(w, 0xC1) | HasByte(w, 0xE0) | HasByte(w, 0xED)) break;
+    // Each lead wants continuation bytes right after it, and nothing else is one.
+    const std::uint64_t wanted = (lead << 8) | (prev_lead >> 56) | (lead3 << 16) | (prev_lead3 >> 48);
+    if (wanted != (high & ~b6)) break;
+    prev_lead = lead;
+    prev_lead3 = lead3;
+    p += 8;
+  }
+  // A sequence begun in the last word checked and not ended in it is checked from its lead.
+  if (prev_lead3 & (std::uint64_t{0x80} << 48)) return p - 2;
+  if (prev_lead & (std::uint64_t{0x80} << 56)) return p - 1;
+  return p;
+}
+
+}  // namespace
 
 void Utf8Validator::Feed(std::string_view bytes) {
   if (failed_) return;
@@ -11,16 +58,38 @@ void Utf8Validator::Feed(std::string_view bytes) {
   const unsigned char* const end = p + bytes.size();
   while (p < end) {
     if (need_ == 0) {
-      // Most text is ASCII: eight bytes at a time while no high bit is set.
-      while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ull) break;
-        p += 8;
-      }
+      p = SkipWellFormed(p, end);
       if (p == end) break;
       const unsigned char c = *p++;
       if (c < 0x80) continue;
+      // A whole sequence in this piece is checked at once.
+      const auto cont = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+      if (c >= 0xC2 && c <= 0xDF && end - p >= 1) {
+        if (!cont(p[0])) {
+          failed_ = true;
+          return;
+        }
+        p += 1;
+        continue;
+      }
+      if (c >= 0xE0 && c <= 0xEF && end - p >= 2) {
+        const unsigned char lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        if (p[0] < lo || p[0] > hi || !cont(p[1])) {
+          failed_ = true;
+          return;
+        }
+        p += 2;
+        continue;
+      }
+      if (c >= 0xF0 && c <= 0xF4 && end - p >= 3) {
+        const unsigned char lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        if (p[0] < lo || p[0] > hi || !cont(p[1]) || !cont(p[2])) {
+          failed_ = true;
+          return;
+        }
+        p += 3;
+        continue;
+      }
       lo_ = 0x80;
       hi_ = 0xBF;
       if (c >= 0xC2 && c <= 0xDF) {

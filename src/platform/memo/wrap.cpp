@@ -352,8 +352,13 @@ void MemoText::WrapAll(bool was_wrapping) {
         if (d && (tab_free || !std::memchr(d, '\t', static_cast<std::size_t>(length)))) {
           const Pos max_chars = std::max<Pos>(1, wrap_width_ / uniform_width_);
           if (utf8_ && !high_free && HasHighByte(d, static_cast<std::size_t>(length))) {
-            if (metrics_.cell_width == uniform_width_) WrapCells(d, length, max_chars, [&](Pos q) { record(start + q); });
-            else WrapChars(start, record);
+            if (metrics_.cell_width == uniform_width_) {
+              // Most lines fit: a count of their characters says so without decoding them.
+              if (static_cast<Pos>(Utf8CellBound(d, static_cast<std::size_t>(length))) <= max_chars) return;
+              WrapCells(d, length, max_chars, [&](Pos q) { record(start + q); });
+            } else {
+              WrapChars(start, record);
+            }
             return;
           }
           for (Pos x = 0; length - x > max_chars;) {

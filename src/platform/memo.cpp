@@ -10,7 +10,7 @@
 
 namespace penna::platform {
 
-Memo::Memo(std::string name) : Control(std::move(name)) {}
+Memo::Memo(std::string name) : Control(std::move(name)) { ApplyWrap(); }
 Memo::~Memo() = default;
 
 // ---- text and lines
@@ -374,8 +374,7 @@ void Memo::SetColor(platform::Color color) {
 void Memo::SetMetrics(const MemoMetrics& metrics) {
   if (metrics_ == metrics) return;
   metrics_ = metrics;
-  uniform_width_ = metrics_.UniformWidth();
-  if (word_wrap_) ApplyWrap();
+  ApplyWrap();  // the store measures with them, wrapping or not
   NotifyDisplay();
 }
 

@@ -243,7 +243,6 @@ class Memo : public Control {
   Pos capacity_ = kSixteenBit ? kCapacity16 : kMaxCapacity;
   MemoLoadPlan load_plan_;
   MemoMetrics metrics_ = MemoMetrics::Fixed(8, 16);
-  int uniform_width_ = 8;
   int view_width_ = 640;
   int page_lines_ = 20;
   std::vector<MemoObserver*> observers_;

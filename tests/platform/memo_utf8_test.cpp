@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/memo.h"
+#include "platform/memo/chars.h"
 
 namespace penna::platform {
 namespace {
@@ -147,6 +149,7 @@ TEST_F(MemoUtf8Test, WrappingBreaksBetweenCharactersNeverBeforeAMark) {
       {wide + "a" + wide, 24, {4}},                 // a wide character that does not fit goes on
       {wide + wide, 8, {3}},                        // one wider than the view has a line to itself
       {"\xc3\xa9\xc3\xa9\xc3\xa9", 16, {4}},
+      {"a \xcc\x81" "bc", 16, {4}},                  // a mark on the blank stays with it
       {wide + "\t" + wide, 64, {4}},                 // a tab after a wide character, then a break after it
   };
   for (const Case& c : cases) {
@@ -164,6 +167,74 @@ TEST_F(MemoUtf8Test, WrappingBreaksBetweenCharactersNeverBeforeAMark) {
     EXPECT_EQ(Starts(), c.starts) << "typed " << testing::PrintToString(c.text);
     memo_.SetWordWrap(false);
   }
+}
+
+// The x of every character start of a one-line text, measured one character at a time: cells
+// of 8 pixels, tab stops every 64, marks on the character before.
+std::vector<std::pair<int, std::int64_t>> ModelXs(const std::string& text, bool utf8) {
+  std::vector<std::pair<int, std::int64_t>> xs;
+  std::int64_t x = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const DecodedChar d = utf8 ? DecodeUtf8(std::string_view(text).substr(i)) : DecodedChar{};
+    const char32_t code = utf8 ? d.code : static_cast<unsigned char>(text[i]);
+    const int length = utf8 ? d.length : 1;
+    if (!utf8 || !IsZeroWidth(code)) xs.push_back({static_cast<int>(i), x});
+    x += code == '\t' ? 64 - x % 64 : 8 * (utf8 ? CellsOf(code) : 1);
+    i += static_cast<std::size_t>(length);
+  }
+  xs.push_back({static_cast<int>(text.size()), x});
+  return xs;
+}
+
+TEST_F(MemoUtf8Test, ALongLineMeasuresAsItsCharactersAddUpAfterEveryEdit) {
+  if (kSixteenBit) GTEST_SKIP() << "a 32K text has no line long enough";
+  // A megabyte in one line, so whole blocks are measured as one and kept: characters of
+  // every length and tabs fall on block borders.
+  const char* pieces[] = {"a", " ", "\t", "\xc3\xa9", "\xe4\xb8\xad", "e\xcc\x81", "\xf0\x9f\x98\x80", "bb"};
+  std::string text;
+  std::uint32_t seed = 7;
+  while (text.size() < (1u << 20)) {
+    seed = seed * 1103515245u + 12345u;
+    // The first half has no tab and the second few, so blocks of both kinds follow each other
+    // and a block's start is mostly far from a tab.
+    const std::size_t piece = (seed >> 16) % 8;
+    const bool tab = piece == 2 && text.size() >= (1u << 19) && (seed = seed * 1103515245u + 12345u, (seed >> 16) % 4096 == 0);
+    text += piece == 2 && !tab ? "a" : pieces[piece];
+  }
+  Load(text, 0);
+  auto check = [&](const char* when) {
+    const std::string now = memo_.Text();
+    const auto xs = ModelXs(now, memo_.Utf8());
+    for (std::size_t k = 0; k < xs.size(); k += xs.size() / 997 + 1) {
+      const auto [p, x] = xs[k];
+      ASSERT_EQ(memo_.XOfPosition(p), x) << when << " at " << p;
+      ASSERT_EQ(memo_.PositionAtX(0, x), p) << when << " x " << x;
+      ASSERT_EQ(memo_.PositionAtX(0, x + 3), p) << when << " x " << x + 3;
+    }
+    ASSERT_EQ(memo_.XOfPosition(static_cast<int>(now.size())), xs.back().second) << when;
+    ASSERT_EQ(memo_.PositionAtX(0, xs.back().second + 1000), static_cast<int>(now.size())) << when;
+  };
+  check("loaded");
+  // Edits in the middle, at the start and at the end change what follows them.
+  memo_.SetSelStart(static_cast<int>(text.size() / 2) / 4 * 4);
+  memo_.SetSelStart(memo_.NextCharStart(memo_.Caret()));
+  memo_.TypeCharacter(U'\t');
+  memo_.TypeCharacter(U'\u4e2d');
+  check("typed in the middle");
+  memo_.SetSelStart(0);
+  memo_.TypeCharacter(U'x');
+  check("typed at the start");
+  memo_.SetSelStart(memo_.TextLength());
+  memo_.TypeBackspace();
+  check("deleted at the end");
+  // Another font: every block is measured again.
+  memo_.SetMetrics(MemoMetrics::Fixed(8, 20));
+  check("new metrics");
+  // A byte that is no UTF-8: now a byte a character.
+  memo_.SetSelStart(memo_.TextLength());
+  memo_.PasteText("\xff");
+  ASSERT_FALSE(memo_.Utf8());
+  check("Windows-1252");
 }
 
 TEST_F(MemoUtf8Test, TypingACharacterInsertsItInTheTextsCharacterSet) {

@@ -18,6 +18,7 @@ void MemoBlock::MoveGap(std::uint32_t to) {
 }
 
 void MemoBlock::Replace(std::uint32_t off, std::uint32_t n, std::string_view s) {
+  width.generation = 0;
   MoveGap(off);
   gap_len += n;
   const auto m = static_cast<std::uint32_t>(s.size());

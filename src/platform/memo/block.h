@@ -19,6 +19,23 @@ class MemoBlock {
   std::uint32_t gap_pos = 0;  // the gap is [gap_pos, gap_pos + gap_len)
   std::uint32_t gap_len = 0;
 
+  // How the characters that start in a stretch of the block advance x: x + before without a
+  // tab; with one, the tab stop after x + before, plus after.
+  struct Span {
+    bool tab = false;
+    std::int64_t before = 0;
+    std::int64_t after = 0;
+  };
+  // The spans of the whole block and of each kWidthPiece bytes of it, kept until the block or
+  // the measures change (MemoText::Advance).
+  static constexpr std::uint32_t kWidthPiece = 4096;
+  struct Width {
+    std::uint64_t generation = 0;  // the measures they were taken with; 0 for none
+    Span whole;
+    std::vector<Span> pieces;
+  };
+  mutable Width width;
+
   std::uint32_t Size() const { return cap - gap_len; }
   char At(std::uint32_t i) const { return data[i < gap_pos ? i : i + gap_len]; }
   char Last() const { return At(Size() - 1); }

@@ -267,6 +267,8 @@ void MemoText::Replace(Pos p, Pos n, std::string_view s) {
   if (n < 0) n = 0;
   if (p + n > length_) n = length_ - p;
   if (n == 0 && s.empty()) return;
+  // The last character of the block before may run into the bytes changed here.
+  if (const Locate at = FindBlock(p); at.block > 0 && p - at.start < 4) blocks_[at.block - 1].width.generation = 0;
   if (!ReplaceInBlock(p, n, s)) ReplaceBlocks(p, n, s);
   const Pos end = p + static_cast<Pos>(s.size());
   if (wrap_) {

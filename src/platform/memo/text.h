@@ -53,6 +53,14 @@ class MemoText {
   // Replaces [p, p + n) by s, keeping the index (and the wrap map) up to date.
   void Replace(Pos p, Pos n, std::string_view s);
 
+  // How x (a display line's x at from) advances over the characters that start in [from, to),
+  // measured with the metrics and character set of SetWrap (kept with wrapping off too). Whole
+  // blocks inside are measured once and kept, so a long line costs no more than a short one.
+  std::int64_t Advance(Pos from, Pos to, std::int64_t x) const;
+  // The position in [from, to] before the first character whose left half holds target, x being
+  // the line's x at from and line_start where the line starts; to when there is none.
+  Pos PositionAt(Pos line_start, Pos from, Pos to, std::int64_t x, std::int64_t target) const;
+
   // Longest line (without its break) seen so far with wrapping off; used for horizontal scrolling.
   Pos MaxLineLength() const { return max_line_length_; }
 
@@ -119,6 +127,15 @@ class MemoText {
   template <class Record>
   void WrapChars(Pos start, Record&& record) const;
   Pos LineLengthAround(Pos p) const;
+  // Advance and PositionAt a character at a time (no block widths): PositionDirect gives -1 when
+  // no character of [from, to) holds target, and then sets *end_x.
+  std::int64_t AdvanceDirect(Pos from, Pos to, std::int64_t x) const;
+  Pos PositionDirect(Pos line_start, Pos from, Pos to, std::int64_t x, std::int64_t target, std::int64_t* end_x) const;
+  const MemoBlock::Width& BlockWidth(std::size_t b, Pos block_start) const;
+  MemoBlock::Span SpanOf(Pos from, Pos to) const;  // of the characters that start in [from, to)
+  std::int64_t After(const MemoBlock::Span& s, std::int64_t x) const;
+  MemoBlock::Span Then(const MemoBlock::Span& a, const MemoBlock::Span& b) const;  // a, then b
+  Pos PastContinuations(Pos p, Pos to) const;  // p moved past the continuation bytes at it
 
   std::vector<MemoBlock> blocks_;
   MemoFenwick chars_;
@@ -132,6 +149,7 @@ class MemoText {
   int max_width_ = 1;      // widest byte but tab
   int uniform_width_ = 0;  // the width of every byte but tab, when they are all alike
   bool utf8_ = false;      // wrapping measures UTF-8 characters
+  std::uint64_t measure_generation_ = 1;  // counts changes of the measures, for the block widths
   mutable std::size_t hint_block_ = 0;
   mutable Pos hint_start_ = 0;
   mutable bool hint_valid_ = false;

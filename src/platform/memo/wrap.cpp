@@ -104,40 +104,41 @@ Pos MemoText::WrapNext(Pos x, bool* soft) const {
     }
   }
   std::int64_t width = 0;
-  Pos last_blank = -1;
+  Pos last_blank = -1;  // where the last blank (with the marks on it) ends
   Pos result = length_;
   bool result_soft = false;
   // False when the character at i overflows the line, which then ends before it or after a blank.
-  auto measure = [&](Pos i, char32_t code) {
+  auto measure = [&](Pos i, char32_t code, int n) {
     const int advance = metrics_.AdvanceOf(code, width, utf8_);
     // A mark drawn on the character before never starts a line.
     if (advance > 0 && width + advance > wrap_width_ && i > x) {
       result_soft = true;
-      result = last_blank >= 0 ? last_blank + 1 : i;
+      result = last_blank >= 0 ? last_blank : i;
       return false;
     }
     width += advance;
-    if (code == ' ' || code == '\t') last_blank = i;
+    if (code == ' ' || code == '\t') last_blank = i + n;
+    else if (advance == 0 && last_blank == i && utf8_ && IsZeroWidth(code)) last_blank = i + n;  // marks stay on their blank
     return true;
   };
   Pos cr = -1;  // a CR waiting to see whether a LF follows it
-  ForEachChar(x, length_ - x, utf8_, [&](Pos i, char32_t code, int) {
+  ForEachChar(x, length_ - x, utf8_, [&](Pos i, char32_t code, int n) {
     if (cr >= 0) {
       if (code == '\n') {
         result = i + 1;
         cr = -1;
         return false;
       }
-      if (!measure(cr, '\r')) return false;
+      if (!measure(cr, '\r', 1)) return false;
       cr = -1;
     }
     if (code == '\r') {
       cr = i;
       return true;
     }
-    return measure(i, code);
+    return measure(i, code, n);
   });
-  if (cr >= 0 && !result_soft) measure(cr, '\r');  // a CR at the end of the text
+  if (cr >= 0 && !result_soft) measure(cr, '\r', 1);  // a CR at the end of the text
   *soft = result_soft;
   return result;
 }
@@ -250,7 +251,7 @@ void WrapCells(const char* data, Pos length, Pos max_cells, Record&& record) {
   const auto* d = reinterpret_cast<const unsigned char*>(data);
   Pos line = 0;        // where the display line starts
   Pos cells = 0;       // cells on it so far
-  Pos blank = -1;      // its last blank
+  Pos blank = -1;      // where its last blank (with the marks on it) ends
   Pos after_blank = 0;  // cells after that blank
   for (Pos i = 0; i < length;) {
     const unsigned char c = d[i];
@@ -264,8 +265,8 @@ void WrapCells(const char* data, Pos length, Pos max_cells, Record&& record) {
       }
     }
     if (w > 0 && cells + w > max_cells && i > line) {
-      // The line ends after its last blank, or before this character.
-      line = blank >= 0 ? blank + 1 : i;
+      // The line ends after its last blank (and the marks on it), or before this character.
+      line = blank >= 0 ? blank : i;
       cells = blank >= 0 ? after_blank : 0;
       blank = -1;
       after_blank = 0;
@@ -274,8 +275,10 @@ void WrapCells(const char* data, Pos length, Pos max_cells, Record&& record) {
     }
     cells += w;
     if (c == ' ') {
-      blank = i;
+      blank = i + 1;
       after_blank = 0;
+    } else if (w == 0 && blank == i) {
+      blank = i + n;  // a mark drawn on the blank stays with it
     } else {
       after_blank += w;
     }
@@ -424,24 +427,26 @@ void MemoText::WrapAll(bool was_wrapping) {
 }
 
 void MemoText::SetWrap(bool on, int width, const MemoMetrics& metrics, bool utf8) {
-  if (!on) {
+  const bool measures_changed = !(metrics == metrics_) || utf8 != utf8_;
+  if (measures_changed) {
     metrics_ = metrics;
-    wrap_width_ = width;
     utf8_ = utf8;
+    uniform_width_ = metrics.UniformWidth();
+    max_width_ = utf8 ? metrics.MaxWidthPerByte() : metrics.MaxWidth();
+    ++measure_generation_;  // every block's width is taken again when asked for
+  }
+  if (!on) {
+    wrap_width_ = width;
     if (wrap_) {
       wrap_ = false;
       StripSoft();
     }
     return;
   }
-  if (wrap_ && width == wrap_width_ && metrics == metrics_ && utf8 == utf8_) return;
+  if (wrap_ && width == wrap_width_ && !measures_changed) return;
   const bool was_wrapping = wrap_;
   wrap_ = true;
   wrap_width_ = width;
-  metrics_ = metrics;
-  utf8_ = utf8;
-  max_width_ = utf8 ? metrics.MaxWidthPerByte() : metrics.MaxWidth();
-  uniform_width_ = metrics.UniformWidth();
   WrapAll(was_wrapping);
 }
 

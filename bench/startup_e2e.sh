@@ -63,12 +63,18 @@ EOF
 fi
 : > "$dir/empty.txt"
 
+# Another server on that display would be measured instead: refuse.
+if DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1; then
+  echo "startup_e2e: display $display is in use; pick another with --display" >&2
+  exit 2
+fi
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break
   sleep 0.05
 done
+kill -0 "$xvfb_pid" 2>/dev/null || { echo "startup_e2e: Xvfb could not start on $display" >&2; exit 2; }
 
 # Seconds from start to up and idle for one start; settings and recovery in a private home.
 start_once() {

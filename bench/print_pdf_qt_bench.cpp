@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
       const int start = w->Memo->LineStart(i);
       const int length = w->Memo->LineLength(i);
       std::string s = "    " + w->Memo->Store().Substr(start, length < 255 ? length : 255);
-      painter.drawText(QPoint(0, y + ascent), penna::platform::qt::ToQString(s));
+      painter.drawText(QPoint(0, y + ascent), penna::platform::qt::TextToQString(s, w->Memo->Utf8()));
       y += step;
       if (y > printer.height() - 2 * step) {
         printer.newPage();

@@ -67,6 +67,7 @@ void TFileWindow::PrintText() {
   channel.OnPage = [this](int page) { frame_.ShowStatusMessage("Printing page " + std::to_string(page) + "..."); };
   channel.SetFont(Memo->Font());
   const std::string margin(static_cast<std::size_t>(LeftMargin > 0 ? LeftMargin : 0), ' ');
+  const platform::Charset charset = Memo->TextCharset();
   std::string line;
   for (std::int32_t copy = 1; copy <= PrintRange.Copies; ++copy) {
     for (std::int32_t i = PrintRange.FirstLine; i <= PrintRange.LastLine; ++i) {
@@ -76,7 +77,7 @@ void TFileWindow::PrintText() {
       } else {
         line.assign(margin);
         line.append(text);
-        channel.WriteLine(line);
+        channel.WriteLine(line, charset);
       }
     }
     if (copy < PrintRange.Copies) channel.NewPage();
@@ -88,7 +89,14 @@ std::string TFileWindow::PrintLineText(std::int32_t i) const {
   const std::int32_t start = Memo->LineStart(i);
   if (start < 0) return {};
   const std::int32_t length = Memo->LineLength(i);
-  util::ShortStr s(Memo->Store().Substr(start, length < 255 ? length : 255));
+  std::int32_t taken = length < 255 ? length : 255;
+  if (taken < length && Memo->Utf8()) {
+    // Of a UTF-8 text, the whole characters (each with its marks) in those 255 bytes.
+    std::int32_t end = start;
+    for (std::int32_t next = Memo->NextCharStart(end); next <= start + 255; next = Memo->NextCharStart(end)) end = next;
+    taken = end - start;
+  }
+  util::ShortStr s(Memo->Store().Substr(start, taken));
   if (i == PrintRange.LastLine && PrintRange.LastCol < 255)
     util::ShortTruncate(s, static_cast<std::size_t>(PrintRange.LastCol > 0 ? PrintRange.LastCol : 0));
   if (i == PrintRange.FirstLine && PrintRange.FirstCol > 0)

@@ -1,6 +1,8 @@
-// The printer channel's layout: a margin-free line broken by characters at the page width, tab stops,
-// line heights and the page-full rule.
+// The printer channel's layout: a margin-free line broken by characters (bytes of a Windows-1252 text,
+// UTF-8 characters with their marks) at the page width, tab stops, line heights and the page-full rule.
 #include "platform/printer.h"
+
+#include "platform/memo/chars.h"
 
 namespace penna::platform {
 
@@ -40,9 +42,10 @@ void PrinterTextChannel::StartPendingPage() {
   device_->PageStarted(page_);
 }
 
-void PrinterTextChannel::WriteLine(std::string_view text) {
+void PrinterTextChannel::WriteLine(std::string_view text, Charset charset) {
   if (!open_) return;
   StartPendingPage();
+  const bool utf8 = charset == Charset::Utf8;
   const std::int64_t width = device_->PageWidth();
   const int tab = 8 * device_->AverageCharWidth();
   std::int64_t x = 0;
@@ -51,7 +54,8 @@ void PrinterTextChannel::WriteLine(std::string_view text) {
   bool drawn = false;
   auto flush = [&](std::size_t end) {
     if (end > run_start) {
-      device_->DrawText(static_cast<int>(run_x), static_cast<int>(y_), text.substr(run_start, end - run_start));
+      device_->DrawText(static_cast<int>(run_x), static_cast<int>(y_), text.substr(run_start, end - run_start),
+                        charset);
       drawn = true;
     }
     run_start = end;
@@ -62,8 +66,10 @@ void PrinterTextChannel::WriteLine(std::string_view text) {
     drawn = false;
     x = 0;
   };
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t length = 1;  // bytes of the character at i
+  for (std::size_t i = 0; i < text.size(); i += length) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
+    length = 1;
     if (c == '\t') {
       flush(i);
       run_start = i + 1;
@@ -72,7 +78,16 @@ void PrinterTextChannel::WriteLine(std::string_view text) {
       run_x = x;
       continue;
     }
-    const int w = device_->CharWidth(c);
+    int w = 0;
+    if (!utf8 || c < 0x80) {
+      w = device_->CharWidth(c);
+    } else {
+      const DecodedChar d = DecodeUtf8(text.substr(i));
+      length = static_cast<std::size_t>(d.length);
+      // A mark is drawn on the character before it and stays on its line.
+      if (d.valid && IsZeroWidth(d.code)) continue;
+      w = device_->CodeWidth(d.code);
+    }
     // A character that does not fit goes to the next line, unless it stands alone there.
     if (x + w > width && x > 0) {
       flush(i);

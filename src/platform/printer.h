@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/charset.h"
 #include "platform/font.h"
 
 namespace penna::platform {
@@ -30,11 +31,16 @@ class PrintDevice {
   virtual int PageHeight() const = 0;
   // Measures of the font set last.
   virtual void SetFont(const Font& font) = 0;
+  // Width of byte c of a Windows-1252 text (and of ASCII in a UTF-8 text).
   virtual int CharWidth(unsigned char c) const = 0;
+  // Width of a character of a UTF-8 text as the font (or its fallback) draws it; never asked
+  // for tab or for a mark drawn on the character before it.
+  virtual int CodeWidth(char32_t code) const = 0;
   virtual int AverageCharWidth() const = 0;
   virtual int FontHeight() const = 0;
-  // Draws single-byte text with its top at y.
-  virtual void DrawText(int x, int y, std::string_view text) = 0;
+  // Draws a run of a line with its top at y: bytes of a Windows-1252 text, one character each,
+  // or UTF-8 characters (never a sequence cut short, a mark never apart from its character).
+  virtual void DrawText(int x, int y, std::string_view text, Charset charset) = 0;
   // Page n (from 2 on) was started and the program has said so; a device on a screen keeps the
   // windows painted here.
   virtual void PageStarted(int /*page*/) {}
@@ -51,8 +57,9 @@ class PrinterTextChannel {
   // Starts a job on the installed device; throws PrinterError.
   void Open();
   void SetFont(const Font& font);
-  // Draws the line at the writing position and moves to the start of the next line.
-  void WriteLine(std::string_view text);
+  // Draws the line at the writing position and moves to the start of the next line; a UTF-8
+  // line is measured and broken by characters, a mark kept with the character it is drawn on.
+  void WriteLine(std::string_view text, Charset charset = Charset::Windows1252);
   // The next line starts a new page.
   void NewPage();
   void Close();

@@ -75,6 +75,48 @@ TEST_F(PrintingTest, PrintLineTextCutsTheFirstAndLastLinesOfTheRange) {
   }
 }
 
+// Of a UTF-8 text only whole characters of the first 255 bytes, each with its marks; a
+// Windows-1252 text keeps all 255 bytes.
+TEST_F(PrintingTest, PrintLineTextOfALongUtf8LineEndsAtACharacter) {
+  struct Case {
+    std::string line;
+    std::string printed;
+  } cases[] = {
+      {std::string(254, 'a') + "\u00e9tail", std::string(254, 'a')},                  // bytes 254 and 255
+      {std::string(253, 'a') + "e\u0301tail", std::string(253, 'a')},                 // its mark ends at 256
+      {std::string(252, 'a') + "\u4e2dtail", std::string(252, 'a') + "\u4e2d"},       // ends at 255
+      {std::string(254, 'a') + "\xe9\xff" + "tail", std::string(254, 'a') + "\xe9"},  // Windows-1252
+  };
+  for (const Case& c : cases) {
+    Load(c.line);
+    w->PrintRange = {0, 0, 0, 255, 1};
+    EXPECT_EQ(w->PrintLineText(0), c.printed) << c.line.substr(250);
+  }
+}
+
+TEST_F(PrintingTest, AUtf8TextPrintsItsCharactersAndAWindows1252TextItsBytes) {
+  struct Case {
+    std::string text;
+    bool utf8;
+    Lines printed;
+  } cases[] = {
+      {"Gr\u00fc\u00dfe\r\n\u4e2d\u6587e\u0301!", true, {"    Gr\u00fc\u00dfe", "    \u4e2d\u6587e\u0301!"}},
+      // Ten cells to a line, margin included: the wide characters break between them.
+      {"\u4e2d\u6587\u4e2d\u6587", true, {"    \u4e2d\u6587\u4e2d", "\u6587"}},
+      {"Gr\xfc\xdfe \x80\r\n\xe4\xb8\xad\xe6\x96", false, {"    Gr\xfc\xdfe \x80", "    \xe4\xb8\xad\xe6\x96"}},
+      {"\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xad\xe6", false, {"    \xe4\xb8\xad\xe6\x96\x87", "\xe4\xb8\xad\xe6"}},
+  };
+  printer().page_width = 100;
+  for (const Case& c : cases) {
+    Load(c.text);
+    ASSERT_EQ(w->Memo->Utf8(), c.utf8);
+    frame().FilePrintBtnClick();
+    EXPECT_EQ(printer().PageLines(0), c.printed) << c.text;
+    for (const auto& piece : printer().jobs().back().pages[0])
+      EXPECT_EQ(piece.charset, c.utf8 ? platform::Charset::Utf8 : platform::Charset::Windows1252) << c.text;
+  }
+}
+
 TEST_F(PrintingTest, ThePrintButtonPrintsTheWholeTextOnceBehindTheMarginInTheWindowsFont) {
   Load("first\r\n\r\n\tx\r\nlast\r\n");
   platform::Font font;

@@ -113,5 +113,48 @@ TEST_F(PrinterChannelTest, AJobThatCannotStartLeavesTheChannelClosed) {
   EXPECT_THROW(channel.Open(), PrinterError);
 }
 
+// A UTF-8 line is measured by characters: a wide one takes two cells, a mark none and stays with
+// the character it is drawn on; the same bytes of a Windows-1252 line are a character each.
+TEST_F(PrinterChannelTest, AUtf8LineBreaksBetweenCharactersAndAWindows1252LineBetweenBytes) {
+  using Runs = std::vector<std::pair<int, std::string>>;  // x and text of each piece drawn, in order
+  struct Case {
+    const char* line;
+    Charset charset;
+    Runs drawn;
+    Tops tops;
+    int page_width = 100;
+  } cases[] = {
+      // Ten cells: a, ü, ß of two bytes and the wide 中 of three fit exactly.
+      {"a\u00fc\u00dfb\u4e2d\u6587cd", Charset::Utf8, {{0, "a\u00fc\u00dfb\u4e2d\u6587cd"}}, {0}},
+      // The wide character does not fit in the last cell and goes on whole.
+      {"abcdefghi\u4e2dj", Charset::Utf8, {{0, "abcdefghi"}, {0, "\u4e2dj"}}, {0, 22}},
+      // Never inside a sequence: both bytes of the eleventh character start the next line.
+      {"abcdefghij\u00fc", Charset::Utf8, {{0, "abcdefghij"}, {0, "\u00fc"}}, {0, 22}},
+      // A mark on the tenth character stays on its line; the next character breaks.
+      {"abcdefghie\u0301x", Charset::Utf8, {{0, "abcdefghie\u0301"}, {0, "x"}}, {0, 22}},
+      // The same bytes read as Windows-1252 are eleven characters wide.
+      {"abcdefghie\u0301x", Charset::Windows1252, {{0, "abcdefghie"}, {0, "\xcc\x81x"}}, {0, 22}},
+      // A wide character alone wider than a line keeps its mark; tabs split the pieces.
+      {"\u4e2d\u0301\u4e2d", Charset::Utf8, {{0, "\u4e2d\u0301"}, {0, "\u4e2d"}}, {0, 22}, 15},
+      {"\u00e9\t\u4e2d\u0308", Charset::Utf8, {{0, "\u00e9"}, {80, "\u4e2d\u0308"}}, {0}},
+      // A stray byte counts as one character.
+      {"a\xffb", Charset::Utf8, {{0, "a\xffb"}}, {0}},
+  };
+  for (const Case& c : cases) {
+    device = RecordingPrintDevice();
+    device.page_width = c.page_width;
+    channel.Open();
+    channel.WriteLine(c.line, c.charset);
+    channel.Close();
+    Runs drawn;
+    for (const RecordingPrintDevice::Drawn& d : device.jobs().back().pages[0]) {
+      drawn.emplace_back(d.x, d.text);
+      EXPECT_EQ(d.charset, c.charset) << c.line;
+    }
+    EXPECT_EQ(drawn, c.drawn) << c.line;
+    EXPECT_EQ(device.PageTops(0), c.tops) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace penna::platform

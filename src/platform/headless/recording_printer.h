@@ -10,13 +10,15 @@
 
 namespace penna::platform {
 
-// Pages in device units where every character (tab aside) is char_width wide.
+// Pages in device units where every character (tab aside) is char_width wide; in a UTF-8 text a
+// wide East Asian character takes two of those and a mark none.
 class RecordingPrintDevice : public PrintDevice {
  public:
   struct Drawn {
     int x = 0;
     int y = 0;
     std::string text;
+    Charset charset = Charset::Windows1252;
   };
   struct Job {
     Font font;
@@ -34,7 +36,8 @@ class RecordingPrintDevice : public PrintDevice {
   std::function<void(int page)> on_page_started;
 
   const std::vector<Job>& jobs() const { return jobs_; }
-  // Page p of the last job as text lines: each drawn piece at column x / char_width of the line at its y.
+  // Page p of the last job as text lines: each drawn piece at column x / char_width of the line at
+  // its y, a character of a UTF-8 piece per cell (a wide one over two, the first holding it).
   std::vector<std::string> PageLines(std::size_t page) const;
   std::vector<int> PageTops(std::size_t page) const;  // the distinct y of the page's pieces, in order
 
@@ -45,9 +48,10 @@ class RecordingPrintDevice : public PrintDevice {
   int PageHeight() const override { return page_height; }
   void SetFont(const Font& font) override;
   int CharWidth(unsigned char) const override { return char_width; }
+  int CodeWidth(char32_t code) const override;
   int AverageCharWidth() const override { return char_width; }
   int FontHeight() const override { return font_height; }
-  void DrawText(int x, int y, std::string_view text) override;
+  void DrawText(int x, int y, std::string_view text, Charset charset) override;
   void PageStarted(int page) override {
     if (on_page_started) on_page_started(page);
   }

@@ -50,13 +50,30 @@ void QtPrintDevice::SetFont(const Font& font) {
   const QFontMetrics metrics = painter_.fontMetrics();
   for (int c = 0; c < 256; ++c)
     widths_[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(QChar(Cp1252ToUnicode(static_cast<unsigned char>(c))));
+  code_widths_.clear();
   average_ = metrics.averageCharWidth() > 0 ? metrics.averageCharWidth() : 1;
   height_ = metrics.height() > 0 ? metrics.height() : 1;
   ascent_ = metrics.ascent();
 }
 
-void QtPrintDevice::DrawText(int x, int y, std::string_view text) {
-  painter_.drawText(QPoint(x, y + ascent_), ToQString(std::string(text)));
+int QtPrintDevice::CodeWidth(char32_t code) const {
+  const auto found = code_widths_.find(code);
+  if (found != code_widths_.end()) return found->second;
+  // Qt measures a character the font lacks in the fallback font it will draw it with.
+  const int width = painter_.fontMetrics().horizontalAdvance(QString::fromUcs4(&code, 1));
+  code_widths_.emplace(code, width);
+  return width;
+}
+
+void QtPrintDevice::DrawText(int x, int y, std::string_view text, Charset charset) {
+  QString run;
+  if (charset == Charset::Utf8) {
+    run = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  } else {
+    run.reserve(static_cast<qsizetype>(text.size()));
+    for (char c : text) run.append(QChar(Cp1252ToUnicode(static_cast<unsigned char>(c))));
+  }
+  painter_.drawText(QPoint(x, y + ascent_), run);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <array>
+#include <unordered_map>
 
 #include "platform/printer.h"
 
@@ -26,9 +27,10 @@ class QtPrintDevice : public PrintDevice {
   int PageHeight() const override;
   void SetFont(const Font& font) override;
   int CharWidth(unsigned char c) const override { return widths_[c]; }
+  int CodeWidth(char32_t code) const override;
   int AverageCharWidth() const override { return average_; }
   int FontHeight() const override { return height_; }
-  void DrawText(int x, int y, std::string_view text) override;
+  void DrawText(int x, int y, std::string_view text, Charset charset) override;
   void PageStarted(int page) override;
 
  private:
@@ -36,6 +38,7 @@ class QtPrintDevice : public PrintDevice {
   QPrinter* printer_ = nullptr;
   QPainter painter_;
   std::array<int, 256> widths_{};
+  mutable std::unordered_map<char32_t, int> code_widths_;  // of the font set last, as they are asked for
   int average_ = 1;
   int height_ = 1;
   int ascent_ = 0;

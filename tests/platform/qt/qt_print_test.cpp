@@ -172,6 +172,67 @@ TEST_F(QtPrintTest, LongTextsContinueOnNewPagesWithNothingLost) {
   EXPECT_EQ(tail, std::string(255, 'w'));
 }
 
+// The words of the first page as pdftotext finds them, with their left and right edges in points.
+struct PdfWord {
+  std::string text;
+  double left = 0;
+  double right = 0;
+};
+std::vector<PdfWord> Words(const std::string& pdf) {
+  const std::string html = Capture("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -");
+  const std::regex pattern("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+  std::vector<PdfWord> words;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), pattern); it != std::sregex_iterator(); ++it)
+    words.push_back({(*it)[3].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str())});
+  return words;
+}
+
+TEST_F(QtPrintTest, AUtf8TextPrintsItsCharactersAndAWindows1252TextItsOwn) {
+  w->LeftMargin = 0;
+  w->Memo->LoadText("Gr\u00fc\u00dfe caf\u00e9\r\n\u4e2d\u6587 text\r\nne\u0301 x\r\nab y");
+  ASSERT_TRUE(w->Memo->Utf8());
+  const std::string utf8 = Print(All(), "utf8.pdf");
+  EXPECT_EQ(Text(utf8).substr(0, 26), "Gr\u00fc\u00dfe caf\u00e9\n\u4e2d\u6587 text\n");
+  // The mark is drawn on its e and takes no room of its own.
+  ASSERT_GE(WordLeft(utf8, "y"), 0);
+  EXPECT_NEAR(WordLeft(utf8, "x"), WordLeft(utf8, "y"), 0.1);
+
+  w->Memo->LoadText("Gr\xfc\xdf" "e \x80");
+  ASSERT_FALSE(w->Memo->Utf8());
+  EXPECT_EQ(Text(Print(All(), "cp1252.pdf")), "Gr\u00fc\u00dfe \u20ac\n\f");
+}
+
+// Wide characters are measured in the face that draws them: each full row of them ends where
+// the next one would pass the edge that a row of Latin letters shows, and none is lost.
+TEST_F(QtPrintTest, WideCharactersBreakWhereTheFontMeasuresThem) {
+  w->LeftMargin = 0;
+  std::string wide;
+  for (int i = 0; i < 90; ++i) wide += "\u4e2d";  // 270 bytes: the first 85 characters are printed
+  w->Memo->LoadText(std::string(255, 'm') + "\r\n" + wide);
+  double latin_right = 0, latin_advance = 0;
+  std::vector<PdfWord> rows;
+  std::size_t printed = 0;
+  for (const PdfWord& word : Words(Print(All(), "wide.pdf"))) {
+    if (word.text[0] == 'm' && word.right > latin_right) {
+      latin_right = word.right;
+      latin_advance = (word.right - word.left) / static_cast<double>(word.text.size());
+    } else if (word.text.rfind("\u4e2d", 0) == 0) {
+      rows.push_back(word);
+      printed += word.text.size() / 3;
+    }
+  }
+  EXPECT_EQ(printed, 85u);
+  ASSERT_GE(rows.size(), 2u);
+  ASSERT_GT(latin_advance, 0);
+  // The printable edge lies within one Latin letter right of the Latin rows' end.
+  for (std::size_t row = 0; row + 1 < rows.size(); ++row) {
+    const double advance = (rows[row].right - rows[row].left) / static_cast<double>(rows[row].text.size() / 3);
+    EXPECT_GT(advance, latin_advance * 1.2) << "measured as one cell";
+    EXPECT_LE(rows[row].right, latin_right + latin_advance) << row;
+    EXPECT_GT(rows[row].right + advance, latin_right) << row;
+  }
+}
+
 TEST_F(QtPrintTest, WithoutAPrinterOrAFileTheJobDoesNotStart) {
   if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers";
   backend->Printer().setOutputFileName(QString());

@@ -26,12 +26,11 @@ class MemoBlock {
     std::int64_t before = 0;
     std::int64_t after = 0;
   };
-  // The spans of the whole block and of each kWidthPiece bytes of it, kept until the block or
-  // the measures change (MemoText::Advance).
+  // The spans of each kWidthPiece bytes of the block, kept until the block or the measures
+  // change (MemoText::LineX).
   static constexpr std::uint32_t kWidthPiece = 4096;
   struct Width {
     std::uint64_t generation = 0;  // the measures they were taken with; 0 for none
-    Span whole;
     std::vector<Span> pieces;
   };
   mutable Width width;

@@ -7,13 +7,13 @@ namespace penna::platform {
 
 std::int64_t Memo::XOfPosition(Pos p) const {
   p = std::clamp(p, 0, TextLength());
-  return text_.Advance(LineStart(LineOfPos(p)), p, 0);
+  return text_.LineX(LineStart(LineOfPos(p)), p);
 }
 
 Memo::Pos Memo::PositionAtX(Pos i, std::int64_t x) const {
   const Pos start = LineStart(i);
   if (start < 0) return TextLength();
-  return static_cast<Pos>(text_.PositionAt(start, start, CaretEnd(i), 0, x));
+  return static_cast<Pos>(text_.LinePositionAt(start, CaretEnd(i), x));
 }
 
 Memo::Pos Memo::PositionFromPoint(std::int64_t x, std::int64_t y) const {

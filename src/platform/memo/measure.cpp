@@ -3,6 +3,8 @@
 // hundreds of megabytes is placed as fast as on a short one.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 #include "platform/memo/text.h"
 
@@ -150,103 +152,93 @@ std::int64_t MemoText::After(const MemoBlock::Span& s, std::int64_t x) const {
   return ((x + s.before) / stop + 1) * stop + s.after;
 }
 
-MemoBlock::Span MemoText::Then(const MemoBlock::Span& a, const MemoBlock::Span& b) const {
-  if (!b.tab) return {a.tab, a.before + (a.tab ? 0 : b.before), a.after + (a.tab ? b.before : 0)};
-  if (!a.tab) return {true, a.before + b.before, b.after};
-  // a ends on a stop plus a.after; b's first tab goes to the stop after that plus b.before.
-  const std::int64_t stop = metrics_.TabStop();
-  return {true, a.before, ((a.after + b.before) / stop + 1) * stop + b.after};
-}
-
 const MemoBlock::Width& MemoText::BlockWidth(std::size_t b, Pos block_start) const {
   MemoBlock::Width& w = blocks_[b].width;
   if (w.generation == measure_generation_) return w;
   const Pos size = blocks_[b].Size();
   w.pieces.clear();
-  w.whole = {};
-  for (Pos off = 0; off < size; off += MemoBlock::kWidthPiece) {
+  for (Pos off = 0; off < size; off += MemoBlock::kWidthPiece)
     w.pieces.push_back(SpanOf(block_start + off, block_start + std::min<Pos>(size, off + MemoBlock::kWidthPiece)));
-    w.whole = Then(w.whole, w.pieces.back());
-  }
   w.generation = measure_generation_;
   return w;
 }
 
-std::int64_t MemoText::Advance(Pos from, Pos to, std::int64_t x) const {
-  if (to - from < kDirectBytes) return AdvanceDirect(from, to, x);
+const std::vector<MemoText::LineMark>& MemoText::MarksUpTo(Pos line_start, Pos limit, std::int64_t x_limit) const {
   constexpr Pos kPiece = MemoBlock::kWidthPiece;
-  const Locate first = FindBlock(from);
-  std::size_t b = first.block;
-  Pos block_start = first.start;
-  Pos p = from;
-  // Whole blocks and whole pieces of them by their kept spans; only the ends one by one.
-  while (p < to && b < blocks_.size()) {
-    const Pos block_end = block_start + blocks_[b].Size();
-    if (p >= block_end) {
-      block_start = block_end;
-      ++b;
-      continue;
-    }
-    const Pos off = p - block_start;
-    if (off == 0 && block_end <= to) {
-      x = After(BlockWidth(b, block_start).whole, x);
-      p = block_end;
-      continue;
-    }
-    const Pos piece_end = std::min(block_start + (off / kPiece + 1) * kPiece, block_end);
-    if (piece_end > to) break;
-    x = off % kPiece == 0 ? After(BlockWidth(b, block_start).pieces[static_cast<std::size_t>(off / kPiece)], x)
-                          : AdvanceDirect(p, piece_end, x);
-    p = piece_end;
+  LineMarks* found = nullptr;
+  for (LineMarks& candidate : line_marks_)
+    if (candidate.line_start == line_start) found = &candidate;
+  if (!found) {
+    found = &line_marks_[next_line_marks_];
+    next_line_marks_ = (next_line_marks_ + 1) % line_marks_.size();
+    *found = {};
+    found->line_start = line_start;
   }
-  return AdvanceDirect(PastContinuations(p, to), to, x);
+  LineMarks& lm = *found;
+  if (lm.generation != measure_generation_) {
+    lm.marks.clear();
+    lm.generation = measure_generation_;
+  }
+  std::vector<LineMark>& marks = lm.marks;
+  if (marks.empty()) {
+    // The first piece start after the line's start.
+    const Locate at = FindBlock(line_start);
+    const Pos block_end = at.start + blocks_[at.block].Size();
+    const Pos next = at.start + ((line_start - at.start) / kPiece + 1) * kPiece;
+    const LineMark first = next < block_end ? LineMark{next, 0, at.block, at.start}
+                                            : LineMark{block_end, 0, at.block + 1, block_end};
+    if (first.pos > limit || first.block >= blocks_.size()) return marks;
+    marks.push_back(first);
+    marks.back().x = AdvanceDirect(line_start, first.pos, 0);
+  }
+  while (marks.back().x <= x_limit) {
+    const LineMark& m = marks.back();
+    const Pos block_end = m.block_start + blocks_[m.block].Size();
+    const Pos off = m.pos - m.block_start;
+    const Pos piece_end = std::min(m.block_start + (off / kPiece + 1) * kPiece, block_end);
+    if (piece_end > limit) break;
+    const MemoBlock::Span& span = BlockWidth(m.block, m.block_start).pieces[static_cast<std::size_t>(off / kPiece)];
+    LineMark next{piece_end, After(span, m.x), m.block, m.block_start};
+    if (piece_end == block_end) {
+      next.block = m.block + 1;
+      next.block_start = block_end;
+      if (next.block >= blocks_.size()) break;
+    }
+    marks.push_back(next);
+  }
+  return marks;
 }
 
-Pos MemoText::PositionAt(Pos line_start, Pos from, Pos to, std::int64_t x, std::int64_t target) const {
+std::int64_t MemoText::LineX(Pos line_start, Pos p) const {
+  if (p - line_start < kDirectBytes) return AdvanceDirect(line_start, p, 0);
+  if (last_x_.stamp == change_stamp_ && last_x_.line_start == line_start && last_x_.p == p) return last_x_.x;
+  const std::vector<LineMark>& marks = MarksUpTo(line_start, p, std::numeric_limits<std::int64_t>::max());
+  // The last piece start at or before p: only the rest is measured.
+  const auto after = std::upper_bound(marks.begin(), marks.end(), p, [](Pos q, const LineMark& m) { return q < m.pos; });
+  const std::int64_t x = after == marks.begin()
+                             ? AdvanceDirect(line_start, p, 0)
+                             : AdvanceDirect(PastContinuations(std::prev(after)->pos, p), p, std::prev(after)->x);
+  last_x_ = {line_start, p, x, change_stamp_};
+  return x;
+}
+
+Pos MemoText::LinePositionAt(Pos line_start, Pos end, std::int64_t x) const {
   std::int64_t end_x = 0;
-  if (to - from < kDirectBytes) {
-    const Pos found = PositionDirect(line_start, from, to, x, target, &end_x);
-    return found >= 0 ? found : to;
+  if (end - line_start < kDirectBytes) {
+    const Pos found = PositionDirect(line_start, line_start, end, 0, x, &end_x);
+    return found >= 0 ? found : end;
   }
-  constexpr Pos kPiece = MemoBlock::kWidthPiece;
-  const Locate first = FindBlock(from);
-  std::size_t b = first.block;
-  Pos block_start = first.start;
-  Pos p = from;
-  // A block or piece that ends at or before target holds no character whose left half does.
-  while (p < to && b < blocks_.size()) {
-    const Pos block_end = block_start + blocks_[b].Size();
-    if (p >= block_end) {
-      block_start = block_end;
-      ++b;
-      continue;
-    }
-    const Pos off = p - block_start;
-    if (off == 0 && block_end <= to) {
-      const std::int64_t after = After(BlockWidth(b, block_start).whole, x);
-      if (after <= target) {
-        x = after;
-        p = block_end;
-        continue;
-      }
-    }
-    const Pos piece_end = std::min(block_start + (off / kPiece + 1) * kPiece, block_end);
-    if (piece_end > to) break;
-    if (off % kPiece == 0) {
-      const std::int64_t after = After(BlockWidth(b, block_start).pieces[static_cast<std::size_t>(off / kPiece)], x);
-      if (after <= target) {
-        x = after;
-        p = piece_end;
-        continue;
-      }
-    }
-    const Pos found = PositionDirect(line_start, PastContinuations(p, piece_end), piece_end, x, target, &end_x);
-    if (found >= 0) return found;
-    x = end_x;
-    p = piece_end;
+  const std::vector<LineMark>& marks = MarksUpTo(line_start, end, x);
+  // The last piece start at or left of x: no character before it has its left half at x.
+  const auto after = std::upper_bound(marks.begin(), marks.end(), x, [](std::int64_t v, const LineMark& m) { return v < m.x; });
+  Pos from = line_start;
+  std::int64_t from_x = 0;
+  if (after != marks.begin()) {
+    from = PastContinuations(std::prev(after)->pos, end);
+    from_x = std::prev(after)->x;
   }
-  const Pos found = PositionDirect(line_start, PastContinuations(p, to), to, x, target, &end_x);
-  return found >= 0 ? found : to;
+  const Pos found = PositionDirect(line_start, from, end, from_x, x, &end_x);
+  return found >= 0 ? found : end;
 }
 
 }  // namespace penna::platform

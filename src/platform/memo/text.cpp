@@ -267,8 +267,17 @@ void MemoText::Replace(Pos p, Pos n, std::string_view s) {
   if (n < 0) n = 0;
   if (p + n > length_) n = length_ - p;
   if (n == 0 && s.empty()) return;
-  // The last character of the block before may run into the bytes changed here.
-  if (const Locate at = FindBlock(p); at.block > 0 && p - at.start < 4) blocks_[at.block - 1].width.generation = 0;
+  {
+    const Locate at = FindBlock(p);
+    // The last character of the block before may run into the bytes changed here.
+    if (at.block > 0 && p - at.start < 4) blocks_[at.block - 1].width.generation = 0;
+    // A long line's piece starts from this block on move, and its x after them change.
+    for (LineMarks& lm : line_marks_) {
+      if (p <= lm.line_start) lm = {};
+      else if (lm.line_start >= 0) std::erase_if(lm.marks, [&](const LineMark& m) { return m.block >= at.block; });
+    }
+    ++change_stamp_;
+  }
   if (!ReplaceInBlock(p, n, s)) ReplaceBlocks(p, n, s);
   const Pos end = p + static_cast<Pos>(s.size());
   if (wrap_) {

@@ -1,6 +1,7 @@
 // The edit control's text store: blocks of bytes, the line-start index over them and the wrap map.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -53,13 +54,14 @@ class MemoText {
   // Replaces [p, p + n) by s, keeping the index (and the wrap map) up to date.
   void Replace(Pos p, Pos n, std::string_view s);
 
-  // How x (a display line's x at from) advances over the characters that start in [from, to),
-  // measured with the metrics and character set of SetWrap (kept with wrapping off too). Whole
-  // blocks inside are measured once and kept, so a long line costs no more than a short one.
-  std::int64_t Advance(Pos from, Pos to, std::int64_t x) const;
-  // The position in [from, to] before the first character whose left half holds target, x being
-  // the line's x at from and line_start where the line starts; to when there is none.
-  Pos PositionAt(Pos line_start, Pos from, Pos to, std::int64_t x, std::int64_t target) const;
+  // The x of p on the line that starts at line_start, measured with the metrics and character
+  // set of SetWrap (kept with wrapping off too). In a long line, where each 4 KiB piece starts is
+  // kept as it is first asked for, so a caret anywhere in a line of any length is placed at the
+  // cost of a short one.
+  std::int64_t LineX(Pos line_start, Pos p) const;
+  // The position in [line_start, end] before the first character whose left half holds x; end
+  // when there is none.
+  Pos LinePositionAt(Pos line_start, Pos end, std::int64_t x) const;
 
   // Longest line (without its break) seen so far with wrapping off; used for horizontal scrolling.
   Pos MaxLineLength() const { return max_line_length_; }
@@ -131,10 +133,24 @@ class MemoText {
   // no character of [from, to) holds target, and then sets *end_x.
   std::int64_t AdvanceDirect(Pos from, Pos to, std::int64_t x) const;
   Pos PositionDirect(Pos line_start, Pos from, Pos to, std::int64_t x, std::int64_t target, std::int64_t* end_x) const;
+  // Piece starts of one long line and its x there, from the first after the line's start on.
+  struct LineMark {
+    Pos pos;
+    std::int64_t x;
+    std::size_t block;
+    Pos block_start;
+  };
+  struct LineMarks {
+    Pos line_start = -1;
+    std::uint64_t generation = 0;
+    std::vector<LineMark> marks;
+  };
+  // Marks of the line at line_start up to the last piece start at or before limit, or the first
+  // whose x passes x_limit.
+  const std::vector<LineMark>& MarksUpTo(Pos line_start, Pos limit, std::int64_t x_limit) const;
   const MemoBlock::Width& BlockWidth(std::size_t b, Pos block_start) const;
   MemoBlock::Span SpanOf(Pos from, Pos to) const;  // of the characters that start in [from, to)
   std::int64_t After(const MemoBlock::Span& s, std::int64_t x) const;
-  MemoBlock::Span Then(const MemoBlock::Span& a, const MemoBlock::Span& b) const;  // a, then b
   Pos PastContinuations(Pos p, Pos to) const;  // p moved past the continuation bytes at it
 
   std::vector<MemoBlock> blocks_;
@@ -150,6 +166,16 @@ class MemoText {
   int uniform_width_ = 0;  // the width of every byte but tab, when they are all alike
   bool utf8_ = false;      // wrapping measures UTF-8 characters
   std::uint64_t measure_generation_ = 1;  // counts changes of the measures, for the block widths
+  // A few long lines' marks, for a window that shows several of them; the oldest one goes.
+  mutable std::array<LineMarks, 4> line_marks_;
+  mutable std::size_t next_line_marks_ = 0;
+  // The last LineX asked, as a repaint asks the caret's x several times.
+  mutable struct {
+    Pos line_start = -1, p = -1;
+    std::int64_t x = 0;
+    std::uint64_t stamp = 0;
+  } last_x_;
+  std::uint64_t change_stamp_ = 1;  // counts changes of the text and of the measures
   mutable std::size_t hint_block_ = 0;
   mutable Pos hint_start_ = 0;
   mutable bool hint_valid_ = false;

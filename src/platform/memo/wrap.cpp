@@ -434,6 +434,7 @@ void MemoText::SetWrap(bool on, int width, const MemoMetrics& metrics, bool utf8
     uniform_width_ = metrics.UniformWidth();
     max_width_ = utf8 ? metrics.MaxWidthPerByte() : metrics.MaxWidth();
     ++measure_generation_;  // every block's width is taken again when asked for
+    ++change_stamp_;
   }
   if (!on) {
     wrap_width_ = width;

@@ -145,6 +145,20 @@ TEST_F(MemoEditTest, ProportionalWidthsMeasureEachByte) {
   EXPECT_EQ(memo_.XOfPosition(2), 4);
   EXPECT_EQ(memo_.PositionAtX(0, 2), 1);  // in the left half of W
   EXPECT_EQ(memo_.PositionAtX(0, 3), 2);
+  // A longer line, with a tab: every position's x adds up, and a click anywhere in a byte's left
+  // half puts the caret before it.
+  std::string line;
+  for (int i = 0; i < 20; ++i) line += i == 13 ? "\t" : "aWWa";
+  Load(line, 0);
+  std::int64_t x = 0;
+  for (int p = 0; p < static_cast<int>(line.size()); ++p) {
+    const int w = line[static_cast<std::size_t>(p)] == '\t' ? 8 - static_cast<int>(x % 8) : line[static_cast<std::size_t>(p)] == 'W' ? 3 : 1;
+    EXPECT_EQ(memo_.XOfPosition(p), x) << p;
+    EXPECT_EQ(memo_.PositionAtX(0, x), p) << p;
+    EXPECT_EQ(memo_.PositionAtX(0, x + (w + 1) / 2 - 1), p) << p;
+    EXPECT_EQ(memo_.PositionAtX(0, x + (w + 1) / 2), p + 1) << p;
+    x += w;
+  }
 }
 
 TEST_F(MemoEditTest, DoubleClickSelectsAWordOrARunOfBlanks) {

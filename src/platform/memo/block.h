@@ -28,7 +28,7 @@ class MemoBlock {
   };
   // The spans of each kWidthPiece bytes of the block, kept until the block or the measures
   // change (MemoText::LineX).
-  static constexpr std::uint32_t kWidthPiece = 4096;
+  static constexpr std::uint32_t kWidthPiece = 1024;
   struct Width {
     std::uint64_t generation = 0;  // the measures they were taken with; 0 for none
     std::vector<Span> pieces;

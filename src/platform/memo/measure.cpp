@@ -17,6 +17,21 @@ namespace {
 // Below this many bytes a line is measured a character at a time: that is quick enough.
 constexpr MemoText::Pos kDirectBytes = 2 * MemoText::kMaxBlock;
 
+// The widths of the bytes of [d, end), none a tab, in four sums at once.
+std::int64_t SumWidths(const MemoMetrics& m, const char* d, const char* end) {
+  std::int64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  const auto* b = reinterpret_cast<const unsigned char*>(d);
+  const auto* e = reinterpret_cast<const unsigned char*>(end);
+  for (; e - b >= 4; b += 4) {
+    s0 += m.widths[b[0]];
+    s1 += m.widths[b[1]];
+    s2 += m.widths[b[2]];
+    s3 += m.widths[b[3]];
+  }
+  for (; b < e; ++b) s0 += m.widths[*b];
+  return s0 + s1 + s2 + s3;
+}
+
 }  // namespace
 
 Pos MemoText::PastContinuations(Pos p, Pos to) const {
@@ -50,7 +65,7 @@ std::int64_t MemoText::AdvanceDirect(Pos from, Pos to, std::int64_t x) const {
       if (uniform) {
         x += static_cast<std::int64_t>(stop - d) * uniform;
       } else {
-        for (const char* q = d; q < stop; ++q) x += metrics_.widths[static_cast<unsigned char>(*q)];
+        x += SumWidths(metrics_, d, stop);
       }
       d = stop;
       if (tab) {
@@ -112,6 +127,15 @@ Pos MemoText::PositionDirect(Pos line_start, Pos from, Pos to, std::int64_t x, s
         w += static_cast<std::int64_t>(stop - k) * uniform;
         k = stop;
         continue;
+      }
+      // Eight bytes without a tab that all end at or left of target are passed at once.
+      if (!uniform && k + 8 <= n && !std::memchr(d + k, '\t', 8)) {
+        const std::int64_t eight = SumWidths(metrics_, d + k, d + k + 8);
+        if (w + eight <= target) {
+          w += eight;
+          k += 8;
+          continue;
+        }
       }
       const int advance = metrics_.Advance(static_cast<unsigned char>(d[k]), w);
       if (target < w + advance / 2 + advance % 2) {

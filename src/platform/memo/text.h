@@ -55,7 +55,7 @@ class MemoText {
   void Replace(Pos p, Pos n, std::string_view s);
 
   // The x of p on the line that starts at line_start, measured with the metrics and character
-  // set of SetWrap (kept with wrapping off too). In a long line, where each 4 KiB piece starts is
+  // set of SetWrap (kept with wrapping off too). In a long line, where each 1 KiB piece starts is
   // kept as it is first asked for, so a caret anywhere in a line of any length is placed at the
   // cost of a short one.
   std::int64_t LineX(Pos line_start, Pos p) const;

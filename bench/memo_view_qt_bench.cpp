@@ -1,7 +1,8 @@
-// Paint time of the edit control's Qt view on one 20 MiB line (ASCII, and UTF-8), and a window to try a large file by hand.
+// Paint time of the edit control's Qt view on one 20 MiB line (ASCII, and UTF-8), a key at the end of a
+// 200 MiB line against a short one, and a window to try a large file by hand.
 //
 // Without arguments: prints "name value reference ratio PASS|FAIL" lines (milliseconds; limit one
-// 16 ms frame), offscreen. With --show FILE [--wrap] [--shot PNG]: opens an 800x600 window holding
+// 16 ms frame, or the short line), offscreen. With --show FILE [--wrap] [--shot PNG]: opens an 800x600 window holding
 // FILE; --shot saves a picture of it after a second and quits.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -104,6 +105,49 @@ int main(int argc, char** argv) {
       Report((prefix + (on ? "_wrap_ms" : "_ms")).c_str(), PaintMillis(view), 16.0);
       memo.SetSelection(memo.TextLength(), memo.TextLength(), true);
       Report((prefix + (on ? "_wrap_end_ms" : "_end_ms")).c_str(), PaintMillis(view), 16.0);
+    }
+  }
+  {
+    // A key at the end of a 200 MiB line, the character typed and the screen painted, against
+    // the same at the end of a short line (a screen of 80-character lines), in an equal-width and
+    // in a proportional font: median of seven keys, limit twice the short line.
+    std::string line;
+    for (unsigned i = 0; line.size() < (200u << 20); ++i) {
+      line += kAscii[(i * 7 + i / 3) % 8];
+      line += ' ';
+    }
+    std::string lines;
+    for (int k = 0; k < 60; ++k) lines += line.substr(static_cast<std::size_t>(k) * 80, 80) + "\r\n";
+    lines.resize(lines.size() - 2);
+    auto key_ms = [](const std::string& text, const char* font) {
+      Memo memo;
+      penna::platform::Font f;
+      f.name = font;
+      memo.SetFont(f);
+      MemoView view(memo);
+      view.resize(800, 600);
+      memo.LoadText(text);
+      QImage image(view.viewport()->size(), QImage::Format_RGB32);
+      std::vector<double> t;
+      for (int i = 0; i < 7; ++i) {
+        memo.SetSelection(memo.TextLength(), memo.TextLength(), true);
+        QElapsedTimer timer;
+        timer.start();
+        memo.TypeChar('x');
+        view.viewport()->render(&image);
+        t.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      }
+      std::sort(t.begin(), t.end());
+      return t[t.size() / 2];
+    };
+    for (const char* font : {"Courier New", "Arial"}) {
+      const double long_key = key_ms(line, font);
+      const double short_key = key_ms(lines, font);
+      const std::string name = std::string("key_end_200mib_line_") + (std::strcmp(font, "Arial") ? "fixed" : "prop") + "_ms";
+      const bool pass = long_key <= 2 * short_key;
+      if (!pass) ++failures;
+      std::printf("%-34s %12.6f %12.6f %8.3f %s\n", name.c_str(), long_key, short_key, long_key / short_key,
+                  pass ? "PASS" : "FAIL");
     }
   }
   std::printf("# %d target(s) missed\n", failures);

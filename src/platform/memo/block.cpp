@@ -18,7 +18,10 @@ void MemoBlock::MoveGap(std::uint32_t to) {
 }
 
 void MemoBlock::Replace(std::uint32_t off, std::uint32_t n, std::string_view s) {
-  width.generation = 0;
+  // The pieces from the edited one on are measured again; so is the one before when a character
+  // of it may run into the edited bytes.
+  const std::size_t piece = off / kWidthPiece;
+  width.valid = std::min(width.valid, piece > 0 && off % kWidthPiece < 4 ? piece - 1 : piece);
   MoveGap(off);
   gap_len += n;
   const auto m = static_cast<std::uint32_t>(s.size());

@@ -31,6 +31,7 @@ class MemoBlock {
   static constexpr std::uint32_t kWidthPiece = 1024;
   struct Width {
     std::uint64_t generation = 0;  // the measures they were taken with; 0 for none
+    std::size_t valid = 0;         // pieces [0, valid) still hold; an edit ends them at its piece
     std::vector<Span> pieces;
   };
   mutable Width width;

@@ -16,6 +16,8 @@ namespace {
 
 // Below this many bytes a line is measured a character at a time: that is quick enough.
 constexpr MemoText::Pos kDirectBytes = 2 * MemoText::kMaxBlock;
+// Bytes looked at together to choose between counting bytes and decoding characters.
+constexpr MemoText::Pos kWindowBytes = 4096;
 
 // The widths of the bytes of [d, end), none a tab, in four sums at once.
 std::int64_t SumWidths(const MemoMetrics& m, const char* d, const char* end) {
@@ -41,6 +43,17 @@ Pos MemoText::PastContinuations(Pos p, Pos to) const {
 }
 
 std::int64_t MemoText::AdvanceDirect(Pos from, Pos to, std::int64_t x) const {
+  // A window at a time, each read as bytes or as characters as it needs, so that one character
+  // far away costs nothing here.
+  for (Pos a = from; a < to;) {
+    const Pos b = std::min(to, a + kWindowBytes);
+    x = AdvanceWindow(a, b, x);
+    a = PastContinuations(b, to);
+  }
+  return x;
+}
+
+std::int64_t MemoText::AdvanceWindow(Pos from, Pos to, std::int64_t x) const {
   if (to <= from) return x;
   bool high = false;
   if (utf8_) {
@@ -79,6 +92,18 @@ std::int64_t MemoText::AdvanceDirect(Pos from, Pos to, std::int64_t x) const {
 }
 
 Pos MemoText::PositionDirect(Pos line_start, Pos from, Pos to, std::int64_t x, std::int64_t target,
+                             std::int64_t* end_x) const {
+  for (Pos a = from; a < to;) {
+    const Pos b = std::min(to, a + kWindowBytes);
+    const Pos found = PositionWindow(line_start, a, b, x, target, &x);
+    if (found >= 0) return found;
+    a = PastContinuations(b, to);
+  }
+  *end_x = x;
+  return -1;
+}
+
+Pos MemoText::PositionWindow(Pos line_start, Pos from, Pos to, std::int64_t x, std::int64_t target,
                              std::int64_t* end_x) const {
   std::int64_t w = x;
   Pos result = -1;
@@ -178,12 +203,16 @@ std::int64_t MemoText::After(const MemoBlock::Span& s, std::int64_t x) const {
 
 const MemoBlock::Width& MemoText::BlockWidth(std::size_t b, Pos block_start) const {
   MemoBlock::Width& w = blocks_[b].width;
-  if (w.generation == measure_generation_) return w;
   const Pos size = blocks_[b].Size();
-  w.pieces.clear();
-  for (Pos off = 0; off < size; off += MemoBlock::kWidthPiece)
+  const auto count = static_cast<std::size_t>((size + MemoBlock::kWidthPiece - 1) / MemoBlock::kWidthPiece);
+  if (w.generation != measure_generation_) w.valid = 0;
+  if (w.generation == measure_generation_ && w.valid == count) return w;
+  // Only the pieces from the first edited one on are measured again.
+  w.pieces.resize(std::min(w.valid, count));
+  for (Pos off = static_cast<Pos>(w.pieces.size()) * MemoBlock::kWidthPiece; off < size; off += MemoBlock::kWidthPiece)
     w.pieces.push_back(SpanOf(block_start + off, block_start + std::min<Pos>(size, off + MemoBlock::kWidthPiece)));
   w.generation = measure_generation_;
+  w.valid = count;
   return w;
 }
 

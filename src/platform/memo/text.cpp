@@ -267,18 +267,27 @@ void MemoText::Replace(Pos p, Pos n, std::string_view s) {
   if (n < 0) n = 0;
   if (p + n > length_) n = length_ - p;
   if (n == 0 && s.empty()) return;
-  {
-    const Locate at = FindBlock(p);
-    // The last character of the block before may run into the bytes changed here.
-    if (at.block > 0 && p - at.start < 4) blocks_[at.block - 1].width.generation = 0;
-    // A long line's piece starts from this block on move, and its x after them change.
-    for (LineMarks& lm : line_marks_) {
-      if (p <= lm.line_start) lm = {};
-      else if (lm.line_start >= 0) std::erase_if(lm.marks, [&](const LineMark& m) { return m.block >= at.block; });
-    }
-    ++change_stamp_;
+  const Locate at = FindBlock(p);
+  // The last character of the block before may run into the bytes changed here.
+  if (at.block > 0 && p - at.start < 4) {
+    MemoBlock::Width& w = blocks_[at.block - 1].width;
+    if (w.valid > 0) --w.valid;
   }
-  if (!ReplaceInBlock(p, n, s)) ReplaceBlocks(p, n, s);
+  ++change_stamp_;
+  const bool in_block = ReplaceInBlock(p, n, s);
+  if (!in_block) ReplaceBlocks(p, n, s);
+  // A long line's x after the edit changes: its marks go from the edited piece on (from the
+  // edited block on when blocks were made anew).
+  const Pos kept_to = in_block ? at.start + static_cast<Pos>(blocks_[at.block].width.valid) * MemoBlock::kWidthPiece : -1;
+  for (LineMarks& lm : line_marks_) {
+    if (p <= lm.line_start) {
+      lm = {};
+    } else if (lm.line_start >= 0) {
+      std::erase_if(lm.marks, [&](const LineMark& m) {
+        return m.block > at.block || (m.block == at.block && (!in_block || m.pos > kept_to));
+      });
+    }
+  }
   const Pos end = p + static_cast<Pos>(s.size());
   if (wrap_) {
     Rewrap(p, end);

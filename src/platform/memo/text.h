@@ -133,6 +133,8 @@ class MemoText {
   // no character of [from, to) holds target, and then sets *end_x.
   std::int64_t AdvanceDirect(Pos from, Pos to, std::int64_t x) const;
   Pos PositionDirect(Pos line_start, Pos from, Pos to, std::int64_t x, std::int64_t target, std::int64_t* end_x) const;
+  std::int64_t AdvanceWindow(Pos from, Pos to, std::int64_t x) const;  // the same for a few KiB
+  Pos PositionWindow(Pos line_start, Pos from, Pos to, std::int64_t x, std::int64_t target, std::int64_t* end_x) const;
   // Piece starts of one long line and its x there, from the first after the line's start on.
   struct LineMark {
     Pos pos;

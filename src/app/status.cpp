@@ -1,10 +1,12 @@
 // The command state: the snapshot of the active edit window, the idle refresh and the menu refresh.
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "app/main_window.h"
 #include "editor/file_window.h"
+#include "platform/charset.h"
 #include "platform/clipboard.h"
-#include "util/short_str.h"
 
 namespace penna {
 
@@ -68,11 +70,18 @@ std::string TMainWindow::GetSelectionText() {
   // Only the first 254 characters are wanted; a huge selection is not copied whole.
   const platform::Memo& memo = *w->Memo;
   const std::int32_t start = memo.SelStart();
-  const std::int32_t length = memo.SelLength() < 254 ? memo.SelLength() : 254;
-  char buffer[255];
-  for (std::int32_t i = 0; i < length; ++i) buffer[i] = memo.CharAt(start + i);
-  buffer[length] = '\0';
-  return util::ShortFromBuffer(buffer).str();
+  // A few bytes more let a UTF-8 character that straddles the cut be left out whole.
+  const std::int32_t length = memo.SelLength() < 257 ? memo.SelLength() : 257;
+  std::string bytes;
+  for (std::int32_t i = 0; i < length; ++i) {
+    const char c = memo.CharAt(start + i);
+    if (c == '\0') break;
+    bytes += c;
+  }
+  // The dialogs hold the program's strings, UTF-8; the text may be in Windows-1252.
+  const platform::Charset charset = memo.TextCharset();
+  bytes.resize(charset == platform::Charset::Utf8 ? platform::Utf8CutLength(bytes, 254) : std::min<std::size_t>(bytes.size(), 254));
+  return platform::ToProgramString(bytes, charset);
 }
 
 void TMainWindow::MnuHeaderClick() { UpdateStatus(true); }

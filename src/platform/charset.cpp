@@ -55,13 +55,16 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-std::string ToPlatformText(std::string_view bytes, Charset charset) {
+namespace {
+
+template <bool kLfBreaks>
+std::string AsUtf8(std::string_view bytes, Charset charset) {
   std::string out;
   out.reserve(bytes.size() + (charset == Charset::Utf8 ? 0 : bytes.size() / 8));
   std::size_t i = 0;
   while (i < bytes.size()) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+    if (kLfBreaks && c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
       out += '\n';
       i += 2;
     } else if (c < 0x80) {
@@ -78,6 +81,21 @@ std::string ToPlatformText(std::string_view bytes, Charset charset) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string ToPlatformText(std::string_view bytes, Charset charset) { return AsUtf8<true>(bytes, charset); }
+
+std::string ToProgramString(std::string_view bytes, Charset charset) { return AsUtf8<false>(bytes, charset); }
+
+std::size_t Utf8CutLength(std::string_view text, std::size_t most) {
+  if (text.size() <= most) return text.size();
+  std::size_t lead = most;
+  while (lead > 0 && most - lead < 3 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+  if (lead == most) return most;
+  const DecodedChar d = DecodeUtf8(text.substr(lead));
+  return d.valid && lead + static_cast<std::size_t>(d.length) > most ? lead : most;
 }
 
 std::string NormalizeLineBreaks(std::string_view text) {
@@ -98,10 +116,13 @@ std::string NormalizeLineBreaks(std::string_view text) {
 }
 
 ConvertedText FromPlatformText(std::string_view utf8, Charset charset) {
-  const std::string text = NormalizeLineBreaks(utf8);
+  return InCharset(NormalizeLineBreaks(utf8), charset);
+}
+
+ConvertedText InCharset(std::string_view utf8, Charset charset) {
   ConvertedText out;
-  out.bytes.reserve(text.size());
-  std::string_view rest = text;
+  out.bytes.reserve(utf8.size());
+  std::string_view rest = utf8;
   while (!rest.empty()) {
     if (static_cast<unsigned char>(rest[0]) < 0x80) {
       out.bytes += rest[0];

@@ -52,6 +52,13 @@ void AppendUtf8(std::string& out, char32_t code);
 // a UTF-8 text become U+FFFD.
 std::string ToPlatformText(std::string_view bytes, Charset charset);
 
+// A text's bytes as the program's own strings hold them (UTF-8), the line breaks as they are.
+std::string ToProgramString(std::string_view bytes, Charset charset);
+
+// How many of text's first most bytes to keep so that no UTF-8 character is cut in two; bytes
+// that are no UTF-8 are cut where they stand.
+std::size_t Utf8CutLength(std::string_view text, std::size_t most);
+
 // Every CR LF, lone CR and lone LF of text as CR LF.
 std::string NormalizeLineBreaks(std::string_view text);
 
@@ -62,5 +69,7 @@ struct ConvertedText {
 };
 // utf8 is taken as UTF-8; a byte that starts no well-formed sequence counts as U+FFFD.
 ConvertedText FromPlatformText(std::string_view utf8, Charset charset);
+// The same with the line breaks as they are.
+ConvertedText InCharset(std::string_view utf8, Charset charset);
 
 }  // namespace penna::platform

@@ -1,6 +1,7 @@
 // User actions on standard controls, as the back ends and tests perform them.
 #include "platform/controls.h"
 
+#include "platform/charset.h"
 #include "platform/form.h"
 #include "util/int_text.h"
 
@@ -47,9 +48,7 @@ void RadioGroup::Choose(int index) {
 
 void Edit::Type(const std::string& value) {
   SetFocus();
-  text = max_length > 0 && static_cast<int>(value.size()) > max_length
-             ? value.substr(0, static_cast<std::size_t>(max_length.get()))
-             : value;
+  text = max_length > 0 ? value.substr(0, Utf8CutLength(value, static_cast<std::size_t>(max_length.get()))) : value;
   if (OnChange) OnChange();
 }
 
@@ -60,9 +59,7 @@ void Edit::SelectAll() {
 
 void ComboBox::Type(const std::string& value) {
   SetFocus();
-  text = max_length > 0 && static_cast<int>(value.size()) > max_length
-             ? value.substr(0, static_cast<std::size_t>(max_length.get()))
-             : value;
+  text = max_length > 0 ? value.substr(0, Utf8CutLength(value, static_cast<std::size_t>(max_length.get()))) : value;
   // The caret stays where the user typed; the back end reports it.
   if (OnChange) OnChange();
 }

@@ -110,10 +110,10 @@ class Edit : public Control {
  public:
   using Control::Control;
   Property<std::string> text{this, {}};
-  Property<int> max_length{this, 0};  // 0: no limit
+  Property<int> max_length{this, 0};  // in bytes, never cutting a character; 0: no limit
   // Whether the whole text is selected when the user moves the focus into the field.
   Property<bool> auto_select{this, true};
-  // The selection, from 0; a length of 0 is the caret alone.
+  // The selection, in bytes of text from 0; a length of 0 is the caret alone.
   Property<int> sel_start{this, 0};
   Property<int> sel_length{this, 0};
   std::function<void()> OnChange;
@@ -131,7 +131,7 @@ class ComboBox : public Control {
   Property<std::string> text{this, {}};
   Property<std::vector<std::string>> items{this, {}};
   Property<int> max_length{this, 0};
-  // The selection in the edit field, from 0; a length of 0 is the caret alone.
+  // The selection in the edit field, in bytes of text from 0; a length of 0 is the caret alone.
   Property<int> sel_start{this, 0};
   Property<int> sel_length{this, 0};
   std::function<void()> OnChange;

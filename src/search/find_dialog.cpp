@@ -3,6 +3,8 @@
 
 #include "app/main_window.h"
 #include "platform/application.h"
+#include "platform/charset.h"
+#include "util/short_str.h"
 
 namespace penna {
 
@@ -16,6 +18,11 @@ constexpr int kWidth = 353;
 constexpr int kRowStep = 28;    // one text row with its label
 constexpr int kOptionStep = 22; // one check box or radio button in a group
 constexpr int kGroupFrame = 26; // a group's caption and bottom edge
+
+// A field's text as the search state keeps it: its first 255 bytes, without a character cut in two.
+std::string_view Bounded(const std::string& text) {
+  return std::string_view(text).substr(0, platform::Utf8CutLength(text, util::ShortStr::kMaxLength));
+}
 
 }  // namespace
 
@@ -98,7 +105,7 @@ void TSearchDialog::ShowFindPart() {
 
 void TSearchDialog::StoreFindPart() {
   T_SearchOptions& options = *SearchOptions;
-  options.FindText = TxtFind->text.get();  // cut to 255 characters
+  options.FindText = Bounded(TxtFind->text);
   options.CaseSensitive = ChkCase->checked;
   options.WholeWords = ChkWords->checked;
   options.Backward = ChkBackward->checked;
@@ -146,7 +153,7 @@ void TReplaceDialog::FormShow() {
 void TReplaceDialog::BtnOKClick() {
   StoreFindPart();
   T_SearchOptions& options = *SearchOptions;
-  options.ReplaceText = TxtReplace->text.get();
+  options.ReplaceText = Bounded(TxtReplace->text);
   options.AllOccurrences = ChkAll->checked;
   options.PromptOnReplace = ChkPrompt->checked;
   options.ReplaceHistory.Add(options.ReplaceText.view());

@@ -1,5 +1,6 @@
 // Search and replace in an edit window: FindNext, its two directions, the replace loop, and the Find, Replace and Search Again commands.
 #include <optional>
+#include <string>
 
 #include "app/busy_scope.h"
 #include "app/dialogs_registry.h"
@@ -33,28 +34,37 @@ class BusyStretch {
   BusyScope busy_;
 };
 
-// The dialogs' texts are Windows-1252; a UTF-8 text holds the same characters as UTF-8 bytes.
-std::string InTextCharset(const platform::Memo& memo, std::string_view text) {
-  if (!memo.Utf8()) return std::string(text);
-  return platform::ToPlatformText(text, platform::Charset::Windows1252);
+// The dialogs' texts are UTF-8, as all the program's strings; a Windows-1252 text holds their
+// characters as its own bytes, and none that the set lacks (those are counted).
+platform::ConvertedText InTextCharset(const platform::Memo& memo, std::string_view text) {
+  if (memo.Utf8()) return {std::string(text), 0};
+  return platform::InCharset(text, platform::Charset::Windows1252);
+}
+
+// A replacement is put in whole or not at all: leaving characters out would change the text
+// behind the user's back.
+void RefuseReplacement(std::size_t dropped) {
+  App().MessageBox(platform::MessageKind::Error,
+                   std::to_string(dropped) + (dropped == 1 ? " character" : " characters") +
+                       " of the replace text could not be inserted in Windows-1252, this text's character set",
+                   platform::kButtonOk);
 }
 
 bool RunSearch(TFileWindow& window, bool backward) {
   const T_SearchOptions& options = *SearchOptions;
   if (options.FindText.empty()) return false;
   platform::Memo& memo = *window.Memo;
-  const std::string find = InTextCharset(memo, options.FindText.view());
-  const SearchPattern pattern{find, options.CaseSensitive, options.WholeWords};
+  const platform::ConvertedText find = InTextCharset(memo, options.FindText.view());
+  const SearchPattern pattern{find.bytes, options.CaseSensitive, options.WholeWords};
   const bool from_origin = options.FromOrigin && options.Origin == T_SearchOptions::kOriginEntireText;
   Pos found = -1;
   {
     std::optional<BusyScope> busy;
     if (!in_busy_stretch) busy.emplace(window.frame(), "Searching...");
-    if (backward) {
-      found = FindBackward(memo, pattern, from_origin ? memo.TextLength() : memo.SelStart());
-    } else {
-      found = FindForward(memo, pattern, from_origin ? 0 : memo.SelStart() + memo.SelLength());
-    }
+    // A character the text's set lacks cannot be in it.
+    if (find.dropped == 0)
+      found = backward ? FindBackward(memo, pattern, from_origin ? memo.TextLength() : memo.SelStart())
+                       : FindForward(memo, pattern, from_origin ? 0 : memo.SelStart() + memo.SelLength());
     if (found >= 0) {
       memo.SetSelStart(found);
       memo.SetSelLength(static_cast<Pos>(pattern.text.size()));
@@ -86,6 +96,10 @@ void TFileWindow::ReplaceOccurrences() {
     FindNext();
     return;
   }
+  if (const std::size_t dropped = InTextCharset(*Memo, options.ReplaceText.view()).dropped) {
+    RefuseReplacement(dropped);
+    return;
+  }
   bool all = options.AllOccurrences;
   bool ask = options.PromptOnReplace;
   const unsigned buttons =
@@ -107,7 +121,14 @@ void TFileWindow::ReplaceOccurrences() {
     }
     if (replace) {
       const Pos start = Memo->SelStart();
-      if (!Memo->ReplaceSel(InTextCharset(*Memo, options.ReplaceText.view()))) {
+      // Again each time: a replacement can make a Windows-1252 text valid UTF-8.
+      const platform::ConvertedText replacement = InTextCharset(*Memo, options.ReplaceText.view());
+      if (replacement.dropped > 0) {
+        unasked.reset();
+        RefuseReplacement(replacement.dropped);
+        return;
+      }
+      if (!Memo->ReplaceSel(replacement.bytes)) {
         // Full: say so instead of skipping this and every further occurrence without a word.
         options.FromOrigin = false;
         options.ReportNotFound = false;

@@ -86,5 +86,32 @@ TEST(CharsetTest, TextFromOtherProgramsTakesCrLfBreaksAndCountsWhatTheSetLacks) 
   }
 }
 
+TEST(CharsetTest, TheProgramsStringsConvertWithTheirLineBreaksAsTheyAre) {
+  EXPECT_EQ(ToProgramString("caf\xE9\r\n\x80", Charset::Windows1252), "caf\xC3\xA9\r\n\xE2\x82\xAC");
+  EXPECT_EQ(ToProgramString("\xD0\x96\r\xFF", Charset::Utf8), "\xD0\x96\r\xEF\xBF\xBD");
+  const ConvertedText back = InCharset("caf\xC3\xA9\r\n\xD0\x96\n", Charset::Windows1252);
+  EXPECT_EQ(back.bytes, "caf\xE9\r\n\n");
+  EXPECT_EQ(back.dropped, 1u);
+}
+
+TEST(CharsetTest, ACutNeverEndsInsideAUtf8Character) {
+  struct Case {
+    std::string_view text;
+    std::size_t most, kept;
+  } cases[] = {
+      {"abc", 5, 3},
+      {"abc", 2, 2},
+      {"a\xC3\xBC" "b", 2, 1},                // inside ü
+      {"a\xC3\xBC" "b", 3, 3},
+      {"\xE4\xB8\xAD\xE4\xB8\xAD", 5, 3},   // inside the second 中
+      {"\xF0\x9F\x98\x80!", 3, 0},           // inside a four-byte character
+      {"\xF0\x9F\x98\x80!", 4, 4},
+      {"caf\xE9\x80x", 4, 4},                 // Windows-1252 bytes are cut where they stand
+      {"\x80\x80\x80\x80\x80", 4, 4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Utf8CutLength(c.text, c.most), c.kept) << testing::PrintToString(c.text) << " " << c.most;
+}
+
 }  // namespace
 }  // namespace penna::platform

@@ -119,13 +119,14 @@ TEST_F(FindDialogTest, OkStoresTheOptionsSearchesAndPutsTheTextOnTopOfTheHistory
 }
 
 TEST_F(FindDialogTest, TheHistoryComparesAsTheBuildDoes) {
+  // A Windows-1252 text; the dialog's strings are UTF-8.
   Load("caf\xe9");
-  o->FindHistory.Items = {"x", "CAF\xc9"};
-  AnswerFind([](TFindDialog& d) { d.TxtFind->Type("caf\xe9"); });
+  o->FindHistory.Items = {"x", "CAF\xc3\x89"};
+  AnswerFind([](TFindDialog& d) { d.TxtFind->Type("caf\xc3\xa9"); });
   frame().FindClick();
   // Accented letters fold in the 32-bit build only; a-z fold in both.
-  if (kSixteenBit) EXPECT_EQ(o->FindHistory.Items, (std::vector<std::string>{"caf\xe9", "x", "CAF\xc9"}));
-  else EXPECT_EQ(o->FindHistory.Items, (std::vector<std::string>{"CAF\xc9", "x"}));
+  if (kSixteenBit) EXPECT_EQ(o->FindHistory.Items, (std::vector<std::string>{"caf\xc3\xa9", "x", "CAF\xc3\x89"}));
+  else EXPECT_EQ(o->FindHistory.Items, (std::vector<std::string>{"CAF\xc3\x89", "x"}));
   EXPECT_EQ(sel(), 0);
   ExpectScriptDone();
 }
@@ -168,6 +169,33 @@ TEST_F(FindDialogTest, ATextOf300CharactersIsStoredAndSearchedAsIts255) {
   EXPECT_EQ(o->FindHistory.Items.front(), std::string(255, 'q'));
   EXPECT_EQ(sel(), 0);
   EXPECT_EQ(w->Memo->SelLength(), 255);
+  ExpectScriptDone();
+}
+
+TEST_F(FindDialogTest, TheFieldHoldsWholeUtf8CharactersFromTheSelectionAndWhenCut) {
+  std::string zhe;
+  for (int i = 0; i < 200; ++i) zhe += "\xd0\xb6";  // ж, two bytes each
+  // A Windows-1252 text's selection comes to the field as its characters; found as its bytes.
+  Load("das Caf\xe9 hier", 4, 4);
+  AnswerFind([](TFindDialog& d) {
+    EXPECT_EQ(d.TxtFind->text.get(), "Caf\xc3\xa9");
+    EXPECT_EQ(d.TxtFind->sel_length.get(), 5);
+    d.GrpOrigin->Choose(1);
+  });
+  frame().FindClick();
+  EXPECT_EQ(sel(), 4);
+  EXPECT_EQ(len(), 4);
+  // 254 bytes of the selection would end inside a character: it is left out whole.
+  Load("a" + zhe, 0, 401);
+  AnswerFind([&](TFindDialog& d) { EXPECT_EQ(d.TxtFind->text.get(), "a" + zhe.substr(0, 252)); }, false);
+  frame().FindClick();
+  // A typed text is stored as at most 255 bytes of whole characters.
+  Load(zhe, 0);
+  AnswerFind([&](TFindDialog& d) { d.TxtFind->Type(zhe); });
+  frame().FindClick();
+  EXPECT_EQ(o->FindText, zhe.substr(0, 254));
+  EXPECT_EQ(o->FindHistory.Items.front(), zhe.substr(0, 254));
+  EXPECT_EQ(len(), 254);
   ExpectScriptDone();
 }
 

@@ -146,24 +146,60 @@ TEST_F(SearchReplaceTest, ReplaceLoopTable) {
 }
 
 TEST_F(SearchReplaceTest, TheDialogsTextsAreSearchedAndPutInTheTextsCharacterSet) {
-  // The dialogs hold Windows-1252; a UTF-8 text is searched for the same characters as UTF-8.
+  // The dialogs hold UTF-8: a UTF-8 text is searched for those bytes as they are.
   Load("Gr\xc3\xbc\xc3\x9f" "e und Gr\xc3\xbc\xc3\x9f" "e");
-  Setup("gr\xfc\xdf" "e");
+  Setup("GR\xc3\xbc\xc3\x9f" "E");
   EXPECT_TRUE(w->FindNext());
   EXPECT_EQ(sel(), 0);
   EXPECT_EQ(len(), 7);
   Load("Gr\xc3\xbc\xc3\x9f" "e und Gr\xc3\xbc\xc3\x9f" "e");
-  Setup("gr\xfc\xdf" "e");
-  o->ReplaceText = "Stra\xdf" "e";
+  Setup("gr\xc3\xbc\xc3\x9f" "e");
+  o->ReplaceText = "\xd0\x96 Stra\xc3\x9f" "e";
   o->AllOccurrences = true;
   o->PromptOnReplace = false;
   w->ReplaceOccurrences();
-  EXPECT_EQ(text(), "Stra\xc3\x9f" "e und Stra\xc3\x9f" "e");
-  // A Windows-1252 text is searched for the bytes as they are.
-  Load("caf\xe9 caf\xe9");
-  Setup("CAF\xe9");
+  EXPECT_EQ(text(), "\xd0\x96 Stra\xc3\x9f" "e und \xd0\x96 Stra\xc3\x9f" "e");
+  // A Windows-1252 text is searched for the characters in its own bytes, and takes them so.
+  Load("caf\xe9 \x80 caf\xe9");
+  Setup("CAF\xc3\xa9");
   EXPECT_TRUE(w->FindNext());
   EXPECT_EQ(len(), 4);
+  Load("caf\xe9 \x80 caf\xe9");
+  Setup("caf\xc3\xa9");
+  o->ReplaceText = "th\xc3\xa9 \xe2\x82\xac";
+  o->AllOccurrences = true;
+  o->PromptOnReplace = false;
+  w->ReplaceOccurrences();
+  EXPECT_EQ(text(), "th\xe9 \x80 \x80 th\xe9 \x80");
+  ASSERT_TRUE(backend.failures().empty()) << backend.failures().front();
+}
+
+TEST_F(SearchReplaceTest, CharactersWindows1252LacksAreNotFoundInItAndNotReplacedIntoIt) {
+  const std::string before = "caf\xe9 \xd0 caf\xe9";  // 0xD0 alone: not UTF-8
+  // Nothing in a Windows-1252 text can be Ж: not found, as any missing text.
+  Load(before);
+  Setup("\xd0\x96");
+  o->FromOrigin = o->ReportNotFound = true;
+  backend.AnswerMessage(ModalResult::Ok);
+  EXPECT_FALSE(w->FindNext());
+  ASSERT_EQ(backend.shown().size(), 1u);
+  EXPECT_EQ(backend.shown()[0].text, "\"\xd0\x96\" not found");
+  // A replacement that would lose characters is refused before anything is found or changed.
+  backend.ClearShown();
+  Load(before, 1);
+  Setup("caf\xc3\xa9");
+  o->ReplaceText = "\xd0\x96\xd0\xb6 \xe4\xb8\xad caf\xc3\xa9";
+  o->AllOccurrences = true;
+  o->PromptOnReplace = false;
+  backend.AnswerMessage(ModalResult::Ok);
+  w->ReplaceOccurrences();
+  ASSERT_EQ(backend.shown().size(), 1u);
+  EXPECT_EQ(backend.shown()[0].text,
+            "3 characters of the replace text could not be inserted in Windows-1252, this text's character set");
+  EXPECT_EQ(backend.shown()[0].message_kind, platform::MessageKind::Error);
+  EXPECT_EQ(text(), before);
+  EXPECT_EQ(sel(), 1);
+  EXPECT_FALSE(w->Memo->Modified());
   ASSERT_TRUE(backend.failures().empty()) << backend.failures().front();
 }
 

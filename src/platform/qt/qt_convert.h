@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -31,16 +32,34 @@ inline bool IsSymbolByte(unsigned char byte) {
   return (byte < 0x20 && byte != '\t') || byte == 0x7f || IsUndefinedCp1252(byte);
 }
 
+// The program's own strings (captions, dialog fields, menus, messages, file names) are UTF-8,
+// as this platform keeps them; a byte that is not valid UTF-8 shows as U+FFFD.
 inline QString ToQString(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+inline std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
+
+// Bytes of a Windows-1252 text, one character each.
+inline QString Cp1252ToQString(const std::string& bytes) {
   QString out;
-  out.reserve(static_cast<qsizetype>(text.size()));
-  for (char c : text) out.append(QChar(Cp1252ToUnicode(static_cast<unsigned char>(c))));
+  out.reserve(static_cast<qsizetype>(bytes.size()));
+  for (char c : bytes) out.append(QChar(Cp1252ToUnicode(static_cast<unsigned char>(c))));
   return out;
 }
 
 // A text's bytes as characters: UTF-8 in a valid UTF-8 text, Windows-1252 per byte otherwise.
 inline QString TextToQString(const std::string& bytes, bool utf8) {
-  return utf8 ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())) : ToQString(bytes);
+  return utf8 ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())) : Cp1252ToQString(bytes);
+}
+
+// Where a field's positions meet: the model counts the bytes of its UTF-8 string, Qt the
+// UTF-16 units of what it shows.
+inline int Utf16Position(const std::string& text, int byte_offset) {
+  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(std::max(byte_offset, 0)));
+  return static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(n)).size());
+}
+inline int BytePosition(const QString& text, int utf16_position) {
+  return static_cast<int>(text.left(std::max(utf16_position, 0)).toUtf8().size());
 }
 
 // The byte for a typed character, or nothing when the code page has none; a control character
@@ -51,17 +70,6 @@ inline std::optional<char> ByteForChar(QChar c) {
   const int byte = UnicodeToCp1252(u);
   if (byte < 0) return std::nullopt;
   return static_cast<char>(byte);
-}
-
-// Characters that Windows-1252 cannot hold become '?'.
-inline std::string FromQString(const QString& text) {
-  std::string out;
-  out.reserve(static_cast<std::size_t>(text.size()));
-  for (char32_t code : text.toUcs4()) {
-    int byte = UnicodeToCp1252(code);
-    out += byte < 0 ? '?' : static_cast<char>(byte);
-  }
-  return out;
 }
 
 // The clipboard's text, UTF-8 in the model.

@@ -55,9 +55,7 @@ FormPeer::FormPeer(QtBackend& backend, Form& form) : ControlPeer(backend, form),
       w->host->on_resize = [this] { Relayout(); };
       w->on_close = [this] { backend_.Call([this] { form_.Close(); }); };
       w->on_geometry = [this] { WriteBackGeometry(); };
-      w->on_drop = [this](const QStringList& files) {
-        std::vector<std::string> names;
-        for (const QString& f : files) names.push_back(FromQString(f));
+      w->on_drop = [this](const std::vector<std::string>& names) {
         backend_.Call([names] { App().DropFiles(names); });
       };
       QObject::connect(w->mdi_area, &QMdiArea::subWindowActivated, w,

@@ -56,6 +56,27 @@ QStringList ToQStringList(const std::vector<std::string>& items) {
   return out;
 }
 
+// A field's selection in the model's terms: byte offsets into its UTF-8 text.
+void ReadSelection(const QLineEdit& line, Property<int>& sel_start, Property<int>& sel_length) {
+  const QString shown = line.text();
+  const int start = line.hasSelectedText() ? line.selectionStart() : line.cursorPosition();
+  const int end = start + (line.hasSelectedText() ? line.selectionLength() : 0);
+  const int byte_start = BytePosition(shown, start);
+  sel_start.SetFromPeer(byte_start);
+  sel_length.SetFromPeer(BytePosition(shown, end) - byte_start);
+}
+
+// The model's selection on the field, unless the field already shows it.
+void ApplySelection(QLineEdit& line, const std::string& text, int sel_start, int sel_length) {
+  const int start = Utf16Position(text, sel_start);
+  const int length = sel_length > 0 ? Utf16Position(text, sel_start + sel_length) - start : 0;
+  const int shown_start = line.hasSelectedText() ? line.selectionStart() : line.cursorPosition();
+  const int shown_length = line.hasSelectedText() ? line.selectionLength() : 0;
+  if (start == shown_start && length == shown_length) return;
+  if (length > 0) line.setSelection(start, length);
+  else line.setCursorPosition(start);
+}
+
 void ApplyFont(QWidget* widget, bool has_font, const Font& font) {
   widget->setFont(has_font ? ToQFont(font) : ControlFont());
   QPalette palette = widget->palette();
@@ -446,11 +467,7 @@ class EditPeer : public ControlPeer {
   EditPeer(QtBackend& backend, Edit& edit, QWidget* parent) : ControlPeer(backend, edit), edit_(edit) {
     auto* w = new FieldLineEdit(edit, parent);
     // The model always knows the selection the user made, so only the program's own choice differs.
-    auto read_selection = [this, w] {
-      const bool selected = w->hasSelectedText();
-      edit_.sel_start.SetFromPeer(selected ? w->selectionStart() : w->cursorPosition());
-      edit_.sel_length.SetFromPeer(selected ? w->selectionLength() : 0);
-    };
+    auto read_selection = [this, w] { ReadSelection(*w, edit_.sel_start, edit_.sel_length); };
     // The edit is reported before the caret's move, so the caret is read first.
     QObject::connect(w, &QLineEdit::textEdited, w, [this, read_selection](const QString& text) {
       read_selection();
@@ -469,12 +486,7 @@ class EditPeer : public ControlPeer {
     if (w->maxLength() != max_length) w->setMaxLength(max_length);
     QString text = ToQString(edit_.text);
     if (w->text() != text) w->setText(text);
-    const int start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
-    const int length = w->hasSelectedText() ? w->selectionLength() : 0;
-    if (start != edit_.sel_start || length != edit_.sel_length) {
-      if (edit_.sel_length > 0) w->setSelection(edit_.sel_start, edit_.sel_length);
-      else w->setCursorPosition(edit_.sel_start);
-    }
+    ApplySelection(*w, edit_.text, edit_.sel_start, edit_.sel_length);
   }
 
  private:
@@ -495,10 +507,7 @@ class ComboBoxPeer : public ControlPeer {
     // The model always knows the selection the user made, so only the program's own choice differs.
     QLineEdit* line = w->lineEdit();
     auto read_selection = [this, line] {
-      if (applying_) return;
-      const bool selected = line->hasSelectedText();
-      box_.sel_start.SetFromPeer(selected ? line->selectionStart() : line->cursorPosition());
-      box_.sel_length.SetFromPeer(selected ? line->selectionLength() : 0);
+      if (!applying_) ReadSelection(*line, box_.sel_start, box_.sel_length);
     };
     // The edit is reported before the caret's move, so the caret is read first.
     QObject::connect(line, &QLineEdit::textEdited, w, [this, read_selection](const QString& text) {
@@ -523,13 +532,7 @@ class ComboBoxPeer : public ControlPeer {
     if (w->lineEdit()->maxLength() != max_length) w->lineEdit()->setMaxLength(max_length);
     QString text = ToQString(box_.text);
     if (w->currentText() != text) w->setEditText(text);
-    QLineEdit* line = w->lineEdit();
-    const int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
-    const int length = line->hasSelectedText() ? line->selectionLength() : 0;
-    if (start != box_.sel_start || length != box_.sel_length) {
-      if (box_.sel_length > 0) line->setSelection(box_.sel_start, box_.sel_length);
-      else line->setCursorPosition(box_.sel_start);
-    }
+    ApplySelection(*w->lineEdit(), box_.text, box_.sel_start, box_.sel_length);
   }
 
  private:

@@ -105,25 +105,32 @@ void FrameWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange && on_geometry) on_geometry();
 }
 
-QStringList LocalFiles(const QMimeData* data) {
-  QStringList files;
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+  std::vector<std::string> files;
   if (!data || !data->hasUrls()) return files;
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) files.append(url.toLocalFile());
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    // The URL's path keeps the name's bytes percent-encoded, also those that are not UTF-8,
+    // which the decoded string would have lost.
+    if (url.host().isEmpty())
+      files.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+    else
+      files.push_back(url.toLocalFile().toUtf8().toStdString());
+  }
   return files;
 }
 
 void FrameWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (!LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void FrameWindow::dragMoveEvent(QDragMoveEvent* event) {
-  if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (!LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void FrameWindow::dropEvent(QDropEvent* event) {
-  QStringList files = LocalFiles(event->mimeData());
-  if (files.isEmpty()) return;
+  std::vector<std::string> files = LocalFiles(event->mimeData());
+  if (files.empty()) return;
   event->acceptProposedAction();
   if (on_drop) on_drop(files);
 }

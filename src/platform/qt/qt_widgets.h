@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/controls.h"
 
@@ -53,7 +55,7 @@ class FrameWindow : public QMainWindow {
   HostWidget* host = nullptr;
   std::function<void()> on_close;
   std::function<void()> on_geometry;
-  std::function<void(const QStringList& files)> on_drop;
+  std::function<void(const std::vector<std::string>& files)> on_drop;
   // Lays out menu bar and client now, so the MDI area has its real size before Qt gets round to it.
   void SettleLayout();
 
@@ -67,8 +69,9 @@ class FrameWindow : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 };
 
-// The local files a drag carries, in order; empty when it carries none.
-QStringList LocalFiles(const QMimeData* data);
+// The local files a drag carries, in order, each named by the bytes the file system knows it by;
+// empty when it carries none.
+std::vector<std::string> LocalFiles(const QMimeData* data);
 
 // An MDI child window; its close box asks the model, and Tab stays inside it.
 class ChildWindow : public QMdiSubWindow {

@@ -526,15 +526,19 @@ TEST_F(QtBackendTest, DroppedLocalFilesReachTheApplicationInDropOrder) {
   QWidget* window = QtBackend::WidgetOf(*frame);
   EXPECT_TRUE(window->acceptDrops());
   QMimeData data;
+  // Names reach the program as the file system's bytes: UTF-8, or whatever a name that is no UTF-8 holds.
   data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/b.txt")), QUrl(QStringLiteral("https://example.org/x")),
-                QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+                QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")),
+                QUrl::fromLocalFile(QString::fromUcs4(U"/tmp/\u0416\u0436 100%.txt")),
+                QUrl(QStringLiteral("file:///tmp/caf%E9.txt"))});
   const QPoint at(100, 100);
   QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window, &enter);
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window, &drop);
-  EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/b.txt", "/tmp/a.txt"}));
+  EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/b.txt", "/tmp/a.txt", "/tmp/\xd0\x96\xd0\xb6 100%.txt",
+                                               "/tmp/caf\xe9.txt"}));
 
   // A drag of text alone is not taken.
   QMimeData text;

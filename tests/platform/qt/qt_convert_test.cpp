@@ -3,43 +3,59 @@
 
 #include <QApplication>
 
+#include <iterator>
+
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_test_support.h"
 
 namespace penna::platform::qt {
 namespace {
 
-TEST(QtConvertTest, EveryByteSurvivesTheRoundTripThroughUnicode) {
-  std::string all;
-  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-  QString wide = ToQString(all);
-  ASSERT_EQ(wide.size(), 256);
-  EXPECT_EQ(FromQString(wide), all);
-}
-
-TEST(QtConvertTest, HighBytesAreTheCodePagesCharacters) {
+TEST(QtConvertTest, ATextsWindows1252BytesAreOneCharacterEach) {
   struct Case {
     unsigned char byte;
     char16_t code;
   };
   const Case cases[] = {
-      {0x80, 0x20AC}, {0x81, 0x0081}, {0x85, 0x2026}, {0x8A, 0x0160}, {0x8D, 0x008D}, {0x91, 0x2018},
-      {0x96, 0x2013}, {0x99, 0x2122}, {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xE9, 0x00E9}, {0xFF, 0x00FF},
+      {0x00, 0x0000}, {0x41, 0x0041}, {0x80, 0x20AC}, {0x81, 0x0081}, {0x85, 0x2026}, {0x8A, 0x0160},
+      {0x8D, 0x008D}, {0x91, 0x2018}, {0x96, 0x2013}, {0x99, 0x2122}, {0x9F, 0x0178}, {0xA0, 0x00A0},
+      {0xC3, 0x00C3}, {0xE9, 0x00E9}, {0xFF, 0x00FF},
   };
-  for (const Case& c : cases) {
-    QString s = ToQString(std::string(1, static_cast<char>(c.byte)));
-    EXPECT_EQ(s.at(0).unicode(), c.code) << std::hex << int(c.byte);
-    EXPECT_EQ(FromQString(QString(QChar(c.code))), std::string(1, static_cast<char>(c.byte)));
-  }
+  std::string bytes;
+  for (const Case& c : cases) bytes += static_cast<char>(c.byte);
+  const QString shown = Cp1252ToQString(bytes);
+  ASSERT_EQ(shown.size(), static_cast<qsizetype>(std::size(cases)));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(shown.at(static_cast<qsizetype>(i)).unicode(), cases[i].code) << std::hex << int(cases[i].byte);
+  EXPECT_EQ(TextToQString(bytes, false), shown);
+  EXPECT_EQ(TextToQString("Gr\xc3\xbc\xc3\x9f" "e", true), QStringLiteral("Gr\u00fc\u00dfe"));
 }
 
-TEST(QtConvertTest, CharactersOutsideTheCodePageBecomeQuestionMarks) {
-  EXPECT_EQ(FromQString(QStringLiteral("a\u3042b")), "a?b");
-  EXPECT_EQ(FromQString(QStringLiteral("\u0100")), "?");
-  // A character beyond the basic plane is one character, so one mark.
-  EXPECT_EQ(FromQString(QString::fromUcs4(U"x\U0001F600y")), "x?y");
-  // C1 controls that the code page gives to other characters have no byte.
-  EXPECT_EQ(FromQString(QString(QChar(0x0080))), "?");
+TEST(QtConvertTest, TheProgramsStringsCrossAsUtf8AndABadByteShowsAsAReplacementCharacter) {
+  const std::string all = "Gr\xc3\xbc\xc3\x9f" "e \xd0\x96\xd0\xb6 \xe4\xb8\xad \xf0\x9f\x98\x80";
+  const QString shown = ToQString(all);
+  EXPECT_EQ(shown, QString::fromUcs4(U"Gr\u00fc\u00dfe \u0416\u0436 \u4e2d \U0001F600"));
+  EXPECT_EQ(FromQString(shown), all);
+  // Not UTF-8 (a Windows-1252 "é", a sequence cut short): shown, never taken apart further.
+  const QString bad = ToQString("caf\xe9 \xe4\xb8");
+  EXPECT_TRUE(bad.startsWith(QStringLiteral("caf\ufffd ")));
+  EXPECT_TRUE(bad.endsWith(QChar(0xFFFD)));
+  EXPECT_EQ(ToQString(std::string("a\0b", 3)).size(), 3);
+}
+
+TEST(QtConvertTest, FieldPositionsAreBytesInTheModelAndUtf16UnitsInQt) {
+  // a, ü (2 bytes, 1 unit), 中 (3 bytes, 1 unit), 😀 (4 bytes, 2 units), z
+  const std::string text = "a\xc3\xbc\xe4\xb8\xad\xf0\x9f\x98\x80z";
+  const QString shown = ToQString(text);
+  struct Case {
+    int byte, unit;
+  } cases[] = {{0, 0}, {1, 1}, {3, 2}, {6, 3}, {10, 5}, {11, 6}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf16Position(text, c.byte), c.unit) << c.byte;
+    EXPECT_EQ(BytePosition(shown, c.unit), c.byte) << c.unit;
+  }
+  EXPECT_EQ(Utf16Position(text, 99), 6);
+  EXPECT_EQ(Utf16Position(text, -1), 0);
 }
 
 TEST(QtConvertTest, CarriageReturnsInMessagesStartNewLines) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "platform/file_system.h"
+#include "platform/memo.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_test_support.h"
 #include "support/per_build.h"
@@ -186,6 +188,63 @@ TEST_F(QtDialogsTest, TypingInTheMiddleOfAFieldKeepsTheCaretWhereItTypes) {
   EXPECT_EQ(combo_caret, 2);
 }
 
+TEST_F(QtDialogsTest, TheProgramsStringsCrossTheFieldsAsUtf8BothWays) {
+  const std::string words = "Gr\xc3\xbc\xc3\x9f" "e \xd0\x96\xd0\xb6 \xe4\xb8\xad";  // Grüße Жж 中
+  const QString shown = QString::fromUcs4(U"Gr\u00fc\u00dfe \u0416\u0436 \u4e2d");
+  auto* dialog = app->CreateForm<TestDialog>();
+  dialog->caption = words;
+  auto* label = dialog->Make<Label>(dialog, "LblWords");
+  label->SetBounds(10, 40, 200, 16);
+  label->caption = words;
+  auto* combo = dialog->Make<ComboBox>(dialog, "TxtCombo");
+  combo->SetBounds(10, 56, 200, 24);
+  combo->items = std::vector<std::string>{"plain", words};
+  dialog->field->text = words;
+  QString title, label_text, field_text, combo_item, selected;
+  std::string typed, chosen;
+  int typed_caret = -1;
+  WhenModal([&](QWidget* modal) {
+    title = modal->windowTitle();
+    label_text = qobject_cast<QLabel*>(QtBackend::WidgetOf(*label))->text();
+    auto* field = qobject_cast<QLineEdit*>(QtBackend::WidgetOf(*dialog->field));
+    field_text = field->text();
+    // The model's selection is in bytes: "Жж" starts at byte 8, character 6.
+    dialog->field->sel_start = 8;
+    dialog->field->sel_length = 4;
+    selected = field->selectedText();
+    field->setFocus(Qt::MouseFocusReason);
+    field->setCursorPosition(9);  // after "Grüße Жж "
+    field->insert(QString::fromUcs4(U"\U0001F600"));
+    typed = dialog->field->text;
+    typed_caret = dialog->field->sel_start;
+    auto* box = qobject_cast<QComboBox*>(QtBackend::WidgetOf(*combo));
+    combo_item = box->itemText(1);
+    box->setFocus(Qt::MouseFocusReason);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    chosen = combo->text;
+    PressKey(modal, Qt::Key_Escape);
+  });
+  dialog->ShowModal();
+  EXPECT_EQ(title, shown);
+  EXPECT_EQ(label_text, shown);
+  EXPECT_EQ(field_text, shown);
+  EXPECT_EQ(combo_item, shown);
+  EXPECT_EQ(selected, QString::fromUcs4(U"\u0416\u0436"));
+  EXPECT_EQ(typed, "Gr\xc3\xbc\xc3\x9f" "e \xd0\x96\xd0\xb6 \xf0\x9f\x98\x80\xe4\xb8\xad");
+  EXPECT_EQ(typed_caret, 17);  // bytes; Qt's caret is at 11
+  EXPECT_EQ(chosen, words);
+
+  // A message box shows them too; a byte that is no UTF-8 is a replacement character.
+  QString message;
+  WhenModal([&](QWidget* modal) {
+    message = qobject_cast<QMessageBox*>(modal)->text();
+    qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+  });
+  app->MessageBox(MessageKind::Information, words + " caf\xe9", kButtonOk);
+  EXPECT_EQ(message, shown + QString::fromUcs4(U" caf\ufffd"));
+}
+
 TEST_F(QtDialogsTest, FocusGoesWhereTheProgramPutsItAndTheUsersMovesReachTheModel) {
   auto* dialog = app->CreateForm<TestDialog>();
   auto* other = dialog->Make<Edit>(dialog, "TxtOther");
@@ -314,6 +373,48 @@ TEST_F(QtDialogsTest, OpenDialogShowsFiltersTitleAndReadOnlyBoxAndRefusesAMissin
   EXPECT_EQ(open.file_name, test_support::Shown(QDir::toNativeSeparators(existing).toStdString()));
   EXPECT_EQ(open.filter_index, 1);
   EXPECT_FALSE(open.read_only);
+}
+
+TEST_F(QtDialogsTest, AFileWithANonAsciiNameIsHandedBackInTheBytesItHasOnDiskAndLoads) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString picked = dir.filePath(QString::fromUcs4(U"Gr\u00fc\u00dfe \u0416\u0436 \u4e2d.txt"));
+  {
+    QFile f(picked);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("inside\r\n");
+  }
+  const std::string on_disk = QFile::encodeName(picked).toStdString();
+  ASSERT_NE(on_disk.find("Gr\xc3\xbc\xc3\x9f" "e \xd0\x96\xd0\xb6 \xe4\xb8\xad.txt"), std::string::npos);
+  OpenDialog open("DlgFileOpen");
+  open.filter = "All files (*.*)|*.*";
+  open.initial_dir = QFile::encodeName(dir.path()).toStdString();
+  QString listed;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    listed = dialog->directory().path();
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(picked).fileName());
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  ASSERT_TRUE(open.Execute());
+  EXPECT_EQ(listed, dir.path());
+  EXPECT_EQ(open.file_name, test_support::Shown(on_disk));
+  Memo memo;
+  memo.LoadFile(open.file_name);
+  EXPECT_EQ(memo.Text(), "inside\r\n");
+
+  // Save As hands the name typed back as those bytes too, so the file made has that name.
+  SaveDialog save("DlgFileSave");
+  save.initial_dir = open.initial_dir;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromUcs4(U"\u00e9t\u00e9.txt"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.file_name, test_support::Shown(open.initial_dir + "/\xc3\xa9t\xc3\xa9.txt"));
 }
 
 TEST_F(QtDialogsTest, TheNameFieldCanBeADropDownOfTheHistoryOf79Characters) {

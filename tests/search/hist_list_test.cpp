@@ -109,18 +109,18 @@ TEST(HistListTest, Utf8EntriesCompareByCharacterNotByByte) {
   struct Case {
     const char* stored;
     const char* added;
-    bool same_in_32_bit;
+    bool same_32, same_16;
   } cases[] = {
-      {"CAF\xC3\x89.TXT", "caf\xC3\xA9.txt", true},  // É and é
-      {"\xC5\xA0koda", "\xC5\xA1KODA", true},          // Š and š, 0x8A and 0x9A in Windows-1252
-      {"\xD0\x8A", "\xD0\x9A", false},                 // Њ and К: their second bytes fold alike as Windows-1252
-      {"\xC3\x8A", "\xC3\x9A", false},                 // Ê and Ú, likewise
-      {"README", "readme", true},
+      {"CAF\xC3\x89.TXT", "caf\xC3\xA9.txt", true, false},  // É and é
+      {"\xC5\xA0koda", "\xC5\xA1KODA", true, false},          // Š and š, 0x8A and 0x9A in Windows-1252
+      {"\xD0\x8A", "\xD0\x9A", false, false},                 // Њ and К: their second bytes fold alike as Windows-1252
+      {"\xC3\x8A", "\xC3\x9A", false, false},                 // Ê and Ú, likewise
+      {"README", "readme", true, true},
   };
   for (const Case& c : cases) {
     T_HistList list(10);
     list.Items = {"x", c.stored};
-    const bool same = !kSixteenBit && c.same_in_32_bit;
+    const bool same = kSixteenBit ? c.same_16 : c.same_32;
     EXPECT_EQ(list.Add(c.added), same ? 1 : -1) << c.stored;
     EXPECT_EQ(list.Items.front(), same ? c.stored : c.added) << c.stored;
   }

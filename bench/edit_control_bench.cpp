@@ -208,8 +208,9 @@ MemoMetrics Proportional() {
 }
 
 void Utf8Figures(const std::string& dir, std::size_t mib, const std::string& big) {
-  // A UTF-8 text of the same size (Latin with accents, Greek, Cyrillic, CJK, combining marks)
-  // against the ASCII one: loading with all threads, and word wrap in an 800-pixel window.
+  // A UTF-8 text of the same size (Latin with accents, Greek, Cyrillic, CJK, combining marks),
+  // and a Windows-1252 one, against the ASCII one: loading with all threads, and word wrap in an
+  // 800-pixel window.
   const std::string utf8 = dir + "/edit_control_bench_utf8.txt";
   const std::size_t utf8_size = GenerateUtf8File(utf8, mib << 20);
   auto load = [](const std::string& name) {
@@ -249,6 +250,34 @@ void Utf8Figures(const std::string& dir, std::size_t mib, const std::string& big
   Report("load_utf8_s(vs ASCII, 1.5x)", utf8_load, ascii_load, 1.5);
   Report("word_wrap_utf8_on_s(vs ASCII, 1.5x)", utf8_wrap, ascii_wrap, 1.5);
   ::unlink(utf8.c_str());
+
+  // The ASCII text with every e made an e acute of Windows-1252: read a byte a character, as
+  // fast as ASCII.
+  const std::string cp1252 = dir + "/edit_control_bench_cp1252.txt";
+  {
+    const int in = ::open(big.c_str(), O_RDONLY);
+    const int out = ::open(cp1252.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string chunk(16 << 20, '\0');
+    for (ssize_t n; (n = ::read(in, chunk.data(), chunk.size())) > 0;) {
+      std::replace(chunk.begin(), chunk.begin() + n, 'e', '\xe9');
+      if (::write(out, chunk.data(), static_cast<std::size_t>(n)) != n) {
+        std::perror("write");
+        std::exit(2);
+      }
+    }
+    ::close(in);
+    ::close(out);
+  }
+  bool cp1252_mode = true;
+  const double cp1252_load = load(cp1252);
+  const double cp1252_wrap = wrap(cp1252, &cp1252_mode);
+  if (cp1252_mode) {
+    std::printf("# the Windows-1252 text was read as UTF-8: its figures mean nothing\n");
+    ++reporter.failures;
+  }
+  Report("load_cp1252_s(vs ASCII, 1.1x)", cp1252_load, ascii_load, 1.1);
+  Report("word_wrap_cp1252_on_s(vs ASCII, 1.1x)", cp1252_wrap, ascii_wrap, 1.1);
+  ::unlink(cp1252.c_str());
 }
 
 }  // namespace

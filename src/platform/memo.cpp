@@ -254,7 +254,10 @@ bool Memo::TypeText(std::string_view s) {
   } else {
     UndoableChange(start, n, s, UndoKind::Typing);
   }
-  const Pos end = start + static_cast<Pos>(s.size());
+  Pos end = start + static_cast<Pos>(s.size());
+  // A byte typed into a Windows-1252 text may complete a UTF-8 sequence, which makes the text
+  // UTF-8: the caret then goes after that character, not into it.
+  if (const Pos lead = SnapToChar(end); lead < end) end = NextCharStart(lead);
   goal_x_ = -1;
   anchor_ = caret_ = end;
   for (MemoObserver* o : observers_) o->MemoSelectionChanged(true);

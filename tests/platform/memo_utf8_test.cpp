@@ -250,6 +250,12 @@ TEST_F(MemoUtf8Test, TypingACharacterInsertsItInTheTextsCharacterSet) {
   EXPECT_TRUE(memo_.TypeCharacter(U'\u20ac'));  // the euro has a Windows-1252 byte
   EXPECT_FALSE(memo_.TypeCharacter(U'\u4e2d'));
   EXPECT_EQ(memo_.Text(), "caf\xe9\x80");
+  // The byte typed completes a UTF-8 sequence: the text becomes UTF-8, the caret goes after it.
+  Load("a\x80\x80", 1);
+  ASSERT_FALSE(memo_.Utf8());
+  EXPECT_TRUE(memo_.TypeCharacter(U'\u00e9'));
+  EXPECT_TRUE(memo_.Utf8());
+  EXPECT_EQ(memo_.Caret(), 4);
 }
 
 }  // namespace

@@ -358,7 +358,8 @@ void MemoText::WrapAll(bool was_wrapping) {
             if (metrics_.cell_width == uniform_width_) {
               // Most lines fit: a count of their characters says so without decoding them.
               if (static_cast<Pos>(Utf8CellBound(d, static_cast<std::size_t>(length))) <= max_chars) return;
-              WrapCells(d, length, max_chars, [&](Pos q) { record(start + q); });
+              // Not at least one here: after a mark alone, a character wider than the view goes on.
+              WrapCells(d, length, wrap_width_ / uniform_width_, [&](Pos q) { record(start + q); });
             } else {
               WrapChars(start, record);
             }

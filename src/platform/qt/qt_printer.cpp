@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
 
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_convert.h"
@@ -51,6 +52,7 @@ void QtPrintDevice::SetFont(const Font& font) {
   for (int c = 0; c < 256; ++c)
     widths_[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(QChar(Cp1252ToUnicode(static_cast<unsigned char>(c))));
   code_widths_.clear();
+  face_ = QRawFont::fromFont(painter_.font());
   average_ = metrics.averageCharWidth() > 0 ? metrics.averageCharWidth() : 1;
   height_ = metrics.height() > 0 ? metrics.height() : 1;
   ascent_ = metrics.ascent();
@@ -65,15 +67,85 @@ int QtPrintDevice::CodeWidth(char32_t code) const {
   return width;
 }
 
+namespace {
+
+bool HasMark(const QString& run) {
+  for (QChar c : run)
+    if (c.isMark()) return true;
+  return false;
+}
+
+// A character with marks on it as its precomposed form where there is one (e and U+0301 as é):
+// a face without the marks of its own draws a precomposed letter, where a mark taken from a
+// fallback face may land beside the letter. Characters without marks stay as they are, since
+// normalising would change some (compatibility ideographs, the Angstrom sign).
+QString ComposedMarks(const QString& run) {
+  QString out;
+  out.reserve(run.size());
+  qsizetype cluster = 0;  // where the character the next marks go on starts
+  auto flush = [&](qsizetype end) {
+    const QString part = run.mid(cluster, end - cluster);
+    out += HasMark(part) ? part.normalized(QString::NormalizationForm_C) : part;
+    cluster = end;
+  };
+  for (qsizetype i = 0; i < run.size(); ++i) {
+    const QChar c = run[i];
+    if (c.isMark() || c.isLowSurrogate()) continue;
+    if (i > cluster) flush(i);
+  }
+  flush(run.size());
+  return out;
+}
+
+}  // namespace
+
 void QtPrintDevice::DrawText(int x, int y, std::string_view text, Charset charset) {
-  QString run;
-  if (charset == Charset::Utf8) {
-    run = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  } else {
+  const int baseline = y + ascent_;
+  if (charset != Charset::Utf8) {
+    QString run;
     run.reserve(static_cast<qsizetype>(text.size()));
     for (char c : text) run.append(QChar(Cp1252ToUnicode(static_cast<unsigned char>(c))));
+    painter_.drawText(QPoint(x, baseline), run);
+    return;
   }
-  painter_.drawText(QPoint(x, y + ascent_), run);
+  QString run = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (!HasMark(run)) {
+    painter_.drawText(QPoint(x, baseline), run);
+    return;
+  }
+  run = ComposedMarks(run);
+  // Marks that the face lacks, on a letter that it has, come from a fallback face and would land
+  // beside the letter: they are drawn centred over it. Letters of other faces are shaped with
+  // their marks as those faces place them.
+  const QFontMetrics metrics = painter_.fontMetrics();
+  const QRawFont& face = face_;
+  qsizetype drawn = 0;  // the part of run drawn so far, and where its end lies
+  int drawn_x = x;
+  for (qsizetype i = 0; i < run.size();) {
+    const qsizetype base_length = run[i].isHighSurrogate() && i + 1 < run.size() ? 2 : 1;
+    qsizetype end = i + base_length;
+    bool lacking = false;
+    while (end < run.size() && run[end].isMark()) lacking = lacking || !face.supportsCharacter(run[end++]);
+    const char32_t base = base_length == 2 ? QChar::surrogateToUcs4(run[i], run[i + 1]) : run[i].unicode();
+    if (!lacking || !face.supportsCharacter(base)) {
+      i = end;
+      continue;
+    }
+    const int base_x = drawn_x + metrics.horizontalAdvance(run.mid(drawn, i - drawn));
+    const int base_width = metrics.horizontalAdvance(run.mid(i, base_length));
+    painter_.drawText(QPoint(drawn_x, baseline), run.mid(drawn, i + base_length - drawn));
+    const QString marks = run.mid(i + base_length, end - i - base_length);
+    // Qt gives no ink extent for a string of marks alone; for each mark it does.
+    QRect ink;
+    for (QChar mark : marks)
+      if (!mark.isSurrogate()) ink = ink.united(metrics.boundingRect(mark));
+    const int shift = ink.isEmpty() ? 0 : base_width / 2 - (ink.left() + ink.width() / 2);
+    painter_.drawText(QPoint(base_x + shift, baseline), marks);
+    drawn = end;
+    drawn_x = base_x + base_width;
+    i = end;
+  }
+  if (drawn < run.size()) painter_.drawText(QPoint(drawn_x, baseline), run.mid(drawn));
 }
 
 namespace {

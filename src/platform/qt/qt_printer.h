@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QRawFont>
 
 #include <array>
 #include <unordered_map>
@@ -39,6 +40,7 @@ class QtPrintDevice : public PrintDevice {
   QPainter painter_;
   std::array<int, 256> widths_{};
   mutable std::unordered_map<char32_t, int> code_widths_;  // of the font set last, as they are asked for
+  QRawFont face_;  // the font set last without its fallbacks
   int average_ = 1;
   int height_ = 1;
   int ascent_ = 0;

@@ -189,13 +189,27 @@ std::vector<PdfWord> Words(const std::string& pdf) {
 
 TEST_F(QtPrintTest, AUtf8TextPrintsItsCharactersAndAWindows1252TextItsOwn) {
   w->LeftMargin = 0;
-  w->Memo->LoadText("Gr\u00fc\u00dfe caf\u00e9\r\n\u4e2d\u6587 text\r\nne\u0301 x\r\nab y");
+  w->Memo->LoadText("Gr\u00fc\u00dfe caf\u00e9\r\n\u4e2d\u6587 text\r\nne\u0301 x\r\nab y\r\nq\u0303 z");
   ASSERT_TRUE(w->Memo->Utf8());
   const std::string utf8 = Print(All(), "utf8.pdf");
   EXPECT_EQ(Text(utf8).substr(0, 26), "Gr\u00fc\u00dfe caf\u00e9\n\u4e2d\u6587 text\n");
-  // The mark is drawn on its e and takes no room of its own.
+  // A mark takes no room and is drawn on its letter, not beside it: e and U+0301 as é, and the
+  // tilde, which the face has no precomposed q for, over the q.
   ASSERT_GE(WordLeft(utf8, "y"), 0);
   EXPECT_NEAR(WordLeft(utf8, "x"), WordLeft(utf8, "y"), 0.1);
+  EXPECT_NEAR(WordLeft(utf8, "z"), WordLeft(utf8, "x") - (WordLeft(utf8, "y") - WordLeft(utf8, "ab")) / 3, 0.1);
+  const std::vector<PdfWord> words = Words(utf8);
+  auto find = [&](const std::string& text) {
+    for (const PdfWord& word : words)
+      if (word.text == text) return word;
+    ADD_FAILURE() << "no word " << text;
+    return PdfWord{};
+  };
+  const PdfWord ab = find("ab"), accented = find("n\u00e9"), q = find("q"), tilde = find("\u0303");
+  const double cell = (ab.right - ab.left) / 2;
+  EXPECT_NEAR(accented.right - accented.left, 2 * cell, 0.5);
+  EXPECT_LT(tilde.left, q.right - cell / 2);
+  EXPECT_LT(tilde.right, q.right + cell / 2);
 
   w->Memo->LoadText("Gr\xfc\xdf" "e \x80");
   ASSERT_FALSE(w->Memo->Utf8());

@@ -76,13 +76,15 @@ void WriteFlushed(const std::string& name, const char* data, std::size_t size) {
   ::close(fd);
 }
 
-std::size_t GenerateFile(const std::string& name, std::size_t bytes) {
+// Writes pieces of at most 16 MiB that fill(chunk, want) makes until about bytes are written.
+template <class Fill>
+std::size_t WritePieces(const std::string& name, std::size_t bytes, Fill&& fill) {
   std::string chunk;
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::size_t total = 0;
   while (total < bytes) {
     chunk.clear();
-    AppendLines(chunk, std::min<std::size_t>(bytes - total, 16 << 20));
+    fill(chunk, std::min<std::size_t>(bytes - total, 16 << 20));
     if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) {
       std::perror("write");
       std::exit(2);
@@ -91,6 +93,10 @@ std::size_t GenerateFile(const std::string& name, std::size_t bytes) {
   }
   ::close(fd);
   return total;
+}
+
+std::size_t GenerateFile(const std::string& name, std::size_t bytes) {
+  return WritePieces(name, bytes, [](std::string& chunk, std::size_t want) { AppendLines(chunk, want); });
 }
 
 // Words of other scripts: two-byte Latin, Greek and Cyrillic letters, three-byte CJK and a
@@ -104,12 +110,7 @@ constexpr const char* kUtf8Words[16] = {
 // A UTF-8 text of lines of 40 to 120 bytes, each ending with LF, of about bytes in all.
 std::size_t GenerateUtf8File(const std::string& name, std::size_t bytes) {
   penna::bench::XorShift rng(0x2545f4914f6cdd1dull);
-  std::string chunk;
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::size_t total = 0;
-  while (total < bytes) {
-    chunk.clear();
-    const std::size_t want = std::min<std::size_t>(bytes - total, 16 << 20);
+  return WritePieces(name, bytes, [&rng](std::string& chunk, std::size_t want) {
     while (chunk.size() < want) {
       const std::size_t length = 40 + static_cast<std::size_t>(rng.Next() % 81);
       const std::size_t begin = chunk.size();
@@ -119,14 +120,7 @@ std::size_t GenerateUtf8File(const std::string& name, std::size_t bytes) {
       }
       chunk += '\n';
     }
-    if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) {
-      std::perror("write");
-      std::exit(2);
-    }
-    total += chunk.size();
-  }
-  ::close(fd);
-  return total;
+  });
 }
 
 // The reference of loading: the file into one buffer with plain reads.

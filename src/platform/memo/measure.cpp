@@ -16,6 +16,16 @@ namespace {
 
 // Below this many bytes a line is measured a character at a time: that is quick enough.
 constexpr MemoText::Pos kDirectBytes = 2 * MemoText::kMaxBlock;
+// True when [from, to) of the text holds a byte of a multi-byte character.
+bool HasHighBytes(const MemoText& text, MemoText::Pos from, MemoText::Pos to) {
+  bool high = false;
+  text.ForEachSpan(from, to - from, [&high](const char* d, std::size_t k) {
+    high = HasHighByte(d, k);
+    return !high;
+  });
+  return high;
+}
+
 // Bytes looked at together to choose between counting bytes and decoding characters.
 constexpr MemoText::Pos kWindowBytes = 4096;
 
@@ -55,13 +65,7 @@ std::int64_t MemoText::AdvanceDirect(Pos from, Pos to, std::int64_t x) const {
 
 std::int64_t MemoText::AdvanceWindow(Pos from, Pos to, std::int64_t x) const {
   if (to <= from) return x;
-  bool high = false;
-  if (utf8_) {
-    ForEachSpan(from, to - from, [&high](const char* d, std::size_t k) {
-      high = HasHighByte(d, k);
-      return !high;
-    });
-  }
+  const bool high = utf8_ && HasHighBytes(*this, from, to);
   if (high) {
     ForEachChar(from, to - from, true, [&](Pos, char32_t code, int) {
       x += metrics_.CharAdvance(code, x);
@@ -107,13 +111,7 @@ Pos MemoText::PositionWindow(Pos line_start, Pos from, Pos to, std::int64_t x, s
                              std::int64_t* end_x) const {
   std::int64_t w = x;
   Pos result = -1;
-  bool high = false;
-  if (utf8_) {
-    ForEachSpan(from, to - from, [&high](const char* d, std::size_t k) {
-      high = HasHighByte(d, k);
-      return !high;
-    });
-  }
+  const bool high = utf8_ && HasHighBytes(*this, from, to);
   if (high) {
     // The caret goes before the character whose left half holds target; a mark drawn on the
     // character before it is no place of its own.

@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace penna::platform {
 
 namespace {
@@ -50,6 +54,47 @@ const unsigned char* SkipWellFormed(const unsigned char* p, const unsigned char*
   return p;
 }
 
+#if defined(__SSE2__)
+// The same sixteen bytes a step: bit i of each mask stands for byte i.
+const unsigned char* SkipWellFormed16(const unsigned char* p, const unsigned char* end) {
+  unsigned prev_lead = 0;
+  unsigned prev_lead3 = 0;
+  const __m128i c0 = _mm_set1_epi8(static_cast<char>(0xC0));
+  const __m128i c1 = _mm_set1_epi8(static_cast<char>(0xC1));
+  const __m128i e0 = _mm_set1_epi8(static_cast<char>(0xE0));
+  const __m128i ed = _mm_set1_epi8(static_cast<char>(0xED));
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (!high && !prev_lead) {
+      p += 16;
+      prev_lead3 = 0;
+      continue;
+    }
+    // Adding a byte to itself moves its next bit up to bit 7.
+    const __m128i v2 = _mm_add_epi8(v, v);
+    const __m128i v4 = _mm_add_epi8(v2, v2);
+    const __m128i v8 = _mm_add_epi8(v4, v4);
+    const auto b6 = static_cast<unsigned>(_mm_movemask_epi8(v2));
+    const auto b5 = static_cast<unsigned>(_mm_movemask_epi8(v4));
+    const auto b4 = static_cast<unsigned>(_mm_movemask_epi8(v8));
+    const unsigned lead = high & b6;
+    const unsigned lead3 = lead & b5;
+    const __m128i odd = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, c0), _mm_cmpeq_epi8(v, c1)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, e0), _mm_cmpeq_epi8(v, ed)));
+    if ((lead3 & b4) | static_cast<unsigned>(_mm_movemask_epi8(odd))) break;
+    const unsigned wanted = ((lead << 1) | (prev_lead >> 15) | (lead3 << 2) | (prev_lead3 >> 14)) & 0xFFFFu;
+    if (wanted != (high & ~b6)) break;
+    prev_lead = lead;
+    prev_lead3 = lead3;
+    p += 16;
+  }
+  if (prev_lead3 & (1u << 14)) return p - 2;
+  if (prev_lead & (1u << 15)) return p - 1;
+  return p;
+}
+#endif
+
 }  // namespace
 
 void Utf8Validator::Feed(std::string_view bytes) {
@@ -58,6 +103,9 @@ void Utf8Validator::Feed(std::string_view bytes) {
   const unsigned char* const end = p + bytes.size();
   while (p < end) {
     if (need_ == 0) {
+#if defined(__SSE2__)
+      p = SkipWellFormed16(p, end);
+#endif
       p = SkipWellFormed(p, end);
       if (p == end) break;
       const unsigned char c = *p++;

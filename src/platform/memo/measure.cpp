@@ -151,14 +151,25 @@ Pos MemoText::PositionWindow(Pos line_start, Pos from, Pos to, std::int64_t x, s
         k = stop;
         continue;
       }
-      // Eight bytes without a tab that all end at or left of target are passed at once.
-      if (!uniform && k + 8 <= n && !std::memchr(d + k, '\t', 8)) {
-        const std::int64_t eight = SumWidths(metrics_, d + k, d + k + 8);
-        if (w + eight <= target) {
-          w += eight;
-          k += 8;
-          continue;
+      if (!uniform && d[k] != '\t') {
+        // Up to the next tab: sixteen bytes that all end at or left of target are passed at once.
+        const void* tab = std::memchr(d + k, '\t', n - k);
+        const std::size_t stop = tab ? static_cast<std::size_t>(static_cast<const char*>(tab) - d) : n;
+        while (k + 16 <= stop) {
+          const std::int64_t sixteen = SumWidths(metrics_, d + k, d + k + 16);
+          if (w + sixteen > target) break;
+          w += sixteen;
+          k += 16;
         }
+        for (; k < stop; ++k) {
+          const int advance = metrics_.widths[static_cast<unsigned char>(d[k])];
+          if (target < w + advance / 2 + advance % 2) {
+            result = at + static_cast<Pos>(k);
+            return false;
+          }
+          w += advance;
+        }
+        continue;
       }
       const int advance = metrics_.Advance(static_cast<unsigned char>(d[k]), w);
       if (target < w + advance / 2 + advance % 2) {

@@ -25,9 +25,10 @@ struct Options {
 
 inline Options ParseOptions(int argc, char** argv) {
   Options o;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--dir")) o.dir = argv[i + 1];
-    if (!std::strcmp(argv[i], "--mib")) o.mib = static_cast<std::size_t>(std::atol(argv[i + 1]));
+  // Options without a value of their own (a benchmark's switches) are passed over.
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (!std::strcmp(argv[i], "--dir")) o.dir = argv[++i];
+    else if (!std::strcmp(argv[i], "--mib")) o.mib = static_cast<std::size_t>(std::atol(argv[++i]));
   }
   return o;
 }

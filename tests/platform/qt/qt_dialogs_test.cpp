@@ -32,6 +32,12 @@
 namespace penna::platform::qt {
 namespace {
 
+// Makes a file holding bytes; false when it cannot be written.
+bool MakeFile(const QString& path, const QByteArray& bytes = {}) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 using testing_qt::PressKey;
 using testing_qt::TestApp;
 
@@ -310,10 +316,7 @@ TEST_F(QtDialogsTest, OpenDialogShowsFiltersTitleAndReadOnlyBoxAndRefusesAMissin
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString existing = dir.filePath(QStringLiteral("b.txt"));
-  {
-    QFile f(existing);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  }
+  ASSERT_TRUE(MakeFile(existing));
   OpenDialog open("DlgFileOpen");
   open.title = "Open";
   open.filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*|Sources|*.c;*.h";
@@ -379,11 +382,7 @@ TEST_F(QtDialogsTest, AFileWithANonAsciiNameIsHandedBackInTheBytesItHasOnDiskAnd
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString picked = dir.filePath(QString::fromUcs4(U"Gr\u00fc\u00dfe \u0416\u0436 \u4e2d.txt"));
-  {
-    QFile f(picked);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("inside\r\n");
-  }
+  ASSERT_TRUE(MakeFile(picked, "inside\r\n"));
   const std::string on_disk = QFile::encodeName(picked).toStdString();
   ASSERT_NE(on_disk.find("Gr\xc3\xbc\xc3\x9f" "e \xd0\x96\xd0\xb6 \xe4\xb8\xad.txt"), std::string::npos);
   OpenDialog open("DlgFileOpen");
@@ -421,10 +420,7 @@ TEST_F(QtDialogsTest, TheNameFieldCanBeADropDownOfTheHistoryOf79Characters) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString existing = dir.filePath(QStringLiteral("picked-from-history.txt"));
-  {
-    QFile f(existing);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  }
+  ASSERT_TRUE(MakeFile(existing));
   // As the program keeps it: the 16-bit build's history holds the short form.
   const std::string entry = Files().ExpandFileName(existing.toStdString());
   OpenDialog open("DlgFileOpen");
@@ -457,10 +453,7 @@ TEST_F(QtDialogsTest, SaveDialogRefusesAReadOnlyFileAndCancelLeavesTheModelAlone
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString locked = dir.filePath(QStringLiteral("locked.txt"));
-  {
-    QFile f(locked);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  }
+  ASSERT_TRUE(MakeFile(locked));
   ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
 
   SaveDialog save("DlgFileSave");

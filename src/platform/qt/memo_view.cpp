@@ -342,7 +342,9 @@ void MemoView::paintEvent(QPaintEvent*) {
   const QColor back = ToQColor(memo_.Color(), pal, QPalette::Active);
   painter.fillRect(viewport()->rect(), back);
   painter.setFont(font_);
-  const QColor text_color = ToQColor(memo_.Font().color, pal, QPalette::Active);
+  // The font's colour unless it would vanish on this background (black on a dark desktop).
+  const QColor text_color =
+      ReadableColor(ToQColor(memo_.Font().color, pal, QPalette::Active), back, pal, QPalette::Text, QPalette::Active);
   // Active colours also while the window is inactive: the selection stays visible.
   const QColor select_back = pal.color(QPalette::Active, QPalette::Highlight);
   const QColor select_text = pal.color(QPalette::Active, QPalette::HighlightedText);

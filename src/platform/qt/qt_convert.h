@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -86,15 +87,60 @@ inline QString MessageText(const std::string& text) {
   return out;
 }
 
-// System colours come from the palette's group (the edit view always asks for the active one).
+inline Color FromQColor(const QColor& color) { return RgbColor(color.red(), color.green(), color.blue()); }
+
+// WCAG contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+inline double ContrastRatio(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Below this a colour does not stand out from its background.
+inline constexpr double kMinContrast = 3.0;
+
+// A fixed colour drawn on a background of the desktop's palette: kept where it stands out, else
+// the palette's matching role (a blue one the link colour, any other the text role), so a colour
+// chosen for a light desktop stays readable on a dark one.
+inline QColor ReadableColor(const QColor& fore, const QColor& back, const QPalette& palette,
+                            QPalette::ColorRole text_role, QPalette::ColorGroup group = QPalette::Current) {
+  if (ContrastRatio(fore, back) >= kMinContrast) return fore;
+  const bool bluish = fore.blue() > fore.red() + 32 && fore.blue() > fore.green() + 32;
+  const QColor link = palette.color(group, QPalette::Link);
+  if (bluish && ContrastRatio(link, back) >= kMinContrast) return link;
+  const bool vivid = fore.hsvSaturation() > 128 && fore.value() > 128;
+  if (vivid && !bluish) {
+    // A warning colour keeps its hue: lighter on a dark background, darker on a light one.
+    const bool dark_back = ContrastRatio(back, Qt::black) < ContrastRatio(back, Qt::white);
+    QColor c = fore;
+    for (int i = 0; i < 8 && ContrastRatio(c, back) < kMinContrast; ++i) c = dark_back ? c.lighter(120) : c.darker(120);
+    if (ContrastRatio(c, back) >= kMinContrast) return c;
+  }
+  return palette.color(group, text_role);
+}
+
+// The gray of a read-only text, derived from the palette's base and text colours so that it
+// is a little away from the base on light and dark desktops alike and its text stays readable.
+inline QColor ReadOnlyBackground(const QPalette& palette, QPalette::ColorGroup group = QPalette::Current) {
+  const QColor base = palette.color(group, QPalette::Base);
+  const QColor text = palette.color(group, QPalette::Text);
+  constexpr double kShare = 0.12;
+  auto mix = [](double a, double b) { return static_cast<int>(a + (b - a) * kShare + 0.5); };
+  return QColor(mix(base.red(), text.red()), mix(base.green(), text.green()), mix(base.blue(), text.blue()));
+}
+
+// System colours come from the palette's group (the edit view always asks for the active one);
+// the menu colour, the gray of read-only texts, is derived from it.
 inline QColor ToQColor(Color color, const QPalette& palette, QPalette::ColorGroup group = QPalette::Current) {
   if (color == kSystemWindowColor) return palette.color(group, QPalette::Base);
-  if (color == kSystemMenuColor) return palette.color(group, QPalette::Window);
+  if (color == kSystemMenuColor) return ReadOnlyBackground(palette, group);
   return QColor(static_cast<int>(color & 0xff), static_cast<int>((color >> 8) & 0xff),
                 static_cast<int>((color >> 16) & 0xff));
 }
-
-inline Color FromQColor(const QColor& color) { return RgbColor(color.red(), color.green(), color.blue()); }
 
 // A font the program names and the free face with the same metrics that Qt draws instead.
 struct FontStandIn {

@@ -80,7 +80,12 @@ void ApplySelection(QLineEdit& line, const std::string& text, int sel_start, int
 void ApplyFont(QWidget* widget, bool has_font, const Font& font) {
   widget->setFont(has_font ? ToQFont(font) : ControlFont());
   QPalette palette = widget->palette();
-  if (has_font) palette.setColor(QPalette::WindowText, ToQColor(font.color, palette));
+  // The font's colour on the widget's own background, readable on a dark desktop too.
+  if (has_font) {
+    const QColor back = palette.color(widget->backgroundRole());
+    const QPalette::ColorRole role = widget->foregroundRole();
+    palette.setColor(role, ReadableColor(ToQColor(font.color, palette), back, palette, role));
+  }
   widget->setPalette(has_font ? palette : QPalette());
 }
 

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 
+#include "platform/qt/qt_convert.h"
+
 namespace penna::platform::qt {
 
 void HostWidget::resizeEvent(QResizeEvent* event) {
@@ -54,6 +56,12 @@ QRect PanelWidget::TextRect() const {
   return r;
 }
 
+QColor PanelWidget::PanelTextColor() const {
+  const QPalette& pal = palette();
+  if (!text_color.isValid()) return pal.color(QPalette::WindowText);
+  return ReadableColor(text_color, pal.color(QPalette::Window), pal, QPalette::WindowText);
+}
+
 void PanelWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QRect r = rect();
@@ -69,7 +77,7 @@ void PanelWidget::paintEvent(QPaintEvent*) {
     case TextAlign::Right: flags |= Qt::AlignRight; break;
   }
   painter.setClipRect(r);
-  painter.setPen(text_color.isValid() ? text_color : palette().color(QPalette::WindowText));
+  painter.setPen(PanelTextColor());
   painter.setFont(font());
   painter.drawText(r.adjusted(1, 0, -1, 0), flags, caption);
 }

@@ -42,6 +42,8 @@ class PanelWidget : public HostWidget {
   QColor text_color;  // invalid: the palette's text colour
   // The rectangle inside the bevels and the border, where the text goes.
   QRect TextRect() const;
+  // The text's colour as drawn: its own where it stands out from the panel, else the palette's.
+  QColor PanelTextColor() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

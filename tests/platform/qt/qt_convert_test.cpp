@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPalette>
 
 #include <iterator>
 
@@ -68,10 +69,12 @@ TEST(QtConvertTest, ColoursAreRedInTheLowByteAndSystemColoursComeFromThePalette)
   QPalette palette;
   palette.setColor(QPalette::Base, QColor(1, 2, 3));
   palette.setColor(QPalette::Window, QColor(4, 5, 6));
+  palette.setColor(QPalette::Text, QColor(201, 202, 203));
   EXPECT_EQ(ToQColor(RgbColor(10, 20, 30), palette), QColor(10, 20, 30));
   EXPECT_EQ(ToQColor(0x00FF0000, palette), QColor(0, 0, 255));
   EXPECT_EQ(ToQColor(kSystemWindowColor, palette), QColor(1, 2, 3));
-  EXPECT_EQ(ToQColor(kSystemMenuColor, palette), QColor(4, 5, 6));
+  // The read-only gray: an eighth of the way from the base towards the text.
+  EXPECT_EQ(ToQColor(kSystemMenuColor, palette), QColor(25, 26, 27));
   EXPECT_EQ(FromQColor(QColor(10, 20, 30)), RgbColor(10, 20, 30));
 }
 
@@ -128,6 +131,32 @@ TEST(QtConvertTest, ShortcutsGoBackToTheKeysThatMakeThem) {
     Shortcut s = Shortcut::Parse(text);
     EXPECT_EQ(ShortcutFromKey(QtKey(s.key), QtModifiers(s)), s) << text;
   }
+}
+
+TEST(QtConvertTest, AFixedColourGivesWayToThePalettesRoleOnlyWhereItWouldNotStandOut) {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+  dark.setColor(QPalette::Link, QColor(0x8a, 0xb4, 0xf8));
+  QPalette light;
+  light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+  light.setColor(QPalette::WindowText, Qt::black);
+  light.setColor(QPalette::Link, QColor(0, 0, 0xee));
+  const QColor navy(0, 0, 128), red(255, 0, 0), black(0, 0, 0);
+  auto on = [](const QPalette& pal, const QColor& c) {
+    return ReadableColor(c, pal.color(QPalette::Window), pal, QPalette::WindowText);
+  };
+  // A light desktop keeps every colour as given.
+  EXPECT_EQ(on(light, navy), navy);
+  EXPECT_EQ(on(light, red), red);
+  EXPECT_EQ(on(light, black), black);
+  // On a dark one black takes the text role, navy the link colour, and red stays red but lighter.
+  EXPECT_EQ(on(dark, black), dark.color(QPalette::WindowText));
+  EXPECT_EQ(on(dark, navy), dark.color(QPalette::Link));
+  const QColor warning = on(dark, red);
+  EXPECT_GE(ContrastRatio(warning, dark.color(QPalette::Window)), kMinContrast);
+  EXPECT_EQ(warning.hue(), red.hue());
+  EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractScrollArea>
 #include <QDir>
+#include <QImage>
+#include <QPalette>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -77,6 +83,80 @@ class QtProgramTest : public testing_qt::QtFixture {
   QTemporaryDir files;
   QTemporaryDir settings;
 };
+
+// A desktop palette of light text on dark ground, as dark themes give.
+QPalette DarkPalette() {
+  QPalette pal;
+  pal.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+  pal.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+  pal.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
+  pal.setColor(QPalette::Text, QColor(0xff, 0xff, 0xff));
+  pal.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+  pal.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+  pal.setColor(QPalette::Link, QColor(0x8a, 0xb4, 0xf8));
+  pal.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+  pal.setColor(QPalette::HighlightedText, Qt::white);
+  return pal;
+}
+
+// The ground of a view as drawn (its most frequent pixel) and the colour standing out most from it.
+std::pair<QColor, QColor> DrawnColours(QWidget* view) {
+  QWidget* port = static_cast<QAbstractScrollArea*>(view)->viewport();
+  QImage image(port->size(), QImage::Format_RGB32);
+  port->render(&image);
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+  const QColor back(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+  QColor fore = back;
+  for (const auto& [rgb, n] : counts)
+    if (ContrastRatio(QColor(rgb), back) > ContrastRatio(fore, back)) fore = QColor(rgb);
+  return {back, fore};
+}
+
+TEST_F(QtProgramTest, TextStaysReadableOnADarkDesktopAndAChosenColourIsKept) {
+  const QPalette before = QApplication::palette();
+  QApplication::setPalette(DarkPalette());
+  struct Restore {
+    QPalette pal;
+    ~Restore() { QApplication::setPalette(pal); }
+  } restore{before};
+  const QPalette pal = QApplication::palette();
+  ASSERT_GT(ContrastRatio(pal.color(QPalette::Base), Qt::white), 7.0) << "the palette is not dark";
+  ASSERT_GT(ContrastRatio(pal.color(QPalette::Window), Qt::white), 7.0) << "the palette is not dark";
+
+  TMainWindow& frame = Launch({"a.txt", "b.txt"});
+  ASSERT_EQ(frame.DefaultFont().color, kBlack);
+  ASSERT_EQ(frame.MdiChildCount(), 2);
+  TFileWindow* writable = frame.ActiveFileWindow();
+  frame.WinNextClick();
+  Pump(10);
+  TFileWindow* read_only = frame.ActiveFileWindow();
+  ASSERT_NE(writable, read_only);
+  read_only->SetReadOnly(true);
+  ASSERT_TRUE(read_only->Memo->ReadOnly());
+  Pump(10);
+  const auto [write_back, write_fore] = DrawnColours(ViewOf(writable));
+  const auto [read_back, read_fore] = DrawnColours(ViewOf(read_only));
+  EXPECT_GE(ContrastRatio(write_fore, write_back), 4.5) << write_fore.name().toStdString() << " on " << write_back.name().toStdString();
+  EXPECT_GE(ContrastRatio(read_fore, read_back), 4.5) << read_fore.name().toStdString() << " on " << read_back.name().toStdString();
+  EXPECT_NE(write_back.rgb(), read_back.rgb()) << "the read-only window is not told apart";
+  EXPECT_GT(ContrastRatio(write_back, Qt::white), 7.0) << "the writable ground does not follow the palette";
+  // The settings keep their colour: black stays black in the program's font.
+  EXPECT_EQ(frame.DefaultFont().color, kBlack);
+  EXPECT_EQ(writable->Memo->Font().color, kBlack);
+
+  // The status bar's text, black in its own font, is drawn readable on the bar.
+  auto* panel = static_cast<PanelWidget*>(QtBackend::WidgetOf(*frame.PnlStatusCurPos));
+  EXPECT_GE(ContrastRatio(panel->PanelTextColor(), panel->palette().color(QPalette::Window)), 4.5);
+
+  // A colour that stands out is drawn as chosen.
+  Font yellow = writable->Memo->Font();
+  yellow.color = RgbColor(255, 255, 0);
+  writable->Memo->SetFont(yellow);
+  Pump(10);
+  EXPECT_EQ(DrawnColours(ViewOf(writable)).second.rgb(), QColor(255, 255, 0).rgb());
+}
 
 TEST_F(QtProgramTest, ToolBarAndStatusBarHaveTheirClassicHeights) {
   TMainWindow& frame = Launch({});

@@ -460,7 +460,7 @@ void Memo::LoadFile(const std::string& name) {
 }
 
 void Memo::Clear() {
-  line_breaks_ = LineBreakStyle::CrLf;
+  line_breaks_ = kNativeLineBreaks;
   utf8_ = true;
   TextReplaced(MemoText());
 }

@@ -63,7 +63,7 @@ class Memo : public Control {
   void ForEachTextChunk(const std::function<void(std::string_view)>& chunk) const;
   // The same as the file keeps it: every CR LF pair in the line-break style the file had.
   void ForEachFileChunk(const std::function<void(std::string_view)>& chunk) const;
-  // The line-break style noted when the text was loaded (CR LF for new and empty texts).
+  // The line-break style noted when the text was loaded (the system's own for a text without one).
   LineBreakStyle LineBreaks() const { return line_breaks_; }
   void SetLineBreaks(LineBreakStyle style) { line_breaks_ = style; }
   // Whether the text's bytes are valid UTF-8: noted at load, kept up to date by every change.
@@ -228,7 +228,7 @@ class Memo : public Control {
   void NotifyDisplay();
 
   MemoText text_;
-  LineBreakStyle line_breaks_ = LineBreakStyle::CrLf;
+  LineBreakStyle line_breaks_ = kNativeLineBreaks;
   bool utf8_ = true;
   Pos anchor_ = 0;
   Pos caret_ = 0;

@@ -49,7 +49,7 @@ TEST_F(FileIoTest, AnUnchangedFileIsSavedByteForByteInItsOwnLineBreaks) {
     EXPECT_EQ(RoundTrip(file), file) << "file: " << testing::PrintToString(file);
     frame().WinCloseClick();
   }
-  // A file that mixes its breaks is written with CR LF throughout, as a new text is.
+  // A file that mixes its breaks is written with CR LF throughout.
   EXPECT_EQ(RoundTrip("a\n\r\nb\rc"), "a\r\n\r\nb\r\nc");
   frame().WinCloseClick();
   EXPECT_EQ(RoundTrip("a\nb\rc\n"), "a\r\nb\r\nc\r\n");
@@ -84,6 +84,47 @@ TEST_F(FileIoTest, OneCharacterTypedChangesOnlyThatInTheSavedFile) {
   w->Memo->TypeEnter();
   ASSERT_TRUE(w->Save());
   EXPECT_EQ(dir.Read("t.txt"), "a\nb\n");
+}
+
+// A text with no break of its own takes the system's (LF here) for the breaks typed into it; one
+// read with breaks keeps its style.
+TEST_F(FileIoTest, BreaksTypedIntoATextWithoutOneTakeTheSystemsOwn) {
+  static_assert(platform::kNativeLineBreaks == platform::LineBreakStyle::Lf, "built and tested on POSIX");
+  frame().Backup = false;
+  ASSERT_TRUE(frame().OpenFileWindow("", false));
+  TFileWindow* w = active();
+  for (char c : std::string("#!/bin/sh")) w->Memo->TypeChar(c);
+  w->Memo->TypeEnter();
+  for (char c : std::string("echo hello")) w->Memo->TypeChar(c);
+  w->Memo->TypeEnter();
+  backend.AnswerDialog<platform::SaveDialog>(platform::DialogKind::Save, [&](platform::SaveDialog& d) {
+    d.file_name = dir.Path("hello.sh");
+    return true;
+  });
+  ASSERT_TRUE(w->Save());
+  EXPECT_EQ(dir.Read(Made("hello.sh")), "#!/bin/sh\necho hello\n");
+  frame().WinCloseClick();
+
+  const struct {
+    std::string file;
+    std::string saved;  // after Enter typed at its end and "x"
+  } cases[] = {
+      {"a\nb", "a\nb\nx"},
+      {"a\r\nb", "a\r\nb\r\nx"},
+      {"a\rb", "a\rb\rx"},
+      {"ab", "ab\nx"},
+      {"", "\nx"},
+  };
+  for (const auto& c : cases) {
+    TFileWindow* t = OpenWith("t.txt", c.file);
+    ASSERT_NE(t, nullptr);
+    t->Memo->SetSelStart(t->Memo->TextLength());
+    t->Memo->TypeEnter();
+    t->Memo->TypeChar('x');
+    ASSERT_TRUE(t->Save());
+    EXPECT_EQ(dir.Read("t.txt"), c.saved) << testing::PrintToString(c.file);
+    frame().WinCloseClick();
+  }
 }
 
 TEST_F(FileIoTest, LoadingSetsNameCaptionCaretAndClearsModified) {

@@ -49,6 +49,7 @@ std::string ModelLoad(std::string_view raw) {
 struct Breaks {
   int crlf = 0, cr = 0, lf = 0;
   LineBreakStyle Style() const {
+    if (lf == 0 && cr == 0 && crlf == 0) return penna::platform::kNativeLineBreaks;
     if (lf > 0 && cr == 0 && crlf == 0) return LineBreakStyle::Lf;
     if (cr > 0 && lf == 0 && crlf == 0) return LineBreakStyle::Cr;
     return LineBreakStyle::CrLf;

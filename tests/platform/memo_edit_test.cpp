@@ -218,7 +218,7 @@ TEST_F(MemoEditTest, LoadingNotesTheBreakStyleAndValidity) {
   EXPECT_EQ(memo_.LineBreaks(), LineBreakStyle::Cr);
   EXPECT_FALSE(memo_.Utf8());
   memo_.Clear();
-  EXPECT_EQ(memo_.LineBreaks(), LineBreakStyle::CrLf);
+  EXPECT_EQ(memo_.LineBreaks(), kNativeLineBreaks);
 }
 
 TEST_F(MemoEditTest, AFileOfManyBlocksComesBackInItsStyleWithPairsCutByEveryBlockEdge) {

@@ -7,6 +7,7 @@
 namespace penna::platform {
 
 LineBreakStyle LineBreakCount::Style() const {
+  if (crlf == 0 && lone_cr == 0 && lone_lf == 0) return kNativeLineBreaks;
   if (lone_lf > 0 && crlf == 0 && lone_cr == 0) return LineBreakStyle::Lf;
   if (lone_cr > 0 && crlf == 0 && lone_lf == 0) return LineBreakStyle::Cr;
   return LineBreakStyle::CrLf;

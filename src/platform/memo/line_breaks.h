@@ -11,12 +11,21 @@ namespace penna::platform {
 // How a file ends its lines; the control itself always holds CR LF.
 enum class LineBreakStyle : std::uint8_t { CrLf, Lf, Cr };
 
+// The break a text without one of its own gets when saved: the system's own, so a script
+// written here runs and a text made on Windows opens in Notepad.
+#if defined(_WIN32)
+inline constexpr LineBreakStyle kNativeLineBreaks = LineBreakStyle::CrLf;
+#else
+inline constexpr LineBreakStyle kNativeLineBreaks = LineBreakStyle::Lf;
+#endif
+
 // Counts the breaks a loader meets, to name the file's style afterwards.
 struct LineBreakCount {
   std::int64_t crlf = 0;
   std::int64_t lone_cr = 0;
   std::int64_t lone_lf = 0;
-  // LF when every break is a lone LF, CR when every one is a lone CR, CR LF otherwise (no break too).
+  // LF when every break is a lone LF, CR when every one is a lone CR, the system's own when there
+  // is none, CR LF when they are mixed.
   LineBreakStyle Style() const;
 };
 

@@ -20,8 +20,8 @@ TEST(LineBreaksTest, TheLoaderNamesTheStyleEveryBreakShares) {
       {{"a\nb\n"}, LineBreakStyle::Lf},
       {{"a\rb\r"}, LineBreakStyle::Cr},
       {{"a\r\nb"}, LineBreakStyle::CrLf},
-      {{""}, LineBreakStyle::CrLf},
-      {{"no break"}, LineBreakStyle::CrLf},
+      {{""}, kNativeLineBreaks},  // no break of its own: the system's
+      {{"no break"}, kNativeLineBreaks},
       {{"a\nb\r\n"}, LineBreakStyle::CrLf},  // mixed
       {{"a\rb\n"}, LineBreakStyle::CrLf},
       {{"a\r", "\nb"}, LineBreakStyle::CrLf},  // a CR LF split between chunks is one pair

@@ -174,18 +174,20 @@ struct IniFile::Document {
 
   mutable std::optional<std::unordered_map<std::string, Section>> index_;
 
+  // A line ends at one break, CR LF, LF or CR, and nothing else of it is taken away: a stray CR
+  // left in a line would make a name that the next rewrite spells differently. The file keeps
+  // the style of its first break.
   static Document Parse(std::string_view text) {
     Document document;
-    const std::size_t first_break = text.find('\n');
-    if (first_break != std::string_view::npos && first_break > 0 && text[first_break - 1] == '\r') {
-      document.line_break = "\r\n";
-    }
+    bool first = true;
     while (!text.empty()) {
-      const std::size_t end = text.find('\n');
-      std::string_view line = text.substr(0, end);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      document.lines.emplace_back(line);
-      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+      const std::size_t end = text.find_first_of("\r\n");
+      document.lines.emplace_back(text.substr(0, end));
+      if (end == std::string_view::npos) break;
+      const std::size_t length = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+      if (first) document.line_break = std::string(text.substr(end, length));
+      first = false;
+      text.remove_prefix(end + length);
     }
     return document;
   }

@@ -72,17 +72,18 @@ struct Model {
   std::vector<Line> lines;
   std::string brk = "\n";
 
+  // Each line ends at one break: CR LF, LF or CR; the first one sets the style of the file.
   explicit Model(const std::string& text) {
-    const std::size_t first = text.find('\n');
-    if (first != std::string::npos && first > 0 && text[first - 1] == '\r') brk = "\r\n";
+    bool first = true;
     std::size_t at = 0;
     while (at < text.size()) {
-      std::size_t end = text.find('\n', at);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(at, end - at);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.emplace_back(line);
-      at = end + 1;
+      const std::size_t end = text.find_first_of("\r\n", at);
+      lines.emplace_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      if (end == std::string::npos) break;
+      const std::size_t length = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+      if (first) brk = text.substr(end, length);
+      first = false;
+      at = end + length;
     }
   }
   std::string Text() const {

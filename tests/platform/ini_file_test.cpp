@@ -215,6 +215,36 @@ TEST_F(IniFileTest, WindowsLineBreaksStay) {
   EXPECT_EQ(OnDisk(), "[Options]\r\nBackup=1\r\nHints=1\r\n");
 }
 
+// A line ends at one break (CR LF, LF or CR); a second CR is a break of its own, never part of a name.
+TEST_F(IniFileTest, ALineEndsAtOneBreak) {
+  struct Case {
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"[A\r\r\nk=1\n", "A", "k", "1"},
+      {"[S]\nx=1\r\r\n", "S", "x", "1"},
+      {"[S]\rx=2\r", "S", "x", "2"},
+      {"[S]\r\nx=3\ry=4\n", "S", "y", "4"},
+  };
+  for (const Case& c : cases) {
+    const IniFile ini = WithFile(c.file);
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "<none>"), c.expected) << testing::PrintToString(c.file);
+  }
+}
+
+TEST_F(IniFileTest, AStrayCarriageReturnNeitherNamesASectionNorChangesOnRewrite) {
+  IniFile ini = WithFile("[[[[[\n[A\r\r\nA''B\n\n");
+  EXPECT_TRUE(ini.ReadSection("B").empty());
+  ini.WriteString("a", "x y", "==");
+  EXPECT_EQ(OnDisk(), "[[[[[\n[A\nx y===\n\nA''B\n\n");
+  const IniFile again("penna.ini");
+  EXPECT_EQ(again.ReadSection("A"), std::vector<std::string>{"x y"});
+  EXPECT_EQ(again.ReadString("A", "x y", ""), "==");
+}
+
 TEST_F(IniFileTest, EraseSectionRemovesEveryCopyAndLeavesTheRest) {
   IniFile ini = WithFile(
       "[Options]\n"

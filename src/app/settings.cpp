@@ -118,6 +118,8 @@ bool TMainWindow::SaveSettings() {
     BusyScope busy;
     try {
       IniFile ini(SettingsFileName());
+      // One save at the end: an ending or a failure on the way leaves the old file whole.
+      ini.Hold();
       ini.WriteBool("Options", "Backup", Backup);
       ini.WriteBool("Options", "ToolBar", PnlToolBar->visible);
       ini.WriteBool("Options", "StatusBar", PnlStatusBar->visible);
@@ -159,6 +161,7 @@ bool TMainWindow::SaveSettings() {
         WriteIniList(ini, "FindHistory", SearchOptions->FindHistory.Items);
         WriteIniList(ini, "ReplaceHistory", SearchOptions->ReplaceHistory.Items);
       }
+      ini.Commit();
     } catch (const std::exception& error) {
       failure = error.what();
       failed = true;

@@ -1,4 +1,4 @@
-// The settings-file service over the file-system service, one whole-file rewrite per write.
+// The settings-file service over the file-system service, one safe whole-file save per write or commit.
 #include "platform/ini_file.h"
 
 #include <pwd.h>
@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/safe_save.h"
 
 namespace penna::platform {
 
@@ -225,15 +226,35 @@ std::shared_ptr<const IniFile::Document> IniFile::Load(bool for_write) const {
   return std::make_shared<const Document>();
 }
 
-void IniFile::Store(Document document) const {
+void IniFile::Store(Document document) {
+  if (held_) changed_while_held_ = true;
+  else Save(document);
+  document.Changed();
+  cached_ = std::make_shared<const Document>(std::move(document));
+}
+
+void IniFile::Save(const Document& document) const {
   try {
     if (!folder_.empty()) Files().CreateFolder(folder_);
-    Files().WriteFile(path_, document.Text());
+    SaveFile(Files(), path_, {}, [&document](const FileSystem::ChunkSink& sink) { sink(document.Text()); });
   } catch (const FileError&) {
     FailWrite();
   }
-  document.Changed();
-  cached_ = std::make_shared<const Document>(std::move(document));
+}
+
+void IniFile::Hold() { held_ = true; }
+
+void IniFile::Commit() {
+  const bool changed = changed_while_held_;
+  held_ = changed_while_held_ = false;
+  if (!changed) return;
+  try {
+    Save(*cached_);
+  } catch (const IniWriteError&) {
+    // What is in memory was never written: the next read sees the file again.
+    cached_.reset();
+    throw;
+  }
 }
 
 void IniFile::FailWrite() const { throw IniWriteError("Unable to write to " + name_); }

@@ -21,7 +21,8 @@ class IniWriteError : public std::runtime_error {
 void SetSettingsFolder(const std::string& path);
 std::string SettingsFolder();
 
-// One settings file: read once when first needed, every write goes straight to it.
+// One settings file: read once when first needed; every write goes to it through the safe save
+// (a complete temporary file renamed over it), unless writes are held for one save at Commit.
 //
 // Section and key names compare without regard to letter case. A read of a missing file,
 // section or key gives the default and never fails; a value loses its surrounding blanks and
@@ -54,6 +55,13 @@ class IniFile {
   // Several keys of one section in one rewrite of the file, as WriteString one after another.
   void WriteStrings(const std::string& section, const std::vector<std::pair<std::string, std::string>>& pairs);
 
+  // The writes and removals that follow change only the copy in memory until Commit, which
+  // stores them in one save: the file on disk is then the old one or the new one, never a mix.
+  void Hold();
+  // Writes what was held (nothing when nothing changed); throws IniWriteError, and the file is
+  // then as it was. Later writes go straight to the file again.
+  void Commit();
+
   // The section's keys in file order, each once.
   std::vector<std::string> ReadSection(const std::string& section) const;
   // Removes the section with its lines; a missing section leaves the file untouched.
@@ -62,7 +70,8 @@ class IniFile {
  private:
   struct Document;
   std::shared_ptr<const Document> Load(bool for_write) const;
-  void Store(Document document) const;
+  void Store(Document document);
+  void Save(const Document& document) const;
   [[noreturn]] void FailWrite() const;
 
   std::string name_;
@@ -70,6 +79,8 @@ class IniFile {
   std::string folder_;  // the settings folder to make first; empty for a name with a directory
   // The file as last read or written through this object, so a run of reads reads it once.
   mutable std::shared_ptr<const Document> cached_;
+  bool held_ = false;
+  bool changed_while_held_ = false;
 };
 
 }  // namespace penna::platform

@@ -230,6 +230,29 @@ TEST_F(SettingsTest, UnwritableFileShowsTheErrorOnceAndCancelKeepsTheProgramRunn
   EXPECT_EQ(app->cursor(), Cursor::Default);
 }
 
+// Exit saves the file once, whole: a disk that fills on the way leaves the old file, not a cut one.
+TEST_F(SettingsTest, ExitSavesTheFileOnceAndAFailureLeavesTheOldOne) {
+  const std::string before = "[Options]\nBackup=0\n[FileHistory]\n1=/old/name.txt\n";
+  WriteIni(before);
+  FaultyFileSystem faulty;
+  ScopedFileSystem scoped(faulty);
+  Launch();
+  frame().OpenFileWindow(dir.Write("a.txt", "a"), false);
+  faulty.DiskFullAfter(40);
+  backend.AnswerMessage(ModalResult::Cancel, "Unable to write to " + kSettingsFile);
+  frame().FileExitClick();
+  EXPECT_FALSE(app->terminated());
+  EXPECT_EQ(Ini(), before);
+
+  faulty.Heal();
+  const int saves = faulty.Calls(FileOp::kMoveOver);
+  frame().FileExitClick();
+  ASSERT_TRUE(app->terminated());
+  EXPECT_EQ(faulty.Calls(FileOp::kMoveOver) - saves, 1);
+  EXPECT_NE(Ini().find("[Options]\nBackup=0\nToolBar=1\n"), std::string::npos);
+  EXPECT_NE(Ini().find("a.txt"), std::string::npos);
+}
+
 TEST_F(SettingsTest, ValuesThatAreNoNumbersGiveTheDefaultHexadecimalIsRead) {
   WriteIni(
       "[Options]\nBackup=yes\nToolBar=0x0\nInitialWin=2\nSaveFileHist=\n"

@@ -2,6 +2,8 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -332,6 +334,70 @@ TEST_F(IniFileTest, WritesGoStraightToDiskEachTime) {
   ini.WriteString("FindHistory", "3", "gamma");
   EXPECT_EQ(OnDisk(), "[FindHistory]\n1=alpha\n3=gamma\n");
   EXPECT_EQ(files.Calls(FileOp::kWrite), 3);
+}
+
+TEST_F(IniFileTest, HeldWritesBecomeOneSaveAtCommit) {
+  IniFile ini = WithFile("[Options]\nBackup=1\n[FileHistory]\n1=a\n");
+  FaultyFileSystem files;
+  ScopedFileSystem use(files);
+  ini.Hold();
+  ini.WriteBool("Options", "Backup", false);
+  ini.EraseSection("FileHistory");
+  ini.WriteStrings("FileHistory", {{"1", "b"}, {"2", "c"}});
+  EXPECT_EQ(ini.ReadString("FileHistory", "2", ""), "c") << "reads see what is held";
+  EXPECT_EQ(OnDisk(), "[Options]\nBackup=1\n[FileHistory]\n1=a\n");
+  ini.Commit();
+  EXPECT_EQ(OnDisk(), "[Options]\nBackup=0\n[FileHistory]\n1=b\n2=c\n");
+  EXPECT_EQ(files.Calls(FileOp::kCreateTemp), 1);
+  EXPECT_EQ(files.Calls(FileOp::kMoveOver), 1);
+
+  ini.Hold();
+  ini.EraseSection("Position");
+  ini.Commit();
+  EXPECT_EQ(files.Calls(FileOp::kCreateTemp), 1) << "nothing changed, nothing written";
+  ini.WriteBool("Options", "Hints", true);
+  EXPECT_EQ(OnDisk(), "[Options]\nBackup=0\nHints=1\n[FileHistory]\n1=b\n2=c\n") << "straight to disk again";
+}
+
+// A full disk or a failed rename at Commit leaves the old file whole, not cut or emptied.
+TEST_F(IniFileTest, AFailedCommitLeavesTheOldFile) {
+  const std::string before = "[Options]\nBackup=1\n[Font]\nName=Courier New\n";
+  for (const FileOp op : {FileOp::kWrite, FileOp::kSync, FileOp::kMoveOver}) {
+    IniFile ini = WithFile(before);
+    FaultyFileSystem files;
+    if (op == FileOp::kWrite) files.DiskFullAfter(10);
+    else files.FailOn(op, "penna.ini");
+    ScopedFileSystem use(files);
+    ini.Hold();
+    ini.WriteString("Font", "Name", "A much longer font name than before");
+    try {
+      ini.Commit();
+      ADD_FAILURE() << static_cast<int>(op) << ": no error";
+    } catch (const IniWriteError& error) {
+      EXPECT_STREQ(error.what(), "Unable to write to penna.ini");
+    }
+    EXPECT_EQ(OnDisk(), before) << static_cast<int>(op);
+    EXPECT_EQ(dir_.Read("config/penna.ini"), before);
+    EXPECT_EQ(ini.ReadString("Font", "Name", ""), "Courier New") << "what failed is not kept in memory";
+  }
+}
+
+TEST_F(IniFileTest, ASaveKeepsTheModeAndFollowsALink) {
+  const std::string real = dir_.Write("real/settings.ini", "[Options]\nBackup=1\n");
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  dir_.MakeFolder("config");
+  ASSERT_EQ(::symlink(real.c_str(), dir_.Path("config/penna.ini").c_str()), 0);
+  IniFile ini("penna.ini");
+  ini.Hold();
+  ini.WriteBool("Options", "Backup", false);
+  ini.Commit();
+  struct stat link {};
+  ASSERT_EQ(::lstat(dir_.Path("config/penna.ini").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  struct stat target {};
+  ASSERT_EQ(::stat(real.c_str(), &target), 0);
+  EXPECT_EQ(target.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir_.Read("real/settings.ini"), "[Options]\nBackup=0\n");
 }
 
 TEST_F(IniFileTest, ANameWithAFolderStaysThere) {

@@ -1,10 +1,10 @@
 // The frame's command handlers: file opening, forwarding to the active window, windows, help, options.
-#include "app/busy_scope.h"
 #include "app/dialogs_registry.h"
 #include "app/main_window.h"
 #include "dialogs/about_box.h"
 #include "dialogs/preferences_dialog.h"
 #include "editor/file_window.h"
+#include "search/bracket_match.h"
 
 namespace penna {
 
@@ -242,6 +242,15 @@ void TMainWindow::SetReadOnlyAll(bool on) {
 void TMainWindow::SetGrayReadOnlyAll(bool on) {
   GrayReadOnly = on;
   for (int i = 0; i < MdiChildCount(); ++i) FileWindow(i)->UpdateReadOnlyColor(on);
+}
+
+void TMainWindow::MatchBracket(bool forward) {
+  TFileWindow* window = ActiveFileWindow();
+  if (!window) return;
+  const std::int32_t to = MatchingBracketPos(*window->Memo, forward);
+  if (to < 0) return;  // unmatched: nothing changes and nothing is said
+  window->Memo->SetSelStart(to);
+  window->Memo->SetSelLength(0);
 }
 
 }  // namespace penna

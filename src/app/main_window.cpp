@@ -12,9 +12,6 @@ namespace penna {
 using platform::App;
 
 TMainWindow* MainWindow = nullptr;
-std::unique_ptr<T_SearchOptions> SearchOptions;
-
-std::string ItemHint(const platform::MenuItem* item) { return platform::LongHint(item->hint); }
 
 TMainWindow::TMainWindow() : Form("MainWindow", platform::FormStyle::MdiFrame) {
   MainWindow = this;

@@ -11,20 +11,12 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/menu.h"
-#include "search/hist_list.h"
+#include "editor/edit_frame.h"
 #include "search/search_options.h"
 
 namespace penna {
 
 class TFileWindow;
-
-// How the close query of a modified, writable edit window behaves.
-enum : std::uint8_t {
-  CloseSingle = 0,
-  CloseAskEach = 1,
-  CloseSaveAll = 2,
-  CloseCancelled = 3,
-};
 
 // A snapshot of the active edit window, taken by every UpdateStatus.
 struct T_CommandState {
@@ -45,7 +37,7 @@ struct T_CommandState {
 };
 
 // The multiple-document frame: menus, tool bar, status bar, and the program-wide options.
-class TMainWindow : public platform::Form {
+class TMainWindow : public platform::Form, public TEditFrame {
  public:
   TMainWindow();
   ~TMainWindow() override;
@@ -59,50 +51,39 @@ class TMainWindow : public platform::Form {
   platform::Panel *PnlStatusCurPos, *PnlStatusMessage, *PnlStatusWordWrap, *PnlChildCount, *PnlStatusBackup,
       *PnlStatusReadOnly, *PnlStatusModified, *PnlStatusInsert;
   platform::MainMenu* MnuMainWindow = nullptr;
-  platform::MenuItem *MnuFile, *MnuFileNew, *MnuFileOpen, *MnuFileView, *MnuFileSave, *MnuFileSaveAs,
-      *MnuFileSaveAll, *MnuFileSep1, *MnuFilePageSetup, *MnuFilePrintSetup, *MnuFilePrint, *MnuFileSep2,
+  platform::MenuItem *MnuFile, *MnuFileNew, *MnuFileOpen, *MnuFileView, *MnuFileSave,
+      *MnuFileSaveAll, *MnuFileSep1, *MnuFilePageSetup, *MnuFilePrintSetup, *MnuFileSep2,
       *MnuFileExit;
   platform::MenuItem *MnuEdit, *MnuEditUndo, *MnuEditSep1, *MnuEditCut, *MnuEditCopy, *MnuEditPaste, *MnuEditDelete,
-      *MnuEditSep2, *MnuEditCutTo, *MnuEditCopyTo, *MnuEditPasteFrom, *MnuEditSep3, *MnuEditChangeCase,
+      *MnuEditSep2, *MnuEditSep3, *MnuEditChangeCase,
       *MnuEditSelectAll;
-  platform::MenuItem *MnuSearch, *MnuFind, *MnuFindReplace, *MnuFindAgain, *MnuFindSep1, *MnuFindLine,
-      *MnuFindBrLft, *MnuFindBrRgt;
+  platform::MenuItem *MnuSearch, *MnuFindAgain, *MnuFindSep1, *MnuFindBrLft, *MnuFindBrRgt;
   platform::MenuItem *MnuOptions, *MnuOptPreferences, *MnuOptClearFileHist, *MnuOptDflFont, *MnuOptWordWrapAll,
-      *MnuOptReadOnlyAll, *MnuOptSep1, *MnuOptCurFont, *MnuOptWordWrap, *MnuOptReadonly;
+      *MnuOptReadOnlyAll, *MnuOptSep1, *MnuOptWordWrap, *MnuOptReadonly;
   platform::MenuItem *MnuWindow, *MnuWinTileDown, *MnuWinTileAcross, *MnuWinCascade, *MnuWinMinimizeAll,
       *MnuWinArrangeIcons, *MnuWinSep1, *MnuWinNext, *MnuWinPrevious, *MnuWinSep2, *MnuWinClose, *MnuWinCloseAll;
   platform::MenuItem *MnuHelp, *MnuHelpIndex, *MnuHelpGeneral, *MnuHelpUsage, *MnuHelpSearch, *MnuHelpPrint,
       *MnuHelpSep1, *MnuHelpKeys, *MnuKeyCtrlQ, *MnuKeyFindAgain, *MnuKeyDeleteLine, *MnuKeyInsertLine,
       *MnuKeyInsert, *MnuHelpAbout;
-  platform::OpenDialog* DlgFileOpen = nullptr;
   platform::PrinterSetupDialog* DlgPrintSetup = nullptr;
   platform::FontDialog* DlgDflFont = nullptr;
 
-  // Program-wide options and state.
-  bool Backup = true;
-  bool Path = true;
-  bool InsertMode = true;
-  bool GrayReadOnly = true;
+  // Program-wide options and state (those the edit windows follow are the edit frame's).
   bool InitialWin = false;
-  bool ROifModified = false;
-  bool WordWrapAll = false;
   bool ReadOnlyAll = false;
   bool SaveFileHist = true;
   bool SaveFindHist = false;
   bool SavePosition = false;
-  std::int32_t FilterIndex = 1;
-  std::unique_ptr<T_HistList> FileHistory;
   T_CommandState CommandState;
   std::string IniBaseName;
-  std::uint8_t CloseAllState = CloseSingle;
-  const platform::Font& DefaultFont() const { return DlgDflFont->font; }
+  const platform::Font& DefaultFont() const override { return DlgDflFont->font; }
 
   // Operations other parts of the program call.
   bool OpenFileWindow(const std::string& name, bool read_only);
-  void ShowStatusMessage(const std::string& text);
-  void UpdateStatus(bool menu_refresh);
-  std::string GetSelectionText();
-  void AddFileHistory(const std::string& name);
+  void ShowStatusMessage(const std::string& text) override;
+  void UpdateStatus(bool menu_refresh) override;
+  std::string GetSelectionText() override;
+  void AddFileHistory(const std::string& name) override;
   void FileExitClick();
   TFileWindow* ActiveFileWindow() const;
   TFileWindow* FileWindow(int index) const;
@@ -216,9 +197,5 @@ class TMainWindow : public platform::Form {
 
 // The objects that exist once for the whole run.
 extern TMainWindow* MainWindow;
-extern std::unique_ptr<T_SearchOptions> SearchOptions;
-
-// The frame's text of the long hint of a menu item (the part after "|", or all of it).
-std::string ItemHint(const platform::MenuItem* item);
 
 }  // namespace penna

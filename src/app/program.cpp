@@ -25,6 +25,7 @@ void CreateProgramForms(platform::Application& app) {
   AboutBox = app.CreateForm<TAboutBox>();
   FindDialog = app.CreateForm<TFindDialog>();
   ReplaceDialog = app.CreateForm<TReplaceDialog>();
+  FindDialog->frame = ReplaceDialog->frame = MainWindow;
   GotoDialog = app.CreateForm<TGotoDialog>();
   PreferencesDialog = app.CreateForm<TPreferencesDialog>();
   SimplePageSetupDialog = app.CreateForm<TSimplePageSetupDialog>();

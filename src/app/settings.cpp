@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <exception>
 
-#include "app/busy_scope.h"
 #include "app/main_window.h"
 #include "platform/application.h"
 #include "util/short_str.h"

@@ -1,8 +1,6 @@
 // Block transfer: Cut to and Copy to write the selection to a file, Paste from inserts a file's text.
 #include <new>
 
-#include "app/busy_scope.h"
-#include "app/main_window.h"
 #include "editor/file_window.h"
 #include "platform/application.h"
 #include "platform/clipboard.h"

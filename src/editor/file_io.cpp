@@ -2,8 +2,6 @@
 #include <cstring>
 #include <new>
 
-#include "app/busy_scope.h"
-#include "app/main_window.h"
 #include "editor/file_window.h"
 #include "platform/application.h"
 #include "platform/file_system.h"

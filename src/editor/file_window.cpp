@@ -1,8 +1,6 @@
 // The edit window: creation, name and caption, modes, the close query and the editing commands.
 #include "editor/file_window.h"
 
-#include "app/busy_scope.h"
-#include "app/main_window.h"
 #include "platform/application.h"
 #include "platform/file_system.h"
 #include "platform/short_names.h"
@@ -15,7 +13,7 @@ namespace penna {
 using platform::App;
 using platform::MenuItem;
 
-TFileWindow::TFileWindow(TMainWindow& frame) : Form("FileWindow", platform::FormStyle::MdiChild), frame_(frame) {
+TFileWindow::TFileWindow(TEditFrame& frame) : Form("FileWindow", platform::FormStyle::MdiChild), frame_(frame) {
   width = 500;
   height = 417;
   Memo = Make<platform::Memo>(this, "Memo");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/edit_frame.h"
 #include "platform/common_dialogs.h"
 #include "platform/file_system.h"
 #include "platform/form.h"
@@ -11,8 +12,6 @@
 #include "platform/menu.h"
 
 namespace penna {
-
-class TMainWindow;
 
 constexpr std::int32_t DefaultLeftMargin = 4;
 // The 16-bit build keeps the file's name and its folder in fields of these sizes.
@@ -33,7 +32,7 @@ struct T_PrintRange {
 // The MDI child that shows and edits one text.
 class TFileWindow : public platform::Form {
  public:
-  explicit TFileWindow(TMainWindow& frame);
+  explicit TFileWindow(TEditFrame& frame);
   ~TFileWindow() override;
 
   platform::Memo* Memo = nullptr;
@@ -144,7 +143,7 @@ class TFileWindow : public platform::Form {
   void PrintText();
   std::string PrintLineText(std::int32_t i) const;
 
-  TMainWindow& frame() const { return frame_; }
+  TEditFrame& frame() const { return frame_; }
 
  private:
   // Prepares and runs the save dialog; when confirmed, keeps its filter index and clears the message.
@@ -155,7 +154,7 @@ class TFileWindow : public platform::Form {
   bool ChangedOnDisk() const;
   void SetWholeTextRange();
 
-  TMainWindow& frame_;
+  TEditFrame& frame_;
   std::string disk_state_name_;
   platform::FileInfo disk_state_;
 };

@@ -1,6 +1,4 @@
 // Printing a text or its selection behind a margin of blanks, and the Page Setup command.
-#include "app/busy_scope.h"
-#include "app/main_window.h"
 #include "editor/file_window.h"
 #include "editor/page_setup_dialog.h"
 #include "platform/application.h"

@@ -89,4 +89,6 @@ void PopupMenu::Popup(int x, int y) {
   App().backend().PopupMenu(*this, x, y);
 }
 
+std::string ItemHint(const MenuItem* item) { return LongHint(item->hint); }
+
 }  // namespace penna::platform

@@ -72,4 +72,7 @@ class PopupMenu : public MenuItem {
   void Popup(int x, int y);
 };
 
+// The text of the long hint of a menu item (the part after "|", or all of it).
+std::string ItemHint(const MenuItem* item);
+
 }  // namespace penna::platform

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/main_window.h"
-#include "editor/file_window.h"
 
 namespace penna {
 
@@ -181,15 +179,6 @@ std::int32_t MatchingBracketPos(const platform::Memo& memo, bool forward) {
   if (k == std::string_view::npos) return -1;
   Nesting nest{CloseBrackets[k], OpenBrackets[k]};
   return WalkBackward(memo, start - 1, nest);
-}
-
-void TMainWindow::MatchBracket(bool forward) {
-  TFileWindow* window = ActiveFileWindow();
-  if (!window) return;
-  const std::int32_t to = MatchingBracketPos(*window->Memo, forward);
-  if (to < 0) return;  // unmatched: nothing changes and nothing is said
-  window->Memo->SetSelStart(to);
-  window->Memo->SetSelLength(0);
 }
 
 }  // namespace penna

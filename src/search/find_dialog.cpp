@@ -1,9 +1,10 @@
 // The Find and Replace dialogs: their layout, filling them from the search state and the selection, storing on OK.
 #include "search/find_dialog.h"
 
-#include "app/main_window.h"
+#include "editor/edit_frame.h"
 #include "platform/application.h"
 #include "platform/charset.h"
+#include "search/search_options.h"
 #include "util/short_str.h"
 
 namespace penna {
@@ -94,7 +95,7 @@ TSearchDialog::TSearchDialog(const char* name, const char* title, bool with_repl
 void TSearchDialog::ShowFindPart() {
   const T_SearchOptions& options = *SearchOptions;
   // A selection within one line is what the user most likely wants to find.
-  const std::string selected = MainWindow ? MainWindow->GetSelectionText() : std::string();
+  const std::string selected = frame ? frame->GetSelectionText() : std::string();
   TxtFind->text = !selected.empty() && selected.find('\r') == std::string::npos ? selected : options.FindText.str();
   TxtFind->items = options.FindHistory.Items;
   ChkCase->checked = options.CaseSensitive;

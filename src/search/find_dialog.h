@@ -6,6 +6,8 @@
 
 namespace penna {
 
+class TEditFrame;
+
 // What the Find and Replace dialogs share: the text to find, the options and the origin, and the buttons.
 class TSearchDialog : public platform::Form {
  public:
@@ -24,6 +26,8 @@ class TSearchDialog : public platform::Form {
   platform::ComboBox* TxtReplace = nullptr;
   platform::CheckBox* ChkAll = nullptr;
   platform::CheckBox* ChkPrompt = nullptr;
+  // The frame whose active window's selection the dialog offers as the text to find.
+  TEditFrame* frame = nullptr;
 
  protected:
   // Made in tab order; with_replace adds the replacement row and the two replace options.
@@ -52,5 +56,9 @@ class TReplaceDialog : public TSearchDialog {
   void FormShow();
   void BtnOKClick();
 };
+
+// The two dialogs of the whole run, made by the program entry after the frame.
+extern TFindDialog* FindDialog;
+extern TReplaceDialog* ReplaceDialog;
 
 }  // namespace penna

@@ -3,9 +3,6 @@
 
 #include <string>
 
-#include "app/busy_scope.h"
-#include "app/dialogs_registry.h"
-#include "app/main_window.h"
 #include "editor/file_window.h"
 #include "platform/application.h"
 #include "util/int_text.h"

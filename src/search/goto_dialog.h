@@ -36,4 +36,7 @@ class TGotoDialog : public platform::Form {
   void BtnHelpClick();
 };
 
+// The dialog of the whole run, made by the program entry after the frame.
+extern TGotoDialog* GotoDialog;
+
 }  // namespace penna

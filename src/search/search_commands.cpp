@@ -2,12 +2,10 @@
 #include <optional>
 #include <string>
 
-#include "app/busy_scope.h"
-#include "app/dialogs_registry.h"
-#include "app/main_window.h"
 #include "editor/file_window.h"
 #include "platform/application.h"
 #include "search/find_dialog.h"
+#include "search/search_options.h"
 #include "platform/charset.h"
 #include "search/text_search.h"
 
@@ -25,7 +23,7 @@ bool in_busy_stretch = false;
 
 class BusyStretch {
  public:
-  explicit BusyStretch(TMainWindow& frame) : busy_(frame, "Searching...") { in_busy_stretch = true; }
+  explicit BusyStretch(TEditFrame& frame) : busy_(frame, "Searching...") { in_busy_stretch = true; }
   ~BusyStretch() { in_busy_stretch = false; }
   BusyStretch(const BusyStretch&) = delete;
   BusyStretch& operator=(const BusyStretch&) = delete;

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-#include "search/hist_list.h"
+#include "platform/hist_list.h"
 #include "util/short_str.h"
 
 namespace penna {
@@ -39,5 +40,8 @@ class T_SearchOptions {
   bool PromptOnReplace = false;
   std::uint8_t Origin = kOriginCursor;
 };
+
+// The search state of the whole run; the frame makes it.
+extern std::unique_ptr<T_SearchOptions> SearchOptions;
 
 }  // namespace penna

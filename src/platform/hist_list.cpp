@@ -1,5 +1,5 @@
 // The bounded, most-recent-first history list behind the file, find and replace histories.
-#include "search/hist_list.h"
+#include "platform/hist_list.h"
 
 #include <algorithm>
 #include <iterator>

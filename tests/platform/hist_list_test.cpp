@@ -1,5 +1,5 @@
 // Tests of the bounded, most-recent-first history list.
-#include "search/hist_list.h"
+#include "platform/hist_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,58 @@
+// What an edit window needs of the frame that holds it: its status line, the options and the
+// file history the windows share, and the commands whose hints their dialogs show.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/busy_scope.h"
+#include "platform/common_dialogs.h"
+#include "platform/font.h"
+#include "platform/hist_list.h"
+#include "platform/menu.h"
+
+namespace penna {
+
+// How the close query of a modified, writable edit window behaves.
+enum : std::uint8_t {
+  CloseSingle = 0,
+  CloseAskEach = 1,
+  CloseSaveAll = 2,
+  CloseCancelled = 3,
+};
+
+// The frame as its edit windows see it; the main window is one.
+class TEditFrame : public platform::StatusLine {
+ public:
+  // Options every edit window follows.
+  bool Backup = true;
+  bool Path = true;
+  bool InsertMode = true;
+  bool GrayReadOnly = true;
+  bool ROifModified = false;
+  bool WordWrapAll = false;
+  std::int32_t FilterIndex = 1;
+  std::unique_ptr<T_HistList> FileHistory;
+  std::uint8_t CloseAllState = CloseSingle;
+  platform::OpenDialog* DlgFileOpen = nullptr;
+  // The commands whose hints stand in the status line while their dialogs are open.
+  platform::MenuItem *MnuFileSaveAs = nullptr, *MnuFilePrint = nullptr, *MnuEditCutTo = nullptr,
+                     *MnuEditCopyTo = nullptr, *MnuEditPasteFrom = nullptr, *MnuOptCurFont = nullptr,
+                     *MnuFind = nullptr, *MnuFindReplace = nullptr, *MnuFindLine = nullptr;
+
+  virtual const platform::Font& DefaultFont() const = 0;
+  virtual void UpdateStatus(bool menu_refresh) = 0;
+  virtual void AddFileHistory(const std::string& name) = 0;
+  // The selected text of the active edit window, as the search dialogs take it.
+  virtual std::string GetSelectionText() = 0;
+
+ protected:
+  ~TEditFrame() = default;
+};
+
+// The frame's busy scope and hints are the layer's; these names read as the program's own.
+using platform::BusyScope;
+using platform::ItemHint;
+
+}  // namespace penna

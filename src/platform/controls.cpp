@@ -59,6 +59,10 @@ void Edit::SelectAll() {
 
 void ComboBox::Type(const std::string& value) {
   SetFocus();
+  Pick(value);
+}
+
+void ComboBox::Pick(const std::string& value) {
   text = max_length > 0 ? value.substr(0, Utf8CutLength(value, static_cast<std::size_t>(max_length.get()))) : value;
   // The caret stays where the user typed; the back end reports it.
   if (OnChange) OnChange();

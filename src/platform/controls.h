@@ -121,6 +121,8 @@ class Edit : public Control {
   std::function<void()> OnExit;   // the field lost the focus to another control of its form
   // As if the user typed it: the field takes the focus, then holds value.
   void Type(const std::string& value);
+  // An entry of the list taken into the field; the focus stays where it is.
+  void Pick(const std::string& value);
   void SelectAll();
 };
 
@@ -137,6 +139,8 @@ class ComboBox : public Control {
   std::function<void()> OnChange;
   // As if the user typed it: the field takes the focus, then holds value.
   void Type(const std::string& value);
+  // An entry of the list taken into the field; the focus stays where it is.
+  void Pick(const std::string& value);
   void SelectAll();
 };
 

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -505,9 +506,13 @@ class ComboBoxPeer : public ControlPeer {
     auto* w = new QComboBox(parent);
     w->setEditable(true);
     w->setInsertPolicy(QComboBox::NoInsert);
+    // Qt also picks an entry when the focus leaves a field whose text matches one; matching
+    // without regard to case would put the entry's spelling over what was typed.
+    if (QCompleter* completer = w->completer()) completer->setCaseSensitivity(Qt::CaseSensitive);
+    // A pick leaves the focus where it went: it may come as the focus leaves for another field.
     QObject::connect(w, &QComboBox::activated, w, [this, w](int index) {
       QString text = w->itemText(index);
-      Act([this, text] { box_.Type(FromQString(text)); });
+      Act([this, text] { box_.Pick(FromQString(text)); });
     });
     // The model always knows the selection the user made, so only the program's own choice differs.
     QLineEdit* line = w->lineEdit();

@@ -287,6 +287,45 @@ TEST_F(QtDialogsTest, FocusGoesWhereTheProgramPutsItAndTheUsersMovesReachTheMode
   EXPECT_EQ(events, (std::vector<std::string>{"enter other", "exit other", "exit field"}));
 }
 
+// Leaving a drop-down field whose text is in its list (or differs from an entry only in case) lets
+// Qt pick that entry; the pick must neither pull the focus back nor change what was typed.
+TEST_F(QtDialogsTest, LeavingADropDownFieldWithAListedTextKeepsTheFocusMoveAndTheTypedText) {
+  struct Case {
+    const char* typed;
+  } cases[] = {{"zzz"}, {"bar"}, {"foo"}};
+  // One dialog for all cases, shown again each time as the program's dialogs are.
+  auto* dialog = app->CreateForm<TestDialog>();
+  auto* combo = dialog->Make<ComboBox>(dialog, "TxtCombo");
+  combo->SetBounds(10, 40, 200, 24);
+  combo->items = std::vector<std::string>{"FOO", "bar"};
+  auto* label = dialog->Make<Label>(dialog, "LblField");
+  label->SetBounds(220, 10, 60, 24);
+  label->caption = "&Replace";
+  label->focus_control = dialog->field;
+  dialog->OnShow = [&] {
+    combo->text = std::string();
+    combo->SetFocus();
+  };
+  for (const Case& c : cases) {
+    QWidget* focus_after = nullptr;
+    WhenModal([&](QWidget* modal) {
+      modal->activateWindow();
+      testing_qt::Pump(20);
+      for (QChar ch : QString::fromLatin1(c.typed))
+        PressKey(QApplication::focusWidget(), Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
+      PressKey(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+      testing_qt::Pump(20);
+      focus_after = QApplication::focusWidget();
+      PressKey(modal, Qt::Key_Escape);
+    });
+    dialog->ShowModal();
+    EXPECT_EQ(focus_after, QtBackend::WidgetOf(*dialog->field)) << c.typed;
+    EXPECT_EQ(dialog->ActiveControl(), dialog->field) << c.typed;
+    EXPECT_EQ(combo->text.get(), c.typed);
+    EXPECT_EQ(qobject_cast<QComboBox*>(QtBackend::WidgetOf(*combo))->currentText().toStdString(), c.typed);
+  }
+}
+
 TEST_F(QtDialogsTest, TabbingIntoAFieldSelectsItsTextOnlyWhenTheFieldAsksForIt) {
   auto* dialog = app->CreateForm<TestDialog>();
   auto* plain = dialog->Make<Edit>(dialog, "TxtPlain");

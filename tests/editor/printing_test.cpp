@@ -103,7 +103,7 @@ TEST_F(PrintingTest, AUtf8TextPrintsItsCharactersAndAWindows1252TextItsBytes) {
       {"Gr\u00fc\u00dfe\r\n\u4e2d\u6587e\u0301!", true, {"    Gr\u00fc\u00dfe", "    \u4e2d\u6587e\u0301!"}},
       // Ten cells to a line, margin included: the wide characters break between them.
       {"\u4e2d\u6587\u4e2d\u6587", true, {"    \u4e2d\u6587\u4e2d", "\u6587"}},
-      {"Gr\xfc\xdfe \x80\r\n\xe4\xb8\xad\xe6\x96", false, {"    Gr\xfc\xdfe \x80", "    \xe4\xb8\xad\xe6\x96"}},
+      {"Gr\xfc\xdf" "e\x80\r\n\xe4\xb8\xad\xe6\x96", false, {"    Gr\xfc\xdf" "e\x80", "    \xe4\xb8\xad\xe6\x96"}},
       {"\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xad\xe6", false, {"    \xe4\xb8\xad\xe6\x96\x87", "\xe4\xb8\xad\xe6"}},
   };
   printer().page_width = 100;

@@ -138,7 +138,7 @@ TEST_F(PrinterChannelTest, AUtf8LineBreaksBetweenCharactersAndAWindows1252LineBe
       {"\u4e2d\u0301\u4e2d", Charset::Utf8, {{0, "\u4e2d\u0301"}, {0, "\u4e2d"}}, {0, 22}, 15},
       {"\u00e9\t\u4e2d\u0308", Charset::Utf8, {{0, "\u00e9"}, {80, "\u4e2d\u0308"}}, {0}},
       // A stray byte counts as one character.
-      {"a\xffb", Charset::Utf8, {{0, "a\xffb"}}, {0}},
+      {"a\xff" "b", Charset::Utf8, {{0, "a\xff" "b"}}, {0}},
   };
   for (const Case& c : cases) {
     device = RecordingPrintDevice();

@@ -65,7 +65,7 @@ TEST(MemoParallelLoaderTest, SmallFilesWithEveryPositionARangeBorder) {
       std::string("\0\0\0", 3),
       "caf\xc3\xa9 \xe2\x82\xac\r\n\xf0\x9f\x98\x80\n",  // UTF-8 sequences cut anywhere
       "\xe2\x82",                                 // a sequence cut short at the end
-      "a\x80\xf0\x9f\x98\x80\xf0\x9f\x98b\xc3",   // stray and cut-short sequences
+      "a\x80\xf0\x9f\x98\x80\xf0\x9f\x98" "b\xc3",  // stray and cut-short sequences
       "\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80",     // overlong, surrogate, past U+10FFFF
       "one long line without any break at all",
   };

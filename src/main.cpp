@@ -1,7 +1,10 @@
 // Program entry: picks the Qt back end and runs the editor.
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -9,7 +12,24 @@
 
 #include "app/command_line_info.h"
 #include "app/program.h"
+#include "platform/fatal_save.h"
 #include "platform/qt/qt_backend.h"
+
+namespace {
+
+// For the tests of the fatal-error handlers: Ctrl+Shift+F12 calls std::terminate.
+class TerminateKey : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_F12 && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) std::terminate();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // --help and --version answer on the terminal before any window system is touched.
@@ -23,8 +43,12 @@ int main(int argc, char** argv) {
   // an option of Qt's (its options stay available through its environment variables).
   int qt_argc = argc > 0 ? 1 : 0;
   char* qt_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
-  QApplication qt_app(qt_argc, qt_argv);
+  penna::platform::qt::GuardedApplication qt_app(qt_argc, qt_argv);
   penna::platform::qt::QtBackend backend;
+  // A crash still puts the unsaved texts aside, as far as it can.
+  penna::platform::FatalSave::InstallHandlers();
+  TerminateKey terminate_key;
+  if (std::getenv("PENNA_TEST_TERMINATE_KEY")) qt_app.installEventFilter(&terminate_key);
 
   // The settings file is named after the program as it was started; a bare name came through the PATH.
   std::string exe = argc > 0 ? argv[0] : std::string();

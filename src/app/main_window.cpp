@@ -3,7 +3,9 @@
 
 #include "app/command_line_info.h"
 #include "app/dialogs_registry.h"
+#include "app/recovery.h"
 #include "editor/file_window.h"
+#include "platform/fatal_save.h"
 #include "platform/file_system.h"
 #include "util/build_variant.h"
 
@@ -50,7 +52,7 @@ void TMainWindow::FormCreate() {
   App().OnMessage = [this](platform::AppMessage& m) { return AppMessage(m); };
   App().OnHint = [this] { AppHint(); };
   App().OnIdle = [this] { AppIdle(); };
-  App().OnEndSession = [this] { WriteRecoveryFiles(); };
+  App().OnEndSession = [this] { return WriteRecoveryFiles(); };
   CloseAllState = CloseSingle;
   if constexpr (kSixteenBit) {
     DlgFileOpen->name_field_lists_history = true;
@@ -61,6 +63,7 @@ void TMainWindow::FormCreate() {
 void TMainWindow::FormShow() {
   LoadSettings();
   FilterIndex = 1;
+  platform::FatalSave::SetFolders(RecoveryFolders());
   ProcessCommandLine();
   OfferRecovery();
   if (InitialWin && !ReadOnlyAll && MdiChildCount() == 0) OpenFileWindow("", false);
@@ -151,7 +154,10 @@ void TMainWindow::ShowStatusMessage(const std::string& text) { PnlStatusMessage-
 
 void TMainWindow::AppHint() { ShowStatusMessage(platform::LongHint(App().hint())); }
 
-void TMainWindow::AppIdle() { UpdateStatus(false); }
+void TMainWindow::AppIdle() {
+  UpdateStatus(false);
+  PrepareFatalSave();
+}
 
 void TMainWindow::FileExitClick() {
   CloseAllState = CloseAskEach;

@@ -103,7 +103,10 @@ class TMainWindow : public platform::Form, public TEditFrame {
   std::string FormatPosition() const;
 
   // Unsaved texts at the end of a session, and at the next start.
-  void WriteRecoveryFiles();
+  // false when a text could not be put aside anywhere (said on the standard error).
+  bool WriteRecoveryFiles();
+  // What the fatal-error handlers need of each modified text, made before they run.
+  void PrepareFatalSave();
   void OfferRecovery();
 
   // Settings.

@@ -4,7 +4,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -12,14 +14,15 @@
 #include "app/main_window.h"
 #include "editor/file_window.h"
 #include "platform/application.h"
+#include "platform/fatal_save.h"
 #include "platform/file_system.h"
-#include "platform/safe_save.h"
 
 namespace penna {
 
 namespace {
 
 std::string recovery_folder_override;
+std::vector<std::string> fallback_folders_override;
 
 // "penna-recovery 1", the length of the name, the name, then the text as the window held it.
 constexpr std::string_view kMagic = "penna-recovery 1\n";
@@ -42,7 +45,31 @@ std::string RecoveryFolder() {
   return HomeFolder() + "/.local/state/penna";
 }
 
-void SetRecoveryFolder(const std::string& path) { recovery_folder_override = path; }
+void SetRecoveryFolder(const std::string& path) {
+  recovery_folder_override = path;
+  fallback_folders_override.clear();
+}
+
+std::vector<std::string> FallbackRecoveryFolders() {
+  if (!recovery_folder_override.empty()) return fallback_folders_override;
+  std::vector<std::string> folders;
+  // Relative values are ignored here too.
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+    folders.push_back(std::string(runtime) + "/penna");
+  const char* temp = std::getenv("TMPDIR");
+  const std::string temp_folder = temp && temp[0] == '/' ? temp : "/tmp";
+  folders.push_back(temp_folder + "/penna-" + std::to_string(::geteuid()));
+  return folders;
+}
+
+void SetFallbackRecoveryFolders(const std::vector<std::string>& folders) { fallback_folders_override = folders; }
+
+std::vector<std::string> RecoveryFolders() {
+  std::vector<std::string> folders{RecoveryFolder()};
+  for (std::string& folder : FallbackRecoveryFolders())
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+  return folders;
+}
 
 std::string RecoveryHeader(const std::string& name) {
   return std::string(kMagic) + std::to_string(name.size()) + "\n" + name + "\n";
@@ -68,10 +95,14 @@ std::optional<RecoveredText> ParseRecoveryFile(const std::string& file, std::str
 }
 
 std::vector<RecoveredText> ReadRecoveryFiles() {
+  // Texts that had to go to a fallback folder come back too, in the order they were put aside.
+  std::vector<std::pair<std::string, std::string>> names;  // leaf, folder
+  for (const std::string& folder : RecoveryFolders())
+    for (const std::string& name : platform::Files().ListFiles(folder))
+      if (name.ends_with(kSuffix)) names.emplace_back(name, folder);
+  std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<RecoveredText> found;
-  const std::string folder = RecoveryFolder();
-  for (const std::string& name : platform::Files().ListFiles(folder)) {
-    if (!name.ends_with(kSuffix)) continue;
+  for (const auto& [name, folder] : names) {
     const std::string file = folder + "/" + name;
     try {
       if (auto text = ParseRecoveryFile(file, platform::Files().ReadFile(file))) found.push_back(std::move(*text));
@@ -91,21 +122,86 @@ std::string NewRecoveryFileName() {
          std::to_string(++counter) + std::string(kSuffix);
 }
 
-void TMainWindow::WriteRecoveryFiles() {
+namespace {
+
+std::string LeafOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string RecoveryHeaderOf(const TFileWindow& w) {
+  return RecoveryHeader(w.FileName.empty() ? std::string() : w.FullFileName());
+}
+
+// The complete file under a temporary name first, readable by this user only, then renamed.
+void WriteRecoveryFile(const std::string& file, const std::string& header, const platform::Memo& memo) {
+  platform::FileSystem& files = platform::Files();
+  std::unique_ptr<platform::OutputFile> out = files.CreateTemporary(file);
+  try {
+    out->Write(header);
+    memo.ForEachTextChunk([&out](std::string_view chunk) { out->Write(chunk); });
+    out->Sync();
+    out->Close();
+    files.MoveOver(out->path(), file);
+  } catch (...) {
+    files.Delete(out->path());
+    throw;
+  }
+  files.SyncFolder(FolderOf(file));
+}
+
+}  // namespace
+
+bool TMainWindow::WriteRecoveryFiles() {
+  const std::vector<std::string> folders = RecoveryFolders();
+  bool all = true;
   for (int i = 0; i < MdiChildCount(); ++i) {
     TFileWindow& w = *FileWindow(i);
     if (!w.Memo->Modified()) continue;
-    // Each text on its own: one that cannot be written does not keep the others from being.
-    try {
-      platform::Files().CreateFolder(RecoveryFolder());
-      if (w.RecoveryFile.empty()) w.RecoveryFile = NewRecoveryFileName();
-      const std::string header = RecoveryHeader(w.FileName.empty() ? std::string() : w.FullFileName());
-      platform::SaveFile(platform::Files(), w.RecoveryFile, {}, [&](const platform::FileSystem::ChunkSink& sink) {
-        sink(header);
-        w.Memo->ForEachTextChunk(sink);
-      });
-    } catch (const std::exception&) {
+    if (w.RecoveryFile.empty()) w.RecoveryFile = NewRecoveryFileName();
+    const std::string leaf = LeafOf(w.RecoveryFile);
+    // Each text on its own, each folder in turn: one that cannot be written does not keep the
+    // others from being.
+    std::string failure;
+    bool written = false;
+    for (const std::string& folder : folders) {
+      try {
+        platform::MakePrivateFolder(folder);
+        const std::string file = folder + "/" + leaf;
+        WriteRecoveryFile(file, RecoveryHeaderOf(w), *w.Memo);
+        // An older copy elsewhere would come back beside this one.
+        if (file != w.RecoveryFile) platform::Files().Delete(w.RecoveryFile);
+        w.RecoveryFile = file;
+        written = true;
+        break;
+      } catch (const std::bad_alloc&) {
+        failure = "Not enough memory";
+      } catch (const std::exception& error) {
+        failure = error.what();
+      }
     }
+    if (written) continue;
+    all = false;
+    // The display may be gone: the terminal or the session's log is the one place left to say it.
+    for (char& c : failure)
+      if (c == '\r') c = ' ';
+    std::fprintf(stderr, "penna: the unsaved text of \"%s\" could not be put aside: %s\n", w.DisplayName().c_str(),
+                 failure.c_str());
+  }
+  return all;
+}
+
+void TMainWindow::PrepareFatalSave() {
+  for (int i = 0; i < MdiChildCount(); ++i) {
+    TFileWindow& w = *FileWindow(i);
+    if (!w.Memo->Modified()) continue;
+    if (!w.FatalEntry) w.FatalEntry = std::make_unique<platform::FatalSave::Entry>(*w.Memo);
+    if (w.RecoveryFile.empty()) w.RecoveryFile = NewRecoveryFileName();
+    std::string header = RecoveryHeaderOf(w);
+    std::string leaf = LeafOf(w.RecoveryFile);
+    if (header != w.FatalEntry->header() || leaf != w.FatalEntry->leaf()) w.FatalEntry->Prepare(leaf, header);
   }
 }
 
@@ -129,7 +225,7 @@ void TMainWindow::OfferRecovery() {
     } catch (const std::exception& error) {
       window->Close();
       platform::App().MessageBox(platform::MessageKind::Error,
-                       "Unable to load \"" + recovered.file + "\"\r" + error.what(), platform::kButtonOk);
+                       "Unable to load \"" + recovered.file + "\"\r" + platform::FailureText(error), platform::kButtonOk);
       continue;
     }
     // Unsaved, as it was: Save writes it under its own name, and then the recovery file goes.

@@ -11,6 +11,12 @@ namespace penna {
 // $XDG_STATE_HOME/penna, or ~/.local/state/penna; a test may set another (empty restores it).
 std::string RecoveryFolder();
 void SetRecoveryFolder(const std::string& path);
+// Where texts go when that folder cannot be written: $XDG_RUNTIME_DIR/penna, then penna-<uid> in
+// the system's temporary folder. A test that set its own folder sets these too (none by default).
+std::vector<std::string> FallbackRecoveryFolders();
+void SetFallbackRecoveryFolders(const std::vector<std::string>& folders);
+// The recovery folder, then the fallbacks.
+std::vector<std::string> RecoveryFolders();
 
 // One recovery file: the text's own file name ("" for an untitled text) and its bytes.
 struct RecoveredText {
@@ -23,7 +29,7 @@ struct RecoveredText {
 std::string RecoveryHeader(const std::string& name);
 // The text of a recovery file, or nothing when the file is not one.
 std::optional<RecoveredText> ParseRecoveryFile(const std::string& file, std::string_view bytes);
-// Every readable recovery file of the folder, oldest name first.
+// Every readable recovery file of the folders, oldest name first.
 std::vector<RecoveredText> ReadRecoveryFiles();
 // A name for a new recovery file in the folder.
 std::string NewRecoveryFileName();

@@ -162,7 +162,7 @@ bool TMainWindow::SaveSettings() {
       }
       ini.Commit();
     } catch (const std::exception& error) {
-      failure = error.what();
+      failure = platform::FailureText(error);
       failed = true;
     }
   }

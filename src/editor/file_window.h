@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "editor/edit_frame.h"
 #include "platform/common_dialogs.h"
+#include "platform/fatal_save.h"
 #include "platform/file_system.h"
 #include "platform/form.h"
 #include "platform/memo.h"
@@ -52,6 +54,8 @@ class TFileWindow : public platform::Form {
   // or the window closed on purpose.
   std::string RecoveryFile;
   void DiscardRecovery();
+  // What the fatal-error handlers write of this text, prepared while the text is modified.
+  std::unique_ptr<platform::FatalSave::Entry> FatalEntry;
   T_PrintRange PrintRange;
 
   // Name and caption.

@@ -2,6 +2,10 @@
 #include "platform/application.h"
 
 #include <cassert>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+#include <typeinfo>
 
 #include "platform/common_dialogs.h"
 #include "platform/file_system.h"
@@ -75,15 +79,17 @@ void Application::Idle() {
   if (OnIdle) Guard(OnIdle);
 }
 
-void Application::EndSession() {
-  if (session_ended_) return;
+bool Application::EndSession() {
+  if (session_ended_) return session_end_ok_;
   session_ended_ = true;
   // No message box: there may be no display left to show it on.
-  if (!OnEndSession) return;
+  if (!OnEndSession) return true;
   try {
-    OnEndSession();
+    session_end_ok_ = OnEndSession();
   } catch (...) {
+    session_end_ok_ = false;
   }
+  return session_end_ok_;
 }
 
 void Application::DropFiles(const std::vector<std::string>& files) {
@@ -134,18 +140,36 @@ bool Application::HandleShortcut(const Shortcut& key) {
   return true;
 }
 
+namespace {
+constexpr const char* kInternalFailure = "The command failed because of an error in the program.";
+}  // namespace
+
+std::string FailureText(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return "Not enough memory to finish the command.";
+  if (dynamic_cast<const std::length_error*>(&error)) return "The text is too large for the command.";
+  if (const auto* system = dynamic_cast<const std::system_error*>(&error))
+    return "The system refused a step of the command: " + system->code().message() + ".";
+  // The rest of the library's own failures (out_of_range, bad_function_call, ...) are faults of
+  // the program: their texts name its insides, not what the user did.
+  if (dynamic_cast<const std::logic_error*>(&error) || dynamic_cast<const std::range_error*>(&error) ||
+      dynamic_cast<const std::overflow_error*>(&error) || dynamic_cast<const std::underflow_error*>(&error) ||
+      typeid(error) == typeid(std::exception) || !dynamic_cast<const std::runtime_error*>(&error))
+    return kInternalFailure;
+  return error.what();
+}
+
 void Application::Guard(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
     ShowException(error);
   } catch (...) {
-    ShowException(std::runtime_error("Unknown error"));
+    MessageBox(MessageKind::Error, kInternalFailure, kButtonOk);
   }
 }
 
 void Application::ShowException(const std::exception& error) {
-  MessageBox(MessageKind::Error, error.what(), kButtonOk);
+  MessageBox(MessageKind::Error, FailureText(error), kButtonOk);
 }
 
 ModalResult Application::MessageBox(MessageKind kind, const std::string& text, unsigned buttons,

@@ -43,7 +43,8 @@ class Application {
   std::function<void()> OnIdle;
   // The session ends without the close queries (a signal, the session manager, the display
   // gone): what must not be lost is put aside now, without asking; the process then ends.
-  std::function<void()> OnEndSession;
+  // Returns false when something could not be put aside.
+  std::function<bool()> OnEndSession;
 
   // Creates a form owned by the application; the first one becomes the main form.
   template <class T, class... Args>
@@ -69,14 +70,15 @@ class Application {
   void Idle();
   // A drop of files: offered to OnMessage first.
   void DropFiles(const std::vector<std::string>& files);
-  // The back end's news that the session is ending: runs OnEndSession once, showing nothing.
-  void EndSession();
+  // The back end's news that the session is ending: runs OnEndSession once, showing nothing;
+  // false when it could not put everything aside.
+  bool EndSession();
   // A key the user pressed: true when a menu shortcut took it.
   bool HandleShortcut(const Shortcut& key);
 
   // Runs an event handler; an exception it lets out goes to the general error report.
   void Guard(const std::function<void()>& handler);
-  // The general error report: the exception's message in an error box with OK.
+  // The general error report: the failure in words (FailureText) in an error box with OK.
   void ShowException(const std::exception& error);
 
   ModalResult MessageBox(MessageKind kind, const std::string& text, unsigned buttons, int help_context = 0);
@@ -107,7 +109,12 @@ class Application {
   Cursor cursor_ = Cursor::Default;
   bool terminated_ = false;
   bool session_ended_ = false;
+  bool session_end_ok_ = true;
 };
+
+// What the user reads of a failure: the program's own messages as they are, the standard
+// library's raw texts ("std::bad_alloc", "basic_string::_M_create") in words.
+std::string FailureText(const std::exception& error);
 
 // The application of the running program (the last one constructed).
 Application& App();

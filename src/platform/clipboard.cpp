@@ -13,13 +13,16 @@ Clipboard& TheClipboard() { return current_clipboard ? *current_clipboard : defa
 void SetClipboard(Clipboard* clipboard) { current_clipboard = clipboard; }
 
 void Clipboard::Put(std::string_view bytes, Charset charset, Mode mode) {
+  // Both made before anything changes, so running out of memory leaves the clipboard as it was.
+  std::string handed = ToPlatformText(bytes, charset);
+  std::string own(bytes);
+  if (mode == Mode::Clipboard) SetText(handed);
+  else SetSelectionText(handed);
   Kept& kept = kept_[static_cast<int>(mode)];
-  kept.handed = ToPlatformText(bytes, charset);
-  kept.bytes.assign(bytes);
+  kept.handed = std::move(handed);
+  kept.bytes = std::move(own);
   kept.charset = charset;
   kept.valid = true;
-  if (mode == Mode::Clipboard) SetText(kept.handed);
-  else SetSelectionText(kept.handed);
 }
 
 ConvertedText Clipboard::Take(Charset charset, Mode mode) const {

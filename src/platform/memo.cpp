@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/clipboard.h"
@@ -147,9 +149,11 @@ void Memo::Change(Pos p, Pos n, std::string_view s) {
 }
 
 void Memo::UndoableChange(Pos p, Pos n, std::string_view s, UndoKind kind) {
+  // Taken before the record changes, so a failure leaves the old record whole.
+  std::string removed = text_.Substr(p, n);
   undo_.valid = true;
   undo_.pos = p;
-  undo_.removed = text_.Substr(p, n);
+  undo_.removed = std::move(removed);
   undo_.inserted = static_cast<Pos>(s.size());
   undo_.kind = kind;
   Change(p, n, s);
@@ -177,26 +181,54 @@ void Memo::ClearSelection() {
 
 Charset Memo::TextCharset() const { return utf8_ ? Charset::Utf8 : Charset::Windows1252; }
 
+namespace {
+
+// Runs a clipboard command; running out of memory on the way is said in the command's words.
+template <class F>
+auto SayingWhatFailed(const char* failure, F&& command) {
+  try {
+    return command();
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(failure);
+  } catch (const std::length_error&) {
+    throw std::runtime_error(failure);
+  }
+}
+
+constexpr const char* kCopyFailed = "Not enough memory to copy the selection.";
+
+}  // namespace
+
 void Memo::CopyToClipboard() {
-  if (SelLength() > 0) TheClipboard().Put(SelText(), TextCharset());
+  SayingWhatFailed(kCopyFailed, [this] {
+    if (SelLength() > 0) TheClipboard().Put(SelText(), TextCharset());
+  });
 }
 
 void Memo::CutToClipboard() {
   if (SelLength() == 0) return;
-  CopyToClipboard();
-  ClearSelection();
+  SayingWhatFailed("Not enough memory to cut the selection.", [this] {
+    TheClipboard().Put(SelText(), TextCharset());
+    ClearSelection();
+  });
 }
 
 void Memo::CopyToPrimarySelection() {
-  if (SelLength() > 0) TheClipboard().Put(SelText(), TextCharset(), Clipboard::Mode::Selection);
+  SayingWhatFailed(kCopyFailed, [this] {
+    if (SelLength() > 0) TheClipboard().Put(SelText(), TextCharset(), Clipboard::Mode::Selection);
+  });
 }
 
-void Memo::PasteFromClipboard() { PasteFrom(false); }
+void Memo::PasteFromClipboard() {
+  SayingWhatFailed("Not enough memory to paste the text of the clipboard.", [this] { return PasteFrom(false); });
+}
 
 bool Memo::PastePrimarySelectionAt(Pos p) {
   if (read_only_ || !TheClipboard().HasSelectionText()) return false;
-  SetSelStart(p);
-  return PasteFrom(true);
+  return SayingWhatFailed("Not enough memory to paste the selected text.", [&] {
+    SetSelStart(p);
+    return PasteFrom(true);
+  });
 }
 
 bool Memo::PasteFrom(bool primary) {

@@ -191,6 +191,19 @@ start_penna() {
   e2e_focus "$PENNA_WID"
 }
 
+# Gives the keyboard to a message box titled Penna (the narrower of the windows of that name), which
+# came up before the frame had the keyboard; returns 1 when there is none.
+focus_penna_box() {
+  local box="" wid width
+  for wid in $(xdotool search --onlyvisible --name '^Penna$'); do
+    width=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+    ((width < 700)) && box=$wid
+  done
+  [[ -n "$box" ]] || return 1
+  e2e_focus "$box"
+  sleep 0.3
+}
+
 # Sends keys in xdotool's names (alt+x, ctrl+s, Return, F2) to the focused window.
 keys() {
   e2e_penna_running || fail "keys $*: the editor is not running"

@@ -23,15 +23,7 @@ count=$(find "$STATE" -name '*.recovery' 2>/dev/null | wc -l)
 
 # The next start asks; Yes (the default button) opens both, modified, under their own names.
 start_penna
-# The question came up before the frame had the keyboard: give it to the box, the narrower window.
-box=""
-for wid in $(xdotool search --onlyvisible --name '^Penna$'); do
-  width=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
-  ((width < 700)) && box=$wid
-done
-[[ -n "$box" ]] || fail "no question about the recovered texts"
-e2e_focus "$box"
-sleep 0.3
+focus_penna_box || fail "no question about the recovered texts"
 screenshot question
 keys Return
 sleep 1

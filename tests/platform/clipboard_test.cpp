@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,69 @@ TEST_F(ClipboardTest, AMiddleClickChangesNoReadOnlyTextAndNeedsAPrimarySelection
   EXPECT_EQ(memo_.Text(), "abc");
   EXPECT_EQ(memo_.Caret(), 1);
   EXPECT_FALSE(memo_.Modified());
+}
+
+// A clipboard on a machine out of memory: the system's side of every transfer fails.
+class StarvedClipboard : public MemoryClipboard {
+ public:
+  bool starved = false;
+  std::string Text() const override { return Starve(MemoryClipboard::Text()); }
+  void SetText(const std::string& text) override { MemoryClipboard::SetText(Starve(text)); }
+  std::string SelectionText() const override { return Starve(MemoryClipboard::SelectionText()); }
+  void SetSelectionText(const std::string& text) override { MemoryClipboard::SetSelectionText(Starve(text)); }
+
+ private:
+  const std::string& Starve(const std::string& text) const {
+    if (starved) throw std::bad_alloc();
+    return text;
+  }
+};
+
+TEST(ClipboardMemoryTest, EveryTransferOutOfMemorySaysWhatFailedAndKeepsTextClipboardAndUndo) {
+  StarvedClipboard clipboard;
+  SetClipboard(&clipboard);
+  Memo memo;
+  memo.LoadText("keep\r\nthis");
+  memo.SetSelStart(4);
+  memo.ReplaceSel("!");  // an undo record to keep
+  clipboard.SetText("old");
+  clipboard.SetSelectionText("primary");
+  clipboard.starved = true;
+  const std::string copy = "Not enough memory to copy the selection.";
+  const std::string paste = "Not enough memory to paste the text of the clipboard.";
+  const struct {
+    const char* what;
+    std::function<void()> run;
+    std::string message;
+  } cases[] = {
+      {"Ctrl+Insert", [&] { memo.HandleKey(Shortcut::Parse("Ctrl+Ins")); }, copy},
+      {"Ctrl+C", [&] { memo.HandleKey(Shortcut::Parse("Ctrl+C")); }, copy},
+      {"Shift+Delete", [&] { memo.HandleKey(Shortcut::Parse("Shift+Del")); }, "Not enough memory to cut the selection."},
+      {"Shift+Insert", [&] { memo.HandleKey(Shortcut::Parse("Shift+Ins")); }, paste},
+      {"Ctrl+V", [&] { memo.HandleKey(Shortcut::Parse("Ctrl+V")); }, paste},
+      {"middle click", [&] { memo.PastePrimarySelectionAt(2); }, "Not enough memory to paste the selected text."},
+      {"mouse selection", [&] { memo.CopyToPrimarySelection(); }, copy},
+  };
+  for (const auto& c : cases) {
+    memo.SelectAll();
+    try {
+      c.run();
+      ADD_FAILURE() << c.what << ": nothing failed";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), c.message) << c.what;
+    }
+    EXPECT_EQ(memo.Text(), "keep!\r\nthis") << c.what;
+  }
+  clipboard.starved = false;
+  EXPECT_EQ(clipboard.Text(), "old");
+  EXPECT_EQ(clipboard.SelectionText(), "primary");
+  // Pasting inside the program still gets the clipboard's own text, not bytes of a failed copy.
+  memo.SelectAll();
+  memo.PasteFromClipboard();
+  EXPECT_EQ(memo.Text(), "old");
+  memo.Undo();
+  EXPECT_EQ(memo.Text(), "keep!\r\nthis");
+  SetClipboard(nullptr);
 }
 
 }  // namespace

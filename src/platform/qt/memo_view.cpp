@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/memo/chars.h"
 #include "platform/qt/qt_convert.h"
 
@@ -43,7 +44,7 @@ MemoView::MemoView(Memo& memo, QWidget* parent) : QAbstractScrollArea(parent), m
   });
   rewrap_.setSingleShot(true);
   rewrap_.setInterval(150);
-  connect(&rewrap_, &QTimer::timeout, this, [this] { ApplyViewWidth(); });
+  connect(&rewrap_, &QTimer::timeout, this, [this] { Guarded([this] { ApplyViewWidth(); }); });
   // While a drag is held outside the text area, the selection goes on growing that way.
   drag_scroll_.setInterval(50);
   connect(&drag_scroll_, &QTimer::timeout, this, [this] {
@@ -51,7 +52,7 @@ MemoView::MemoView(Memo& memo, QWidget* parent) : QAbstractScrollArea(parent), m
       drag_scroll_.stop();
       return;
     }
-    memo_.SetSelection(memo_.Anchor(), PositionAt(drag_point_), true);
+    Guarded([this] { memo_.SetSelection(memo_.Anchor(), PositionAt(drag_point_), true); });
   });
   memo_.AddObserver(this);
   ApplyDisplay();
@@ -547,24 +548,33 @@ void MemoView::TypeText(const QString& text) {
 
 bool MemoView::focusNextPrevChild(bool) { return false; }  // Tab types a tab
 
+void MemoView::Guarded(const std::function<void()>& action) {
+  if (HasApp()) App().Guard(action);
+  else action();
+}
+
 void MemoView::keyPressEvent(QKeyEvent* event) {
-  // What a key does is the control's key map; the view only says which key it was.
-  switch (memo_.HandleKey(ShortcutFromKeyEvent(*event))) {
-    case MemoKeyResult::Done: return;
-    case MemoKeyResult::Refused: QApplication::beep(); return;
-    case MemoKeyResult::Unbound: break;
-  }
-  const QString text = event->text();
-  // The first whole character decides: a surrogate half alone is no printable character.
-  if (!(event->modifiers() & Qt::ControlModifier) && !text.isEmpty() && QChar::isPrint(text.toUcs4().value(0))) {
-    TypeText(text);
-    return;
-  }
-  event->ignore();
+  bool unbound = false;
+  Guarded([&] {
+    // What a key does is the control's key map; the view only says which key it was.
+    switch (memo_.HandleKey(ShortcutFromKeyEvent(*event))) {
+      case MemoKeyResult::Done: return;
+      case MemoKeyResult::Refused: QApplication::beep(); return;
+      case MemoKeyResult::Unbound: break;
+    }
+    const QString text = event->text();
+    // The first whole character decides: a surrogate half alone is no printable character.
+    if (!(event->modifiers() & Qt::ControlModifier) && !text.isEmpty() && QChar::isPrint(text.toUcs4().value(0))) {
+      TypeText(text);
+      return;
+    }
+    unbound = true;
+  });
+  if (unbound) event->ignore();
 }
 
 void MemoView::inputMethodEvent(QInputMethodEvent* event) {
-  if (!event->commitString().isEmpty()) TypeText(event->commitString());
+  if (!event->commitString().isEmpty()) Guarded([&] { TypeText(event->commitString()); });
   event->accept();
 }
 
@@ -583,22 +593,25 @@ Memo::Pos MemoView::PositionAt(const QPoint& point) const {
 }
 
 void MemoView::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
   if (event->button() == Qt::MiddleButton) {
     // As every program of this desktop: the primary selection goes in where the middle button is.
-    memo_.PastePrimarySelectionAt(PositionAt(event->position().toPoint()));
+    Guarded([&] { memo_.PastePrimarySelectionAt(PositionAt(at)); });
     return;
   }
   if (event->button() != Qt::LeftButton) return;
-  const Memo::Pos p = PositionAt(event->position().toPoint());
   const bool extend = event->modifiers() & Qt::ShiftModifier;
-  memo_.SetSelection(extend ? memo_.Anchor() : p, p, true);
-  dragging_ = true;
+  Guarded([&] {
+    const Memo::Pos p = PositionAt(at);
+    memo_.SetSelection(extend ? memo_.Anchor() : p, p, true);
+    dragging_ = true;
+  });
 }
 
 void MemoView::mouseMoveEvent(QMouseEvent* event) {
   if (!dragging_) return;
   drag_point_ = event->position().toPoint();
-  memo_.SetSelection(memo_.Anchor(), PositionAt(drag_point_), true);
+  Guarded([this] { memo_.SetSelection(memo_.Anchor(), PositionAt(drag_point_), true); });
   if (!viewport()->rect().contains(drag_point_) && !drag_scroll_.isActive()) drag_scroll_.start();
 }
 
@@ -607,13 +620,16 @@ void MemoView::mouseReleaseEvent(QMouseEvent* event) {
   dragging_ = false;
   drag_scroll_.stop();
   // What the mouse selected becomes the primary selection once, not at every move of a drag.
-  if (selected) memo_.CopyToPrimarySelection();
+  if (selected) Guarded([this] { memo_.CopyToPrimarySelection(); });
 }
 
 void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  memo_.SelectWordAt(PositionAt(event->position().toPoint()));
-  memo_.CopyToPrimarySelection();
+  const QPoint at = event->position().toPoint();
+  Guarded([&] {
+    memo_.SelectWordAt(PositionAt(at));
+    memo_.CopyToPrimarySelection();
+  });
 }
 
 void MemoView::contextMenuEvent(QContextMenuEvent* event) { emit contextMenuRequested(event->globalPos()); }

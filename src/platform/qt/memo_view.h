@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +75,8 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   QRect CaretRect() const;
   void TypeText(const QString& text);
   void RestartBlink();
+  // Runs what the user's input does through the general error report.
+  static void Guarded(const std::function<void()>& action);
   // How each byte is drawn: a glyph of the edit font, a character Qt finds in another font, a symbol.
   enum class Look : std::uint8_t { Glyph, Fallback, Symbol, Blank };
   // How a character of a UTF-8 text past ASCII is drawn, and how far in from its left edge.

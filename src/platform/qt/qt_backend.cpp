@@ -70,6 +70,19 @@ void QtClipboard::SetSelectionText(const std::string& text) {
     QGuiApplication::clipboard()->setText(FromUtf8(text), QClipboard::Selection);
 }
 
+// ---- the last guard ----
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    if (HasApp()) App().ShowException(error);
+  } catch (...) {
+    if (HasApp()) App().ShowException(std::runtime_error("Unknown error"));
+  }
+  return true;
+}
+
 // ---- event filter ----
 
 // Sees every event of the application first: shortcuts, hints, double clicks, context menus.
@@ -512,15 +525,13 @@ void OnEndSignal(int) {
 }
 
 void EndSessionAtExit() {
-  if (running_app) running_app->EndSession();
+  // A text that could not be put aside makes the end a failure.
+  if (running_app && !running_app->EndSession()) std::_Exit(1);
 }
 
 // The session is over: unsaved work is put aside, then the process ends at once, so that no
 // nested loop of a dialog goes on as if the user had answered it.
-[[noreturn]] void EndSessionNow(Application& app) {
-  app.EndSession();
-  std::_Exit(0);
-}
+[[noreturn]] void EndSessionNow(Application& app) { std::_Exit(app.EndSession() ? 0 : 1); }
 
 }  // namespace
 
@@ -544,6 +555,13 @@ void QtBackend::WatchEndOfSession(Application& app) {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
+    // Ctrl+C and Ctrl+\ in the terminal that started the program end it as a logout does; a
+    // program started in the background by a script has them ignored, and so they stay.
+    for (const int signal_number : {SIGINT, SIGQUIT}) {
+      struct sigaction was {};
+      if (::sigaction(signal_number, nullptr, &was) == 0 && was.sa_handler != SIG_IGN)
+        ::sigaction(signal_number, &action, nullptr);
+    }
   }
 #ifndef QT_NO_SESSIONMANAGER
   static bool session_manager_watched = false;

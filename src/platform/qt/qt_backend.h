@@ -1,6 +1,7 @@
 // The Qt 6 back end: renders the window-system model with Qt Widgets and feeds user actions back into it.
 #pragma once
 
+#include <QApplication>
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
@@ -33,6 +34,14 @@ class QtClipboard : public Clipboard {
   bool HasSelectionText() const override;
   std::string SelectionText() const override;
   void SetSelectionText(const std::string& text) override;
+};
+
+// The program's QApplication: an exception that any event handler lets out, on a path that has no
+// guard of its own, reaches the general error report instead of ending the process.
+class GuardedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override;
 };
 
 // A window system for the model made of Qt widgets; construct it after the QApplication.
@@ -81,7 +90,7 @@ class QtBackend : public Backend {
   long idle_runs() const { return idle_runs_; }
 
  private:
-  // SIGTERM, SIGHUP, the session manager's quit and the loss of the display end the session
+  // SIGTERM, SIGHUP, SIGINT, SIGQUIT, the session manager's quit and the loss of the display end the session
   // through Application::EndSession.
   void WatchEndOfSession(Application& app);
 

@@ -3,7 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include "platform/controls.h"
+#include "platform/file_system.h"
 #include "support/per_build.h"
 
 namespace penna::platform {
@@ -110,6 +118,34 @@ TEST_F(HeadlessBackendTest, GeneralErrorReportShowsTheExceptionMessageWithOk) {
   EXPECT_EQ(backend.shown()[0].message_kind, MessageKind::Error);
   EXPECT_EQ(backend.shown()[0].buttons, kButtonOk);
   EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(HeadlessBackendTest, GeneralErrorReportSaysTheLibrarysFailuresInWords) {
+  app.CreateForm<Form>("Main");
+  const std::string internal = "The command failed because of an error in the program.";
+  const struct {
+    std::function<void()> fail;
+    std::string shown;
+  } cases[] = {
+      {[] { throw std::bad_alloc(); }, "Not enough memory to finish the command."},
+      {[] { std::string().reserve(std::string().max_size() + 1); }, "The text is too large for the command."},
+      {[] { (void)std::vector<int>().at(3); }, internal},
+      {[] { throw std::bad_function_call(); }, internal},
+      {[] { throw 42; }, internal},
+      {[] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); },
+       "The system refused a step of the command: Resource temporarily unavailable."},
+      // The program's own messages are words already.
+      {[] { throw FileError("Cannot open file \"a\". No such file or directory"); },
+       "Cannot open file \"a\". No such file or directory"},
+      {[] { throw std::runtime_error("Not enough memory to copy the selection."); },
+       "Not enough memory to copy the selection."},
+  };
+  for (const auto& c : cases) {
+    backend.AnswerMessage(ModalResult::Ok, c.shown);
+    app.Guard(c.fail);
+  }
+  EXPECT_TRUE(failures.empty());
+  EXPECT_TRUE(backend.ScriptDone());
 }
 
 TEST_F(HeadlessBackendTest, CommonDialogAnswerFillsTheDialog) {

@@ -187,4 +187,9 @@ TFileWindow* TMainWindow::ActiveFileWindow() const { return static_cast<TFileWin
 
 TFileWindow* TMainWindow::FileWindow(int index) const { return static_cast<TFileWindow*>(MdiChildren(index)); }
 
+std::string TMainWindow::SafetyCopyFolder() {
+  platform::Files().CreateFolder(RecoveryFolder());
+  return RecoveryFolder();
+}
+
 }  // namespace penna

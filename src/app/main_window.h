@@ -84,6 +84,7 @@ class TMainWindow : public platform::Form, public TEditFrame {
   void UpdateStatus(bool menu_refresh) override;
   std::string GetSelectionText() override;
   void AddFileHistory(const std::string& name) override;
+  std::string SafetyCopyFolder() override;  // the recovery folder
   void FileExitClick();
   TFileWindow* ActiveFileWindow() const;
   TFileWindow* FileWindow(int index) const;

@@ -46,6 +46,9 @@ class TEditFrame : public platform::StatusLine {
   virtual void AddFileHistory(const std::string& name) = 0;
   // The selected text of the active edit window, as the search dialogs take it.
   virtual std::string GetSelectionText() = 0;
+  // A folder, made ready, where a file's old text waits while the file is written in place;
+  // throws FileError.
+  virtual std::string SafetyCopyFolder() = 0;
 
  protected:
   ~TEditFrame() = default;

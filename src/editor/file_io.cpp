@@ -63,19 +63,33 @@ bool TFileWindow::SaveToDisk() {
                      platform::kButtonOk);
     return false;
   }
-  if (ChangedOnDisk() &&
-      App().MessageBox(platform::MessageKind::Confirmation,
-                       "The file " + full + " has been changed by another program. Save anyway?",
-                       platform::kButtonYes | platform::kButtonNo) != platform::ModalResult::Yes) {
-    return false;
+  platform::SaveOptions options;
+  if (frame_.Backup) options.backup_name = BackupFileName;
+  // Where the old text waits while a file that cannot be replaced is written in place.
+  options.copy_folder = [this] { return frame_.SafetyCopyFolder(); };
+  bool ask = ChangedOnDisk();
+  for (;;) {
+    if (ask && App().MessageBox(platform::MessageKind::Confirmation,
+                                "The file " + full + " has been changed by another program. Save anyway?",
+                                platform::kButtonYes | platform::kButtonNo) != platform::ModalResult::Yes) {
+      return false;
+    }
+    // The file as this check saw it: a write after the check is asked about as well.
+    options.expected = !ask && disk_state_name_ == full ? disk_state_ : platform::Files().Inspect(full);
+    try {
+      BusyScope busy(frame_, "Saving...");
+      // The one place the saved bytes come from.
+      platform::SaveFile(
+          platform::Files(), full,
+          [this](const platform::FileSystem::ChunkSink& sink) {
+            Memo->ForEachFileChunk(sink);  // in the line-break style the file had
+          },
+          options);
+      break;
+    } catch (const platform::FileChangedError&) {
+      ask = true;
+    }
   }
-  BusyScope busy(frame_, "Saving...");
-  platform::BackupNamer backup;
-  if (frame_.Backup) backup = BackupFileName;
-  // The one place the saved bytes come from.
-  platform::SaveFile(platform::Files(), full, backup, [this](const platform::FileSystem::ChunkSink& sink) {
-    Memo->ForEachFileChunk(sink);  // in the line-break style the file had
-  });
   Memo->SetModified(false);
   RememberDiskState();
   DiscardRecovery();

@@ -2,12 +2,16 @@
 #include "platform/file_system.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -435,15 +439,51 @@ std::string DiskFileSystem::ResolveLinks(const std::string& name) {
 
 namespace {
 
-// A fresh hidden name in the folder of beside that says whose it is, short enough for any name.
-std::string HiddenNameBeside(const std::string& beside) {
+constexpr std::string_view kTemporarySuffix = ".penna~";
+
+std::string RandomWord() {
   static std::mt19937_64 random{std::random_device{}()};
-  const std::size_t slash = beside.find_last_of('/');
-  const std::string base = beside.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 64);
-  char suffix[20];
-  std::snprintf(suffix, sizeof suffix, "%08llx", static_cast<unsigned long long>(random() & 0xffffffffu));
-  return FolderOf(beside) + "/." + base + "." + suffix + ".penna~";
+  char word[20];
+  std::snprintf(word, sizeof word, "%08llx", static_cast<unsigned long long>(random() & 0xffffffffu));
+  return word;
 }
+
+std::string BaseName(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  return name.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// A fresh hidden name in the folder of beside that says whose it is, short enough for any name:
+// ".name.<pid>.<random>.penna~".
+std::string HiddenNameBeside(const std::string& beside) {
+  return FolderOf(beside) + "/." + BaseName(beside).substr(0, 64) + "." + std::to_string(::getpid()) + "." +
+         RandomWord() + std::string(kTemporarySuffix);
+}
+
+// The process id in a temporary name of ours, or 0 when the name is not one.
+pid_t WriterOfTemporary(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(kTemporarySuffix)) return 0;
+  name.remove_suffix(kTemporarySuffix.size());
+  const std::size_t word_dot = name.find_last_of('.');
+  if (word_dot == std::string_view::npos || name.size() - word_dot - 1 != 8) return 0;
+  for (const char c : name.substr(word_dot + 1)) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return 0;
+  }
+  name = name.substr(0, word_dot);
+  const std::size_t pid_dot = name.find_last_of('.');
+  // A base name of at least one character before the process id.
+  if (pid_dot == std::string_view::npos || pid_dot < 2) return 0;
+  const std::string_view digits = name.substr(pid_dot + 1);
+  if (digits.empty() || digits.size() > 9) return 0;
+  pid_t pid = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 }  // namespace
 
@@ -455,6 +495,33 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateTemporary(const std::string& b
     if (errno != EEXIST) Fail("Cannot create file", beside, errno);
   }
   Fail("Cannot create file", beside, EEXIST);
+}
+
+void DiskFileSystem::RemoveStaleTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const pid_t self = ::getpid();
+  const uid_t user = ::geteuid();
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t writer = WriterOfTemporary(entry->d_name);
+    if (writer <= 0 || writer == self || ProcessRuns(writer)) continue;
+    struct stat info;
+    // Only our own plain files: never a link, nor another user's file that happens to match.
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode) || info.st_uid != user) continue;
+    (void)::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+std::unique_ptr<OutputFile> DiskFileSystem::CreateCopy(const std::string& folder, const std::string& of) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = folder + "/" + BaseName(of).substr(0, 64) + "." + RandomWord() + ".before-save";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return std::make_unique<DiskOutputFile>(fd, path, path);
+    if (errno != EEXIST) Fail("Cannot create file", path, errno);
+  }
+  Fail("Cannot create file", folder + "/" + BaseName(of), EEXIST);
 }
 
 std::string DiskFileSystem::LinkBeside(const std::string& target, const std::string& beside) {

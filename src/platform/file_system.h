@@ -105,7 +105,14 @@ class FileSystem {
   // The name that symbolic links lead to in the end (it need not exist); throws FileError.
   virtual std::string ResolveLinks(const std::string& name) = 0;
   // A new, empty file in the folder of beside, readable by this user only; errors name beside.
+  // Its hidden name carries the process id, so that a later save can tell it is stale.
   virtual std::unique_ptr<OutputFile> CreateTemporary(const std::string& beside) = 0;
+  // Removes the temporary files of saves into the folder whose process no longer runs, of this
+  // user only; best effort.
+  virtual void RemoveStaleTemporaries(const std::string& folder) = 0;
+  // A new, empty file in folder named after the file of, readable by this user only, that no
+  // clean-up removes; errors name the new file.
+  virtual std::unique_ptr<OutputFile> CreateCopy(const std::string& folder, const std::string& of) = 0;
   // A second name for target, hidden, in the folder of beside; throws FileError.
   virtual std::string LinkBeside(const std::string& target, const std::string& beside) = 0;
   // The existing file, opened for writing over it from its start; throws FileError.
@@ -113,6 +120,9 @@ class FileSystem {
   // Renames from over to, atomically; throws FileError with the system's reason.
   virtual void MoveOver(const std::string& from, const std::string& to) = 0;
   virtual void SyncFolder(const std::string& folder) = 0;  // best effort
+  // A save calls this right before it looks at the file once more and replaces it: the disk
+  // does nothing, a test may change the file there.
+  virtual void BeforeReplace(const std::string& /*target*/) {}
 };
 
 // The disk, through POSIX calls.
@@ -134,6 +144,8 @@ class DiskFileSystem : public FileSystem {
   FileInfo Inspect(const std::string& name) override;
   std::string ResolveLinks(const std::string& name) override;
   std::unique_ptr<OutputFile> CreateTemporary(const std::string& beside) override;
+  void RemoveStaleTemporaries(const std::string& folder) override;
+  std::unique_ptr<OutputFile> CreateCopy(const std::string& folder, const std::string& of) override;
   std::string LinkBeside(const std::string& target, const std::string& beside) override;
   std::unique_ptr<OutputFile> OpenForOverwrite(const std::string& name) override;
   void MoveOver(const std::string& from, const std::string& to) override;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace penna::platform {
 
@@ -133,23 +134,60 @@ class Backup {
   bool made_ = false;
 };
 
-// Rewrites a hard-linked file in place from the complete temporary copy of the new text.
-void Overwrite(FileSystem& files, OutputFile& out, const std::string& temp, Discard& discard_temp) {
-  try {
-    files.ReadChunks(temp, [&out](std::string_view chunk) { out.Write(chunk); });
-    out.Truncate();
-    out.Sync();
-    out.Close();
-  } catch (const FileError& error) {
-    discard_temp.Keep();
-    throw FileError(std::string(error.what()) + "\rThe new text is kept in \"" + temp + "\".", error.code());
-  }
+// Another program's write since seen; a file deleted meanwhile is simply written anew.
+bool MovedSince(const FileInfo& seen, const FileInfo& now) {
+  if (!now.exists()) return false;
+  if (!seen.exists()) return true;
+  return now.kind != seen.kind || now.device != seen.device || now.inode != seen.inode || now.size != seen.size ||
+         now.modified_ns != seen.modified_ns;
 }
+
+[[noreturn]] void FailChanged(const std::string& name) {
+  throw FileChangedError("The file " + name + " has been changed by another program.");
+}
+
+// Whether the temporary file could take the old file's owner and group.
+bool KeepsOwner(FileSystem& files, const OutputFile& temp, const FileInfo& old) {
+  const FileInfo made = files.Inspect(temp.path());
+  return made.owner == old.owner && made.group == old.group;
+}
+
+// A complete copy of the old content elsewhere, for as long as the file is written in place.
+class SafetyCopy {
+ public:
+  explicit SafetyCopy(FileSystem& files) : files_(files) {}
+  SafetyCopy(const SafetyCopy&) = delete;
+  SafetyCopy& operator=(const SafetyCopy&) = delete;
+
+  // Refuses the save, with the system's reason, when the copy cannot be written whole.
+  void Make(const SaveOptions& options, const std::string& target, const std::string& name) {
+    try {
+      std::unique_ptr<OutputFile> copy = files_.CreateCopy(options.copy_folder(), target);
+      path_ = copy->path();
+      files_.ReadChunks(target, [&copy](std::string_view chunk) { copy->Write(chunk); });
+      copy->Sync();
+      copy->Close();
+    } catch (const FileError& error) {
+      Remove();
+      throw FileError("Cannot save \"" + name + "\" in place: no copy of its old content could be written.\r" +
+                          error.what(),
+                      error.code());
+    }
+  }
+  void Remove() {
+    if (!path_.empty()) files_.Delete(path_);
+    path_.clear();
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  FileSystem& files_;
+  std::string path_;
+};
 
 }  // namespace
 
-void SaveFile(FileSystem& files, const std::string& name, const BackupNamer& backup_name,
-              const ContentProducer& produce) {
+void SaveFile(FileSystem& files, const std::string& name, const ContentProducer& produce, const SaveOptions& options) {
   const std::string target = files.ResolveLinks(name);
   const FileInfo old = files.Inspect(target);
   switch (old.kind) {
@@ -160,47 +198,97 @@ void SaveFile(FileSystem& files, const std::string& name, const BackupNamer& bac
     case FileInfo::Kind::Unreachable:
       throw FileError("Cannot create file \"" + name + "\". " + std::strerror(old.error), old.error);
   }
-  std::string backup = backup_name ? backup_name(target) : std::string();
+  if (options.expected && MovedSince(*options.expected, old)) FailChanged(name);
+  std::string backup = options.backup_name ? options.backup_name(target) : std::string();
   // A file that is its own backup name keeps no backup; deleting it first would lose the only copy.
   if (backup == target) backup.clear();
+  files.RemoveStaleTemporaries(FolderOf(target));
 
-  std::unique_ptr<OutputFile> temp = files.CreateTemporary(target);
-  Discard discard_temp(files, temp->path());
-  produce([&temp](std::string_view chunk) { temp->Write(chunk); });
-  Finish(*temp, target, old);
+  std::unique_ptr<OutputFile> temp;
+  try {
+    temp = files.CreateTemporary(target);
+  } catch (const FileError& error) {
+    // No right to make a file in the folder: the file itself may still be writable.
+    const bool denied = error.code() == EACCES || error.code() == EPERM;
+    if (!denied || old.kind != FileInfo::Kind::Regular || !options.copy_folder) throw;
+  }
+  std::optional<Discard> discard_temp;
+  if (temp) {
+    discard_temp.emplace(files, temp->path());
+    produce([&temp](std::string_view chunk) { temp->Write(chunk); });
+    Finish(*temp, target, old);
+  }
+  // The last look: what another program wrote meanwhile is not to be lost. The file written in
+  // place must also still be the one the safety copy holds.
+  auto last_look = [&](bool in_place) {
+    files.BeforeReplace(target);
+    const std::optional<FileInfo>& seen = options.expected ? options.expected : (in_place ? old : std::optional<FileInfo>());
+    if (seen && MovedSince(*seen, files.Inspect(target))) FailChanged(name);
+  };
 
   if (old.kind == FileInfo::Kind::Missing) {
+    last_look(false);
     files.MoveOver(temp->path(), target);
-    discard_temp.Keep();
+    discard_temp->Keep();
     // A stale backup of a file that did not exist goes, as the old rename-first save did.
     if (!backup.empty()) files.Delete(backup);
     files.SyncFolder(FolderOf(target));
     return;
   }
 
-  const bool hard_linked = old.links > 1;
+  const bool fallback = !temp || (options.copy_folder && !KeepsOwner(files, *temp, old));
+  const bool in_place = fallback || old.links > 1;
+  SafetyCopy copy(files);
+  if (fallback) copy.Make(options, target, name);
   Backup kept(files, backup);
-  if (!backup.empty()) kept.Make(target, old, hard_linked);
+  // A backup linked to a file written in place would change with it.
+  if (!backup.empty()) kept.Make(target, old, in_place);
+  bool touched = false;
   try {
-    if (hard_linked) {
+    last_look(in_place);
+    if (in_place) {
       std::unique_ptr<OutputFile> out = files.OpenForOverwrite(target);
-      // From here a failure leaves the old content in the backup, so that stays.
-      Overwrite(files, *out, temp->path(), discard_temp);
+      touched = true;
+      const auto write = [&out](std::string_view chunk) { out->Write(chunk); };
+      if (temp) {
+        files.ReadChunks(temp->path(), write);
+      } else {
+        produce(write);
+      }
+      out->Truncate();
+      out->Sync();
+      out->Close();
     } else {
       files.MoveOver(temp->path(), target);
-      discard_temp.Keep();
+      discard_temp->Keep();
     }
-  } catch (const FileError&) {
-    // Nothing was overwritten unless the new text had to be kept aside.
-    if (discard_temp.kept()) {
-      kept.Commit();
-    } else {
+  } catch (const std::exception& error) {
+    if (!touched) {
       kept.PutBack();
+      copy.Remove();
+      throw;
     }
-    throw;
+    // Part of the file may be rewritten: whatever holds a complete text stays, and is named.
+    kept.Commit();
+    std::string message = error.what();
+    if (temp) {
+      discard_temp->Keep();
+      message += "\rThe new text is kept in \"" + temp->path() + "\".";
+    }
+    if (!copy.path().empty()) message += "\rThe old text is kept in \"" + copy.path() + "\".";
+    const auto* file_error = dynamic_cast<const FileError*>(&error);
+    throw FileError(message, file_error ? file_error->code() : 0);
   }
+  copy.Remove();
   kept.Commit();
   files.SyncFolder(FolderOf(target));
+}
+
+void SaveFile(FileSystem& files, const std::string& name, const BackupNamer& backup_name,
+              const ContentProducer& produce) {
+  SaveOptions options;
+  options.backup_name = backup_name;
+  SaveFile(files, name, produce, options);
 }
 
 }  // namespace penna::platform

@@ -56,6 +56,10 @@ class ShortNameFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> CreateTemporary(const std::string& beside) override {
     return files_->CreateTemporary(Place(beside));
   }
+  void RemoveStaleTemporaries(const std::string& folder) override { files_->RemoveStaleTemporaries(Find(folder)); }
+  std::unique_ptr<OutputFile> CreateCopy(const std::string& folder, const std::string& of) override {
+    return files_->CreateCopy(Find(folder), Find(of));
+  }
   std::string LinkBeside(const std::string& target, const std::string& beside) override {
     return files_->LinkBeside(Find(target), Place(beside));
   }
@@ -64,6 +68,7 @@ class ShortNameFileSystem : public FileSystem {
   }
   void MoveOver(const std::string& from, const std::string& to) override { files_->MoveOver(Place(from), Place(to)); }
   void SyncFolder(const std::string& folder) override { files_->SyncFolder(Place(folder)); }
+  void BeforeReplace(const std::string& target) override { files_->BeforeReplace(Place(target)); }
 
   // The name on the wrapped file system of the file that name stands for.
   std::string Find(const std::string& name) { return Resolve(name, true); }

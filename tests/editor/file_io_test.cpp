@@ -3,13 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <functional>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/recovery.h"
 #include "support/faulty_file_system.h"
 #include "support/penna_fixture.h"
 #include "support/per_build.h"
@@ -479,6 +484,70 @@ TEST_F(FileIoTest, ASymbolicLinkKeepsItsNameAndStaysALink) {
   w->Memo->ReplaceSel("x");
   EXPECT_TRUE(w->Save());
   EXPECT_TRUE(backend.MessageTexts().empty());
+}
+
+TEST_F(FileIoTest, AWriteByAnotherProgramDuringTheSaveIsAskedAboutAndNotLost) {
+  const std::string question = "The file " + Shown(dir.Path("shared.txt")) + " has been changed by another program. Save anyway?";
+  TFileWindow* w = OpenWith("shared.txt", "old");
+  ASSERT_NE(w, nullptr);
+  w->Memo->ReplaceSel("mine ");
+  test_support::FaultyFileSystem faulty;
+  test_support::ScopedFileSystem use(faulty);
+  // Another program appends while the save stands between its check and replacing the file.
+  bool append = true;
+  faulty.before_replace = [&](const std::string& target) {
+    if (!append) return;
+    append = false;
+    std::FILE* file = std::fopen(target.c_str(), "ab");
+    ASSERT_NE(file, nullptr);
+    std::fputs("\ntheirs", file);
+    std::fclose(file);
+  };
+  backend.AnswerMessage(ModalResult::Yes, question);
+  EXPECT_TRUE(w->Save());
+  EXPECT_EQ(dir.Read("shared.txt"), "mine old");
+  EXPECT_FALSE(w->Memo->Modified());
+  append = true;
+  w->Memo->ReplaceSel("more ");
+  backend.AnswerMessage(ModalResult::No, question);
+  EXPECT_FALSE(w->Save());
+  EXPECT_EQ(dir.Read("shared.txt"), "mine old\ntheirs");
+  EXPECT_TRUE(w->Memo->Modified());
+  EXPECT_EQ(backend.MessageTexts().size(), 2u);
+  EXPECT_EQ(app->cursor(), platform::Cursor::Default);
+}
+
+TEST_F(FileIoTest, AFileWhoseFolderTakesNoNewFileIsSavedInPlaceWithItsOldTextKeptMeanwhile) {
+  TFileWindow* w = OpenWith("locked.txt", "old");
+  ASSERT_NE(w, nullptr);
+  w->Memo->ReplaceSel("new ");
+  const auto copies = [] {
+    std::vector<std::string> names;
+    std::error_code none;
+    for (const auto& entry : std::filesystem::directory_iterator(penna::RecoveryFolder(), none)) names.push_back(entry.path());
+    return names;
+  };
+  test_support::FaultyFileSystem faulty;
+  test_support::ScopedFileSystem use(faulty);
+  faulty.FailOn(test_support::FileOp::kCreateTemp, dir.Path("locked.txt"), "Permission denied", -1, EACCES);
+  faulty.before_replace = [&](const std::string&) {
+    const std::vector<std::string> made = copies();
+    ASSERT_EQ(made.size(), 1u);
+    std::ifstream in(made[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  };
+  EXPECT_TRUE(w->Save());
+  EXPECT_EQ(dir.Read("locked.txt"), "new old");
+  EXPECT_EQ(copies(), std::vector<std::string>{});
+  // When the copy cannot be written either, the file is left alone and the reason shown.
+  w->Memo->ReplaceSel("more ");
+  faulty.FailOn(test_support::FileOp::kCreateCopy, dir.Path("locked.txt"), "Permission denied", -1, EACCES);
+  backend.AnswerMessage(ModalResult::Ok, "Cannot save \"" + Shown(dir.Path("locked.txt")) +
+                                             "\" in place: no copy of its old content could be written.\rPermission denied");
+  app->Guard([&] { frame().FileSaveClick(); });
+  EXPECT_EQ(dir.Read("locked.txt"), "new old");
+  EXPECT_TRUE(w->Memo->Modified());
+  EXPECT_EQ(copies(), std::vector<std::string>{});
 }
 
 }  // namespace

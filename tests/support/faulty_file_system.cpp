@@ -5,8 +5,8 @@
 
 namespace penna::test_support {
 
-void FaultyFileSystem::FailOn(FileOp op, const std::string& name, const std::string& message, int times) {
-  named_.push_back({op, name, message, times});
+void FaultyFileSystem::FailOn(FileOp op, const std::string& name, const std::string& message, int times, int code) {
+  named_.push_back({op, name, message, times, code});
 }
 
 void FaultyFileSystem::FailNext(FileOp op, int count, const std::string& message) {
@@ -68,6 +68,14 @@ std::unique_ptr<platform::OutputFile> FaultyFileSystem::CreateTemporary(const st
   return std::make_unique<FaultyOutput>(*this, disk_.CreateTemporary(beside), beside);
 }
 
+std::unique_ptr<platform::OutputFile> FaultyFileSystem::CreateCopy(const std::string& folder, const std::string& of) {
+  ThrowIfFaulty(FileOp::kCreateCopy, of);
+  // Its writes go by the copy's own name, so that a fault on the file saved does not strike it.
+  std::unique_ptr<platform::OutputFile> real = disk_.CreateCopy(folder, of);
+  const std::string path = real->path();
+  return std::make_unique<FaultyOutput>(*this, std::move(real), path);
+}
+
 std::string FaultyFileSystem::LinkBeside(const std::string& target, const std::string& beside) {
   ThrowIfFaulty(FileOp::kLink, beside);
   return disk_.LinkBeside(target, beside);
@@ -87,7 +95,7 @@ int FaultyFileSystem::Calls(FileOp op) const {
   return found == calls_.end() ? 0 : found->second;
 }
 
-const std::string* FaultyFileSystem::Fault(FileOp op, const std::string& name) {
+const std::string* FaultyFileSystem::Fault(FileOp op, const std::string& name, int* code) {
   ++calls_[op];
   for (NamedFault& fault : named_) {
     if (fault.op != op || fault.remaining == 0) continue;
@@ -97,6 +105,7 @@ const std::string* FaultyFileSystem::Fault(FileOp op, const std::string& name) {
                            name[name.size() - fault.name.size() - 1] == '/';
     if (whole || last_part) {
       if (fault.remaining > 0) --fault.remaining;
+      if (code) *code = fault.code;
       return &fault.message;
     }
   }
@@ -109,7 +118,8 @@ const std::string* FaultyFileSystem::Fault(FileOp op, const std::string& name) {
 }
 
 void FaultyFileSystem::ThrowIfFaulty(FileOp op, const std::string& name) {
-  if (const std::string* message = Fault(op, name)) throw platform::FileError(*message);
+  int code = 0;
+  if (const std::string* message = Fault(op, name, &code)) throw platform::FileError(*message, code);
 }
 
 std::size_t FaultyFileSystem::FileSize(const std::string& name) {

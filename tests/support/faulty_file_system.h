@@ -1,6 +1,7 @@
 // A file system for tests that fails chosen operations on demand, and a guard that installs one.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,8 +14,9 @@ namespace penna::test_support {
 // The operations a FaultyFileSystem can fail or count.
 // Writes, syncs and closes of a file being saved match the name of the file saved, a temporary
 // file's creation the file it is made beside, a move the name it moves to.
+// A copy's creation matches the file it copies.
 enum class FileOp { kSize, kRead, kWrite, kRename, kDelete, kCreateFolder, kCreateTemp, kLink, kSync, kClose, kMoveOver,
-                    kInspect };
+                    kInspect, kCreateCopy };
 
 // Passes every call to the disk unless told to fail it: a failing read, write, size or
 // folder creation throws FileError with the chosen message, a failing rename or delete
@@ -26,8 +28,9 @@ class FaultyFileSystem : public platform::FileSystem {
 
   // Fails op on every name that equals name or ends in "/" + name ("penna.ini" matches the
   // settings file wherever it lives).
-  // With times, only the first so many such calls fail.
-  void FailOn(FileOp op, const std::string& name, const std::string& message = kDefaultMessage, int times = -1);
+  // With times, only the first so many such calls fail; code is the system's error number.
+  void FailOn(FileOp op, const std::string& name, const std::string& message = kDefaultMessage, int times = -1,
+              int code = 0);
   // Fails the next count calls of op, whatever their names.
   void FailNext(FileOp op, int count, const std::string& message = kDefaultMessage);
   void Heal();  // forgets every planned fault
@@ -55,10 +58,18 @@ class FaultyFileSystem : public platform::FileSystem {
   platform::FileInfo Inspect(const std::string& name) override;
   std::string ResolveLinks(const std::string& name) override { return disk_.ResolveLinks(name); }
   std::unique_ptr<platform::OutputFile> CreateTemporary(const std::string& beside) override;
+  void RemoveStaleTemporaries(const std::string& folder) override { disk_.RemoveStaleTemporaries(folder); }
+  std::unique_ptr<platform::OutputFile> CreateCopy(const std::string& folder, const std::string& of) override;
   std::string LinkBeside(const std::string& target, const std::string& beside) override;
   std::unique_ptr<platform::OutputFile> OpenForOverwrite(const std::string& name) override;
   void MoveOver(const std::string& from, const std::string& to) override;
   void SyncFolder(const std::string& folder) override { disk_.SyncFolder(folder); }
+  void BeforeReplace(const std::string& target) override {
+    if (before_replace) before_replace(target);
+  }
+
+  // What a test does while a save stands between its last look and replacing the file.
+  std::function<void(const std::string& target)> before_replace;
 
  private:
   class FaultyOutput;
@@ -67,6 +78,7 @@ class FaultyFileSystem : public platform::FileSystem {
     std::string name;
     std::string message;
     int remaining = -1;  // -1: every time
+    int code = 0;
   };
   struct CountedFault {
     int remaining = 0;
@@ -74,7 +86,7 @@ class FaultyFileSystem : public platform::FileSystem {
   };
 
   // Counts the call and gives the message of the fault it meets, or nullptr.
-  const std::string* Fault(FileOp op, const std::string& name);
+  const std::string* Fault(FileOp op, const std::string& name, int* code = nullptr);
   void ThrowIfFaulty(FileOp op, const std::string& name);
 
   platform::DiskFileSystem disk_;

@@ -162,7 +162,7 @@ void Memo::UndoableChange(Pos p, Pos n, std::string_view s, UndoKind kind) {
 bool Memo::ReplaceSel(std::string_view s) {
   const Pos start = SelStart();
   const Pos n = SelLength();
-  if (!Fits(n, s.size())) return false;
+  if (!Fits(start, n, s)) return false;
   undo_ = UndoRecord{};
   Change(start, n, s);
   const Pos end = start + static_cast<Pos>(s.size());
@@ -244,7 +244,7 @@ bool Memo::PasteFrom(bool primary) {
 }
 
 bool Memo::PasteText(std::string_view text) {
-  if (read_only_ || text.empty() || !Fits(SelLength(), text.size())) return false;
+  if (read_only_ || text.empty() || !Fits(SelStart(), SelLength(), text)) return false;
   const Pos start = SelStart();
   UndoableChange(start, SelLength(), text, UndoKind::Other);
   const Pos end = start + static_cast<Pos>(text.size());
@@ -261,7 +261,7 @@ void Memo::SelectAll() {
 void Memo::Undo() {
   if (!undo_.valid) return;
   const Pos pos = undo_.pos;
-  if (!Fits(undo_.inserted, undo_.removed.size())) return;
+  if (!Fits(pos, undo_.inserted, undo_.removed)) return;
   std::string restore = std::move(undo_.removed);
   // The record turns into its own reverse, so a second Undo redoes the change.
   undo_.removed = text_.Substr(pos, undo_.inserted);
@@ -278,7 +278,7 @@ bool Memo::TypeText(std::string_view s) {
   if (read_only_) return false;
   const Pos start = SelStart();
   const Pos n = SelLength();
-  if (!Fits(n, s.size())) return false;
+  if (!Fits(start, n, s)) return false;
   const bool extends = undo_.valid && undo_.kind == UndoKind::Typing && n == 0 && caret_ == undo_.pos + undo_.inserted;
   if (extends) {
     undo_.inserted += static_cast<Pos>(s.size());
@@ -311,7 +311,7 @@ bool Memo::TypeCharacter(char32_t code) {
     if (byte < 0) return false;
     bytes = static_cast<char>(byte);
   }
-  if (read_only_ || !Fits(SelLength(), bytes.size())) return false;
+  if (read_only_ || !Fits(SelStart(), SelLength(), bytes)) return false;
   if (OnKeyPress) OnKeyPress(code);
   return TypeText(bytes);
 }
@@ -422,6 +422,51 @@ void Memo::SetViewWidth(int pixels) {
   }
 }
 
+// ---- capacity
+
+namespace {
+
+// CR LF pairs in s.
+std::int64_t PairsIn(std::string_view s) {
+  std::int64_t pairs = 0;
+  for (std::size_t i = s.find('\r'); i != std::string_view::npos && i + 1 < s.size(); i = s.find('\r', i + 1))
+    if (s[i + 1] == '\n') ++pairs;
+  return pairs;
+}
+
+}  // namespace
+
+std::int64_t Memo::FileLength() const {
+  const std::int64_t length = text_.Length();
+  if (line_breaks_ == LineBreakStyle::CrLf) return length;
+  std::int64_t pairs = 0;
+  char prev = 0;
+  text_.ForEachSpan(0, length, [&](const char* d, std::size_t n) {
+    if (prev == '\r' && d[0] == '\n') ++pairs;
+    pairs += PairsIn(std::string_view(d, n));
+    prev = d[n - 1];
+    return true;
+  });
+  return length - pairs;
+}
+
+bool Memo::Fits(Pos p, Pos n, std::string_view s) const {
+  const std::int64_t length = text_.Length();
+  const std::int64_t after = length - n + static_cast<std::int64_t>(s.size());
+  if (after > kMaxCapacity) return false;
+  if (capacity_ >= kMaxCapacity) return true;  // a file's bytes never outnumber the positions
+  if (line_breaks_ == LineBreakStyle::CrLf) return after <= capacity_;
+  // The pairs that the change takes out or makes, its neighbours on both sides included.
+  const Pos from = p > 0 ? p - 1 : p;
+  const Pos to = p + n < length ? p + n + 1 : p + n;
+  std::string around;
+  if (from < p) around += text_.At(from);
+  around += s;
+  if (to > p + n) around += text_.At(p + n);
+  const std::int64_t stored = FileLength() + PairsIn(text_.Substr(from, to - from)) - PairsIn(around);
+  return stored - n + static_cast<std::int64_t>(s.size()) <= capacity_;
+}
+
 // ---- whole-text operations
 
 std::string Memo::CapacityMessage() const {
@@ -468,26 +513,36 @@ void Memo::Loaded(MemoText::Builder& builder) {
   TextReplaced(std::move(text));
 }
 
+// The capacity counts the bytes as stored; the breaks made CR LF may take more positions, up to
+// the most a position can count.
 void Memo::LoadText(std::string_view text) {
-  MemoText::Builder builder(capacity_, CapacityMessage());
+  if (text.size() > static_cast<std::size_t>(capacity_)) throw MemoCapacityError(CapacityMessage());
+  MemoText::Builder builder(kMaxCapacity, CapacityMessage());
   builder.AppendNormalized(text);
   Loaded(builder);
 }
 
 void Memo::LoadFile(const std::string& name) {
   FileSystem& files = Files();
-  // Breaks only ever grow, so a file larger than the capacity cannot fit.
-  if (files.FileSize(name) > static_cast<std::size_t>(capacity_)) throw MemoCapacityError(CapacityMessage());
-  if (const std::unique_ptr<InputFile> file = files.OpenForReading(name)) {
+  const std::uint64_t capacity = static_cast<std::uint64_t>(capacity_);
+  if (files.FileSize(name) > capacity) throw MemoCapacityError(CapacityMessage());
+  if (const std::unique_ptr<InputFile> file = files.OpenForReading(name); file && file->Size() > 0) {
+    if (file->Size() > capacity) throw MemoCapacityError(CapacityMessage());
     MemoLoadSummary summary;
-    MemoText text = MemoText::ParallelLoader::Load(*file, capacity_, CapacityMessage(), load_plan_, &summary);
+    MemoText text = MemoText::ParallelLoader::Load(*file, kMaxCapacity, CapacityMessage(), load_plan_, &summary);
     line_breaks_ = summary.breaks.Style();
     utf8_ = summary.utf8;
     TextReplaced(std::move(text));
     return;
   }
-  MemoText::Builder builder(capacity_, CapacityMessage());
-  files.ReadChunks(name, [&builder](std::string_view chunk) { builder.AppendNormalized(chunk); });
+  // Read to the end: a size of 0 may only mean that the system does not know it beforehand.
+  MemoText::Builder builder(kMaxCapacity, CapacityMessage());
+  std::uint64_t read = 0;
+  files.ReadChunks(name, [&](std::string_view chunk) {
+    read += chunk.size();
+    if (read > capacity) throw MemoCapacityError(CapacityMessage());
+    builder.AppendNormalized(chunk);
+  });
   Loaded(builder);
 }
 

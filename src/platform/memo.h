@@ -51,7 +51,7 @@ class Memo : public Control {
  public:
   using Pos = std::int32_t;
   static constexpr Pos kMaxCapacity = 2147483647;
-  // The 16-bit build's control takes at most this many bytes.
+  // The 16-bit build's control takes at most this many bytes of file.
   static constexpr Pos kCapacity16 = 32758;
 
   explicit Memo(std::string name = {});
@@ -75,6 +75,9 @@ class Memo : public Control {
     text_.ForEachSpan(p, n, std::forward<F>(fn));
   }
   Pos TextLength() const { return static_cast<Pos>(text_.Length()); }
+  // The bytes the text takes on disk in its line-break style (each CR LF pair one byte in an LF
+  // or CR text); the capacity counts these.
+  std::int64_t FileLength() const;
   Pos LineCount() const;
   std::string Line(Pos i) const;
   Pos LineStart(Pos i) const;  // -1 when line i does not exist
@@ -145,8 +148,9 @@ class Memo : public Control {
   void SetColor(platform::Color color);
 
   // Replaces the whole text, every line break made CR LF, noting the break style and UTF-8
-  // validity it had; the caret goes to the start.
+  // validity it had; the caret goes to the start. The capacity counts the bytes as given.
   void LoadText(std::string_view text);          // throws MemoCapacityError
+  // A file whose size the system gives as 0 (those of /proc) is read to its end all the same.
   void LoadFile(const std::string& name);        // throws MemoCapacityError, FileError
   // Threads LoadFile may use, 0 for as many as the machine has (at most eight).
   void SetLoadThreads(unsigned threads) { load_plan_.threads = threads; }
@@ -207,9 +211,8 @@ class Memo : public Control {
     UndoKind kind = UndoKind::Other;
   };
 
-  bool Fits(Pos removed, std::size_t added) const {
-    return text_.Length() - removed + static_cast<std::int64_t>(added) <= capacity_;
-  }
+  // Whether putting s in place of [p, p + n) keeps the text within the capacity.
+  bool Fits(Pos p, Pos n, std::string_view s) const;
   void Change(Pos p, Pos n, std::string_view s);
   void UndoableChange(Pos p, Pos n, std::string_view s, UndoKind kind);
   bool TypeText(std::string_view s);

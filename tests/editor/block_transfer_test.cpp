@@ -259,5 +259,25 @@ TEST_F(BlockTransferTest, PasteFromAFileOverTheSixteenBitLimit) {
   ExpectIdle();
 }
 
+// A file of 32758 bytes with LF breaks is pasted whole into a text with LF breaks; one byte more
+// on disk does not fit in the 16-bit build.
+TEST_F(BlockTransferTest, PasteFromCountsTheBytesOfTheFileAndOfTheTextAsStored) {
+  std::string bytes;
+  for (int i = 0; i < 327; ++i) bytes += std::string(99, 'x') + "\n";
+  bytes += std::string(56, 'y');
+  dir.Write("lf.txt", bytes);
+  dir.Write("one.txt", "!");
+  Load("a\n", 3);  // 2 bytes on disk
+  AnswerOpen("lf.txt");
+  frame().EditPasteFromClick();
+  EXPECT_EQ(w->Memo->TextLength(), 3 + 32756 + 327);
+  EXPECT_TRUE(backend.MessageTexts().empty());
+  AnswerOpen("one.txt");
+  if (kSixteenBit) backend.AnswerMessage(ModalResult::Ok, "Unable to load " + Shown(dir.Path("one.txt")) + "\rText greater than 32K");
+  frame().EditPasteFromClick();
+  EXPECT_EQ(w->Memo->TextLength(), (PerBuild<int>{3 + 32756 + 327 + 1, 3 + 32756 + 327}()));
+  ExpectIdle();
+}
+
 }  // namespace
 }  // namespace penna

@@ -217,6 +217,44 @@ TEST_F(FileIoTest, The16BitControlTakes32758BytesAndRefusesOneMore) {
   EXPECT_EQ(frame().PnlStatusMessage->caption, "");
 }
 
+// The limit counts the file's bytes as stored: LF breaks count one byte each, though the control
+// holds them as CR LF; typing goes on up to what the file would take on disk.
+TEST_F(FileIoTest, The16BitLimitCountsTheBytesOfAFileWithLfBreaksAsStored) {
+  std::string bytes;
+  for (int i = 0; i < 327; ++i) bytes += std::string(99, 'x') + "\n";
+  bytes += std::string(58, 'y');
+  ASSERT_EQ(bytes.size(), 32758u);
+  const std::string name = dir.Write("ok.txt", bytes);
+  ASSERT_TRUE(frame().OpenFileWindow(name, false));
+  platform::Memo& memo = *active()->Memo;
+  EXPECT_EQ(memo.TextLength(), 32758 + 327);
+  memo.SetSelStart(memo.TextLength());
+  EXPECT_EQ(memo.TypeChar('z'), !kSixteenBit);
+  if (!kSixteenBit) {
+    EXPECT_TRUE(memo.TypeBackspace());
+  }
+  EXPECT_TRUE(memo.TypeBackspace());
+  EXPECT_TRUE(memo.TypeEnter());  // one byte on disk
+  EXPECT_EQ(memo.TypeEnter(), !kSixteenBit);
+  ASSERT_TRUE(active()->Save());
+  const std::string saved = dir.Read("ok.txt");
+  EXPECT_EQ(saved.size(), (PerBuild<std::size_t>{32759, 32758}()));
+  EXPECT_EQ(saved.substr(32756, 2), "y\n");
+}
+
+TEST_F(FileIoTest, AFileOfUnknownSizeOpensWithItsTextAndOneThatCannotBeReadIsReported) {
+  if (!platform::Files().Exists("/proc/self/status")) GTEST_SKIP() << "no /proc here";
+  ASSERT_TRUE(frame().OpenFileWindow("/proc/self/status", false));
+  EXPECT_EQ(active()->Memo->Text().substr(0, 5), "Name:");
+  backend.AnswerMessage(ModalResult::Ok);
+  EXPECT_FALSE(frame().OpenFileWindow("/proc/self/mem", false));  // nothing is mapped at 0
+  ASSERT_EQ(backend.MessageTexts().size(), 1u);
+  EXPECT_EQ(backend.MessageTexts()[0].rfind("Unable to load \"/proc/self/mem\"\r", 0), 0u) << backend.MessageTexts()[0];
+  EXPECT_NE(backend.MessageTexts()[0].find("Input/output error"), std::string::npos) << backend.MessageTexts()[0];
+  EXPECT_EQ(windows(), 1);
+  EXPECT_EQ(frame().FileHistory->Items.size(), 1u);
+}
+
 TEST_F(FileIoTest, AFolderTooLongForItsFieldIsCutInTheNameButLeadsToTheSameFile) {
   std::string sub;  // nine folders of eight letters: 81 characters
   for (int i = 1; i <= 9; ++i) sub += "folder0" + std::to_string(i) + "/";

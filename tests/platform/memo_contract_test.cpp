@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,7 @@ TEST_F(MemoTest, ATextBeyondTheCapacityFailsTheLoadAndKeepsTheOldText) {
   memo_.SetCapacity(5);
   EXPECT_EQ(memo_.Capacity(), 5);
   try {
-    memo_.LoadText("ab\ncd");  // six characters once the break is CR LF
+    memo_.LoadText("ab\r\ncd");
     FAIL() << "no capacity error";
   } catch (const MemoCapacityError& e) {
     EXPECT_EQ(e.what(), (test_support::PerBuild<std::string>{"Text exceeds the editor's capacity of 5 characters",
@@ -133,7 +134,7 @@ TEST_F(MemoTest, ATextBeyondTheCapacityFailsTheLoadAndKeepsTheOldText) {
   test_support::TempDir dir;
   EXPECT_THROW(memo_.LoadFile(dir.Write("big.txt", "123456")), MemoCapacityError);
   EXPECT_EQ(memo_.Text(), "keep");
-  memo_.LoadText("ab\nc");  // exactly five
+  memo_.LoadText("ab\r\nc");  // exactly five
   EXPECT_EQ(memo_.TextLength(), 5);
   // Changes that would pass the capacity are refused whole.
   memo_.SetSelStart(5);
@@ -145,6 +146,62 @@ TEST_F(MemoTest, ATextBeyondTheCapacityFailsTheLoadAndKeepsTheOldText) {
   EXPECT_TRUE(memo_.ReplaceSel("z"));  // same length fits
   EXPECT_EQ(memo_.Text(), "zb\r\nc");
   EXPECT_EQ(Memo().Capacity(), (test_support::PerBuild<Memo::Pos>{2147483647, 32758}()));
+}
+
+// The capacity counts the bytes the text takes on disk, each CR LF pair in the break style it
+// came with, so what fits can be saved and read back.
+TEST_F(MemoTest, TheCapacityCountsTheBytesAsStoredInTheTextsOwnBreaks) {
+  memo_.SetCapacity(5);
+  test_support::TempDir dir;
+  memo_.LoadFile(dir.Write("lf.txt", "ab\ncd"));  // six positions, five bytes
+  EXPECT_EQ(memo_.TextLength(), 6);
+  EXPECT_EQ(memo_.FileLength(), 5);
+  EXPECT_THROW(memo_.LoadFile(dir.Write("lf6.txt", "ab\ncde")), MemoCapacityError);
+  memo_.LoadText("ab\ncd");
+  memo_.SetSelStart(6);
+  EXPECT_FALSE(memo_.TypeChar('x'));
+  EXPECT_FALSE(memo_.PasteText("x"));
+  EXPECT_TRUE(memo_.TypeBackspace());
+  EXPECT_TRUE(memo_.TypeEnter());  // one byte in an LF text
+  EXPECT_EQ(memo_.Text(), "ab\r\nc\r\n");
+  EXPECT_FALSE(memo_.TypeEnter());
+  EXPECT_EQ(memo_.FileLength(), 5);
+
+  // A CR LF text counts both bytes of each pair.
+  memo_.LoadText("a\r\nb");
+  memo_.SetSelStart(4);
+  EXPECT_TRUE(memo_.TypeChar('c'));
+  EXPECT_FALSE(memo_.TypeChar('d'));
+
+  // A pair made or broken where the change meets its neighbours counts once.
+  memo_.SetCapacity(4);
+  memo_.LoadText("a\nb");
+  memo_.SetSelStart(4);
+  EXPECT_TRUE(memo_.PasteText("\r"));  // a lone CR: one byte more
+  EXPECT_TRUE(memo_.PasteText("\n"));  // with the CR before it one break, no byte more
+  EXPECT_EQ(memo_.FileLength(), 4);
+  EXPECT_FALSE(memo_.TypeChar('x'));
+  memo_.SetSelStart(5);  // between that CR and its LF
+  EXPECT_FALSE(memo_.PasteText("y"));  // parts the pair: two bytes more
+  memo_.SetSelStart(0);
+  memo_.SetSelLength(1);
+  EXPECT_TRUE(memo_.ReplaceSel("z"));
+  EXPECT_EQ(memo_.Text(), "z\r\nb\r\n");
+}
+
+// Files whose size the system gives as 0 have their content all the same; a read error is an error.
+TEST_F(MemoTest, AFileOfUnknownSizeIsReadToItsEndWithinTheCapacity) {
+  if (!std::ifstream("/proc/self/status")) GTEST_SKIP() << "no /proc here";
+  memo_.LoadFile("/proc/self/status");
+  EXPECT_EQ(memo_.Text().substr(0, 5), "Name:");
+  EXPECT_GT(memo_.LineCount(), 5);
+  memo_.SetCapacity(100);
+  memo_.LoadText("keep");
+  EXPECT_THROW(memo_.LoadFile("/proc/self/status"), MemoCapacityError);
+  EXPECT_EQ(memo_.Text(), "keep");
+  memo_.SetCapacity(Memo::kMaxCapacity);
+  EXPECT_THROW(memo_.LoadFile("/proc/self/mem"), FileError);  // nothing is mapped at 0
+  EXPECT_EQ(memo_.Text(), "keep");
 }
 
 TEST_F(MemoTest, SelectionSettersPutTheCaretAtTheFarEnd) {

@@ -2,6 +2,9 @@
 #include "platform/qt/help_viewer.h"
 
 #include <QBoxLayout>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +37,51 @@ std::string TopicOf(const QListWidgetItem* item) {
   return item ? item->data(kTopicRole).toString().toStdString() : std::string();
 }
 
+// The folder a help file lies in, its links resolved; empty when there is none.
+QString HelpFolder(const QString& help_path) {
+  if (help_path.isEmpty()) return {};
+  const QString real = QFileInfo(help_path).canonicalFilePath();
+  return real.isEmpty() ? QFileInfo(help_path).absoluteDir().canonicalPath() : QFileInfo(real).absolutePath();
+}
+
+// A page's document: what a page names (images, style sheets) comes only through ReadHelpResource,
+// never through Qt's own loading, which reads any local file whole.
+class HelpDocument : public QTextDocument {
+ public:
+  HelpDocument(QString folder, QObject* parent) : QTextDocument(parent), folder_(std::move(folder)) {}
+
+ protected:
+  QVariant loadResource(int, const QUrl& name) override {
+    QByteArray bytes = ReadHelpResource(folder_, name);
+    if (bytes.isNull()) return {};
+    return bytes;
+  }
+
+ private:
+  QString folder_;
+};
+
 }  // namespace
+
+QByteArray ReadHelpResource(const QString& folder, const QUrl& url) {
+  if (folder.isEmpty()) return {};
+  QString named;
+  if (url.isLocalFile()) named = url.toLocalFile();
+  else if (url.scheme().isEmpty()) named = url.path(QUrl::FullyDecoded);
+  if (named.isEmpty()) return {};
+  const QString real = QFileInfo(QDir(folder).absoluteFilePath(named)).canonicalFilePath();
+  const QString inside = folder.endsWith(u'/') ? folder : folder + u'/';
+  if (real.isEmpty() || !real.startsWith(inside)) return {};
+  const QFileInfo info(real);
+  if (!info.isFile() || info.size() > kMaxHelpResourceBytes) return {};
+  QFile file(real);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  // The file may have grown since it was measured: the read stays bounded all the same.
+  QByteArray bytes = file.read(kMaxHelpResourceBytes + 1);
+  if (bytes.size() > kMaxHelpResourceBytes) return {};
+  if (bytes.isNull()) bytes = QByteArray("");
+  return bytes;
+}
 
 HelpViewer::HelpViewer(HelpFile file, QString path, const QString& title)
     : QWidget(nullptr, Qt::Window), file_(std::move(file)), path_(std::move(path)), title_(title) {
@@ -113,6 +160,7 @@ HelpViewer::HelpViewer(HelpFile file, QString path, const QString& title)
 
   browser_ = new QTextBrowser(this);
   browser_->setObjectName(QStringLiteral("helpBrowser"));
+  browser_->setDocument(new HelpDocument(HelpFolder(path_), browser_));
   // Links are followed here, inside the file; nothing is handed to another program.
   browser_->setOpenLinks(false);
   browser_->setOpenExternalLinks(false);

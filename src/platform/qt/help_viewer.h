@@ -1,6 +1,7 @@
 // The help viewer: a window of the program's own that shows the help file's pages.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,14 @@ class QTextBrowser;
 class QUrl;
 
 namespace penna::platform::qt {
+
+// Pages may show only files inside the help file's own folder, each at most this large.
+inline constexpr qint64 kMaxHelpResourceBytes = 4 * 1024 * 1024;
+
+// The bytes of the file a page names (relative to folder, or an absolute path or file URL) when,
+// with its links resolved, it is a regular file inside folder (a canonical path) of at most
+// kMaxHelpResourceBytes; a null array for anything else.
+QByteArray ReadHelpResource(const QString& folder, const QUrl& url);
 
 // Contents, index and search beside the page shown, with links, Back, Forward and Contents; Escape closes it.
 class HelpViewer : public QWidget {

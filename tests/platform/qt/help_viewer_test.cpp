@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/main_window.h"
@@ -219,6 +221,71 @@ TEST_F(HelpViewerTest, F1InTheProgramOpensTheContentsAndEndingTheProgramClosesTh
   MainWindow->FormDestroy();
   EXPECT_FALSE(Viewer()->isVisible());
   SetSettingsFolder("");
+}
+
+// A page shows only regular files inside the help file's folder, each at most 4 MiB, its links
+// resolved first; nothing outside, no device, no link out and nothing larger is read.
+TEST_F(HelpViewerTest, APageLoadsOnlyBoundedRegularFilesOfTheHelpFilesOwnFolder) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QDir top(QDir(root.path()).canonicalPath());
+  ASSERT_TRUE(top.mkpath(QStringLiteral("help/pictures")));
+  const QDir help(top.filePath(QStringLiteral("help")));
+  auto make = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  };
+  const QByteArray picture("picture bytes");
+  const QByteArray largest(kMaxHelpResourceBytes, 'x');
+  ASSERT_TRUE(make(help.filePath(QStringLiteral("inside.png")), picture));
+  ASSERT_TRUE(make(help.filePath(QStringLiteral("pictures/deep.png")), picture));
+  ASSERT_TRUE(make(help.filePath(QStringLiteral("largest.png")), largest));
+  ASSERT_TRUE(make(help.filePath(QStringLiteral("larger.png")), largest + "x"));
+  ASSERT_TRUE(make(top.filePath(QStringLiteral("outside.png")), picture));
+  ASSERT_TRUE(QFile::link(top.filePath(QStringLiteral("outside.png")), help.filePath(QStringLiteral("out.png"))));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), help.filePath(QStringLiteral("zero.png"))));
+  ASSERT_TRUE(QFile::link(help.filePath(QStringLiteral("inside.png")), top.filePath(QStringLiteral("in.png"))));
+  ASSERT_EQ(std::system(("mkfifo '" + help.filePath(QStringLiteral("pipe.png")).toStdString() + "'").c_str()), 0);
+  const QString help_path = help.filePath(QStringLiteral("PENNA.HLP"));
+  const std::string text = std::string(kHelpFileSignature) +
+                           "\n@topic pics\n# Pictures\n\nbefore ![a](inside.png) ![b](/dev/zero) ![c](pipe.png) after\n";
+  ASSERT_TRUE(make(help_path, QByteArray::fromStdString(text)));
+
+  HelpViewer viewer(HelpFile::Parse(text), help_path, QStringLiteral("Help"));
+  struct Case {
+    QString url;
+    QByteArray loaded;  // null: refused
+  } cases[] = {
+      {QStringLiteral("inside.png"), picture},
+      {QStringLiteral("pictures/deep.png"), picture},
+      {help.filePath(QStringLiteral("inside.png")), picture},
+      {QUrl::fromLocalFile(help.filePath(QStringLiteral("inside.png"))).toString(), picture},
+      {top.filePath(QStringLiteral("in.png")), picture},  // a link from outside to a file inside
+      {QStringLiteral("largest.png"), largest},
+      {QStringLiteral("larger.png"), {}},
+      {QStringLiteral("../outside.png"), {}},
+      {top.filePath(QStringLiteral("outside.png")), {}},
+      {QStringLiteral("out.png"), {}},  // a link inside to a file outside
+      {QStringLiteral("zero.png"), {}},
+      {QStringLiteral("/dev/zero"), {}},
+      {QStringLiteral("pipe.png"), {}},
+      {QStringLiteral("pictures"), {}},
+      {QStringLiteral("missing.png"), {}},
+      {QStringLiteral("http://example.com/inside.png"), {}},
+  };
+  for (const Case& c : cases) {
+    const QVariant got = viewer.browser()->document()->resource(QTextDocument::ImageResource, QUrl(c.url));
+    if (c.loaded.isNull()) {
+      EXPECT_FALSE(got.isValid()) << c.url.toStdString();
+    } else {
+      EXPECT_EQ(got.toByteArray(), c.loaded) << c.url.toStdString();
+    }
+  }
+  // The page itself shows, its refused pictures left out.
+  ASSERT_TRUE(viewer.ShowTopic("pics"));
+  viewer.show();
+  Pump(20);
+  EXPECT_TRUE(viewer.browser()->toPlainText().contains(QStringLiteral("after")));
 }
 
 }  // namespace

@@ -22,12 +22,12 @@ constexpr std::size_t kMaxFilePath16 = 79;
 // ... and its file dialogs take names of at most this many characters.
 constexpr std::size_t kMaxDialogFileName16 = 79;
 
-// What a print command prints: lines and columns from 0, a LastCol of 255 for the whole last line.
+// What a print command prints: lines and columns from 0, up to (not including) LastCol of LastLine.
 struct T_PrintRange {
   std::int32_t FirstLine = 0;
   std::int32_t FirstCol = 0;
   std::int32_t LastLine = 0;
-  std::int32_t LastCol = 255;
+  std::int32_t LastCol = 0;
   std::int32_t Copies = 1;
 };
 

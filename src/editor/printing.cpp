@@ -1,10 +1,11 @@
 // Printing a text or its selection behind a margin of blanks, and the Page Setup command.
+#include <algorithm>
+
 #include "editor/file_window.h"
 #include "editor/page_setup_dialog.h"
 #include "platform/application.h"
 #include "platform/printer.h"
 #include "util/build_variant.h"
-#include "util/short_str.h"
 
 namespace penna {
 
@@ -47,19 +48,23 @@ void TFileWindow::SetWholeTextRange() {
   PrintRange.FirstLine = 0;
   PrintRange.FirstCol = 0;
   PrintRange.LastLine = Memo->LineCount() - 1;
-  PrintRange.LastCol = 255;
+  PrintRange.LastCol = Memo->LineLength(PrintRange.LastLine);
 }
 
 void TFileWindow::PrintText() {
   BusyScope busy(frame_, "Printing...");
   platform::PrinterTextChannel& channel = Printer();
   channel.Open();
-  // Closed on every path, so whatever was sent before a failure is printed.
+  // Closed on every path, so whatever was sent before a failure is printed; the failure that
+  // stopped the job is the one reported, not what closing it afterwards says.
   struct Closer {
     platform::PrinterTextChannel& channel;
     ~Closer() {
       channel.OnPage = nullptr;
-      channel.Close();
+      try {
+        channel.Close();
+      } catch (...) {
+      }
     }
   } closer{channel};
   channel.OnPage = [this](int page) { frame_.ShowStatusMessage("Printing page " + std::to_string(page) + "..."); };
@@ -75,31 +80,23 @@ void TFileWindow::PrintText() {
       } else {
         line.assign(margin);
         line.append(text);
-        channel.WriteLine(line, charset);
+        channel.WriteLine(line, charset, margin.size());
       }
     }
     if (copy < PrintRange.Copies) channel.NewPage();
   }
+  // A job that did not reach the printer, or its file, whole is reported as failed.
+  channel.OnPage = nullptr;
+  channel.Close();
 }
 
 std::string TFileWindow::PrintLineText(std::int32_t i) const {
-  // Only the first 255 characters of a line are ever printed; a long line is not copied whole.
   const std::int32_t start = Memo->LineStart(i);
   if (start < 0) return {};
-  const std::int32_t length = Memo->LineLength(i);
-  std::int32_t taken = length < 255 ? length : 255;
-  if (taken < length && Memo->Utf8()) {
-    // Of a UTF-8 text, the whole characters (each with its marks) in those 255 bytes.
-    std::int32_t end = start;
-    for (std::int32_t next = Memo->NextCharStart(end); next <= start + 255; next = Memo->NextCharStart(end)) end = next;
-    taken = end - start;
-  }
-  util::ShortStr s(Memo->Store().Substr(start, taken));
-  if (i == PrintRange.LastLine && PrintRange.LastCol < 255)
-    util::ShortTruncate(s, static_cast<std::size_t>(PrintRange.LastCol > 0 ? PrintRange.LastCol : 0));
-  if (i == PrintRange.FirstLine && PrintRange.FirstCol > 0)
-    util::ShortDelete(s, 1, static_cast<std::size_t>(PrintRange.FirstCol));
-  return s.str();
+  std::int32_t end = Memo->LineLength(i);
+  if (i == PrintRange.LastLine) end = std::clamp(PrintRange.LastCol, 0, end);
+  const std::int32_t from = i == PrintRange.FirstLine ? std::clamp(PrintRange.FirstCol, 0, end) : 0;
+  return Memo->Store().Substr(start + from, end - from);
 }
 
 void TFileWindow::FilePageSetupClick() {

@@ -1,6 +1,9 @@
-// The printer channel's layout: a margin-free line broken by characters (bytes of a Windows-1252 text,
-// UTF-8 characters with their marks) at the page width, tab stops, line heights and the page-full rule.
+// The printer channel's layout: a line broken after its last blank that fits the page width (by
+// characters where none does: bytes of a Windows-1252 text, UTF-8 characters with their marks), its
+// further rows behind its margin, tab stops, line heights and the page-full rule.
 #include "platform/printer.h"
+
+#include <algorithm>
 
 #include "platform/memo/chars.h"
 
@@ -42,61 +45,94 @@ void PrinterTextChannel::StartPendingPage() {
   device_->PageStarted(page_);
 }
 
-void PrinterTextChannel::WriteLine(std::string_view text, Charset charset) {
-  if (!open_) return;
-  StartPendingPage();
-  const bool utf8 = charset == Charset::Utf8;
-  const std::int64_t width = device_->PageWidth();
+PrinterTextChannel::Measured PrinterTextChannel::MeasureAt(std::string_view text, std::size_t i, bool utf8) const {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  if (!utf8 || c < 0x80) return {device_->CharWidth(c), 1, false};
+  const DecodedChar d = DecodeUtf8(text.substr(i));
+  const auto length = static_cast<std::size_t>(d.length);
+  // A mark is drawn on the character before it and stays on its line.
+  if (d.valid && IsZeroWidth(d.code)) return {0, length, true};
+  return {device_->CodeWidth(d.code), length, false};
+}
+
+std::int64_t PrinterTextChannel::NextTabStop(std::int64_t x) const {
   const int tab = 8 * device_->AverageCharWidth();
-  std::int64_t x = 0;
-  std::size_t run_start = 0;  // the characters since the last draw
-  std::int64_t run_x = 0;
+  return tab > 0 ? (x / tab + 1) * tab : x;
+}
+
+std::size_t PrinterTextChannel::RowEnd(std::string_view text, std::size_t from, std::int64_t x, bool utf8) const {
+  const std::int64_t width = device_->PageWidth();
+  std::size_t blank_end = 0;  // after the last blank (with the marks on it) of the row; 0 for none
+  bool placed = false;        // a character of the text is on the row: the next one may break it
+  for (std::size_t i = from; i < text.size();) {
+    if (text[i] == '\t') {
+      x = NextTabStop(x);
+      placed = true;
+      blank_end = ++i;
+      if (x > width) return i;
+      continue;
+    }
+    const Measured m = MeasureAt(text, i, utf8);
+    if (m.mark) {
+      if (blank_end == i) blank_end = i + m.length;
+      i += m.length;
+      continue;
+    }
+    if (placed && x + m.width > width) return blank_end > from ? blank_end : i;
+    x += m.width;
+    placed = true;
+    if (text[i] == ' ') blank_end = i + 1;
+    i += m.length;
+  }
+  return text.size();
+}
+
+bool PrinterTextChannel::DrawRow(std::string_view text, std::size_t from, std::size_t end, std::int64_t x,
+                                 Charset charset) {
+  const bool utf8 = charset == Charset::Utf8;
   bool drawn = false;
-  auto flush = [&](std::size_t end) {
-    if (end > run_start) {
-      device_->DrawText(static_cast<int>(run_x), static_cast<int>(y_), text.substr(run_start, end - run_start),
+  std::size_t run_start = from;  // the characters since the last draw
+  std::int64_t run_x = x;
+  auto flush = [&](std::size_t stop) {
+    if (stop > run_start) {
+      device_->DrawText(static_cast<int>(run_x), static_cast<int>(y_), text.substr(run_start, stop - run_start),
                         charset);
       drawn = true;
     }
-    run_start = end;
   };
-  auto next_line = [&] {
-    EndLine(drawn);
-    StartPendingPage();
-    drawn = false;
-    x = 0;
-  };
-  std::size_t length = 1;  // bytes of the character at i
-  for (std::size_t i = 0; i < text.size(); i += length) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    length = 1;
-    if (c == '\t') {
+  for (std::size_t i = from; i < end;) {
+    if (text[i] == '\t') {
       flush(i);
-      run_start = i + 1;
-      x = tab > 0 ? (x / tab + 1) * tab : x;
-      if (x > width) next_line();
+      x = NextTabStop(x);
+      run_start = ++i;
       run_x = x;
       continue;
     }
-    int w = 0;
-    if (!utf8 || c < 0x80) {
-      w = device_->CharWidth(c);
-    } else {
-      const DecodedChar d = DecodeUtf8(text.substr(i));
-      length = static_cast<std::size_t>(d.length);
-      // A mark is drawn on the character before it and stays on its line.
-      if (d.valid && IsZeroWidth(d.code)) continue;
-      w = device_->CodeWidth(d.code);
-    }
-    // A character that does not fit goes to the next line, unless it stands alone there.
-    if (x + w > width && x > 0) {
-      flush(i);
-      next_line();
-      run_x = 0;
-    }
-    x += w;
+    const Measured m = MeasureAt(text, i, utf8);
+    x += m.width;
+    i += m.length;
   }
-  flush(text.size());
+  flush(end);
+  return drawn;
+}
+
+void PrinterTextChannel::WriteLine(std::string_view text, Charset charset, std::size_t indent) {
+  if (!open_) return;
+  StartPendingPage();
+  const bool utf8 = charset == Charset::Utf8;
+  indent = std::min(indent, text.size());
+  std::int64_t indent_x = 0;
+  for (std::size_t i = 0; i < indent; ++i) indent_x += device_->CharWidth(static_cast<unsigned char>(text[i]));
+  // The first row holds the margin itself; every further row starts behind as wide a one.
+  std::size_t end = RowEnd(text, indent, indent_x, utf8);
+  bool drawn = DrawRow(text, 0, end, 0, charset);
+  while (end < text.size()) {
+    EndLine(drawn);
+    StartPendingPage();
+    const std::size_t from = end;
+    end = RowEnd(text, from, indent_x, utf8);
+    drawn = DrawRow(text, from, end, indent_x, charset);
+  }
   EndLine(drawn);
 }
 

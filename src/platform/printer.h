@@ -24,6 +24,7 @@ class PrintDevice {
   virtual ~PrintDevice() = default;
   // Starts a job and its first page; throws PrinterError when there is no printer or it refuses.
   virtual void BeginJob() = 0;
+  // Ends the job; throws PrinterError when it did not reach the printer (or its file) whole.
   virtual void EndJob() = 0;
   virtual void NewPage() = 0;
   // The printable area; (0, 0) is its top left corner.
@@ -57,16 +58,33 @@ class PrinterTextChannel {
   // Starts a job on the installed device; throws PrinterError.
   void Open();
   void SetFont(const Font& font);
-  // Draws the line at the writing position and moves to the start of the next line; a UTF-8
-  // line is measured and broken by characters, a mark kept with the character it is drawn on.
-  void WriteLine(std::string_view text, Charset charset = Charset::Windows1252);
+  // Draws the line at the writing position and moves to the start of the next line. A line wider
+  // than the page breaks after its last blank that fits, or before the first character that does
+  // not fit where no blank does; its first indent bytes are a margin of blanks, never broken, and
+  // every further row starts behind a margin as wide. A UTF-8 line is measured by characters, a
+  // mark kept with the character it is drawn on.
+  void WriteLine(std::string_view text, Charset charset = Charset::Windows1252, std::size_t indent = 0);
   // The next line starts a new page.
   void NewPage();
+  // Ends the job; throws PrinterError when the device says it failed (the channel is closed then too).
   void Close();
   bool IsOpen() const { return open_; }
   int Page() const { return page_; }
 
  private:
+  // Width and bytes of the character at i; a mark drawn on the character before it takes no room.
+  struct Measured {
+    int width = 0;
+    std::size_t length = 1;
+    bool mark = false;
+  };
+  Measured MeasureAt(std::string_view text, std::size_t i, bool utf8) const;
+  std::int64_t NextTabStop(std::int64_t x) const;
+  // Where the row that starts at byte from, at x, ends.
+  std::size_t RowEnd(std::string_view text, std::size_t from, std::int64_t x, bool utf8) const;
+  // Draws bytes from .. end at x on the current line, a piece between tabs at a time; true when
+  // anything was drawn.
+  bool DrawRow(std::string_view text, std::size_t from, std::size_t end, std::int64_t x, Charset charset);
   void EndLine(bool drawn);
   void StartPendingPage();
 

@@ -275,3 +275,16 @@ check_file_equals() {
     fail "file $path does not hold the expected bytes"
   fi
 }
+
+# A small tmpfs of its own (size in mount's terms, 256k) at a new folder left in DISK, unmounted when the
+# script ends; the script is skipped (status 77) where this process may not mount one (not root, or a kernel
+# that refuses).
+e2e_small_disk() {
+  DISK=$(mktemp -d "${TMPDIR:-/tmp}/penna-small-disk.XXXXXX")
+  if [[ $(id -u) -ne 0 ]] || ! mount -t tmpfs -o "size=$1" tmpfs "$DISK" 2>"$E2E_TMP/mount.log"; then
+    echo "SKIPPED: cannot mount a small tmpfs here ($(id -u) is the user; $(cat "$E2E_TMP/mount.log" 2>/dev/null))"
+    rmdir "$DISK"
+    exit 77
+  fi
+  trap 'status=$?; umount -l "$DISK" 2>/dev/null; rmdir "$DISK" 2>/dev/null; (exit $status); e2e_cleanup' EXIT
+}

@@ -59,14 +59,16 @@ TEST_F(PrintingTest, PrintLineTextCutsTheFirstAndLastLinesOfTheRange) {
     int line;
     std::string printed;
   } cases[] = {
-      {{0, 0, 2, 255, 1}, 0, "0123456789"},
-      {{0, 0, 2, 255, 1}, 2, std::string(255, 'x')},  // only 255 characters of a line
-      {{0, 3, 1, 4, 1}, 0, "3456789"},                 // from the start column
-      {{0, 3, 1, 4, 1}, 1, "abcd"},                    // up to, not including, the end column
-      {{1, 2, 1, 5, 1}, 1, "cde"},                     // one line: cut first, then the start removed
-      {{0, 0, 1, 0, 1}, 1, ""},                        // a selection ending after a break
-      {{0, 255, 1, 255, 1}, 0, ""},
-      {{2, 250, 2, 300, 1}, 2, "xxxxx"},
+      {{0, 0, 2, 300, 1}, 0, "0123456789"},
+      {{0, 0, 2, 300, 1}, 2, std::string(300, 'x')},   // a long line whole
+      {{0, 0, 2, 1000, 1}, 2, std::string(300, 'x')},  // an end past the line's end
+      {{0, 3, 1, 4, 1}, 0, "3456789"},                  // from the start column
+      {{0, 3, 1, 4, 1}, 1, "abcd"},                     // up to, not including, the end column
+      {{1, 2, 1, 5, 1}, 1, "cde"},                      // one line: cut first, then the start removed
+      {{0, 0, 1, 0, 1}, 1, ""},                         // a selection ending after a break
+      {{0, 255, 1, 255, 1}, 0, ""},                     // a start past the line's end
+      {{2, 250, 2, 300, 1}, 2, std::string(50, 'x')},
+      {{2, 260, 2, 280, 1}, 2, std::string(20, 'x')},
   };
   for (const Case& c : cases) {
     w->PrintRange = c.range;
@@ -75,22 +77,39 @@ TEST_F(PrintingTest, PrintLineTextCutsTheFirstAndLastLinesOfTheRange) {
   }
 }
 
-// Of a UTF-8 text only whole characters of the first 255 bytes, each with its marks; a
-// Windows-1252 text keeps all 255 bytes.
-TEST_F(PrintingTest, PrintLineTextOfALongUtf8LineEndsAtACharacter) {
+// Every character of a line longer than the page is printed: each row behind the margin, broken
+// after its last blank that fits, or at the page's width where no blank does.
+TEST_F(PrintingTest, ALongLinePrintsWholeInRowsBehindTheMarginBrokenAfterABlank) {
+  std::string words;  // 483 characters
+  for (int n = 1; words.size() < 483; ++n) words += (words.empty() ? "" : " ") + std::string(1 + n % 9, 'a' + n % 26);
+  words.resize(483);
+  std::string umlauts;  // 300 characters of 2 bytes each, in words of five
+  for (int n = 0; n < 50; ++n) umlauts += "üüüüü ";
   struct Case {
     std::string line;
-    std::string printed;
-  } cases[] = {
-      {std::string(254, 'a') + "\u00e9tail", std::string(254, 'a')},                  // bytes 254 and 255
-      {std::string(253, 'a') + "e\u0301tail", std::string(253, 'a')},                 // its mark ends at 256
-      {std::string(252, 'a') + "\u4e2dtail", std::string(252, 'a') + "\u4e2d"},       // ends at 255
-      {std::string(254, 'a') + "\xe9\xff" + "tail", std::string(254, 'a') + "\xe9"},  // Windows-1252
-  };
+    bool broken_after_blanks;
+  } cases[] = {{words, true}, {umlauts, true}, {std::string(300, 'x'), false}};
   for (const Case& c : cases) {
-    Load(c.line);
-    w->PrintRange = {0, 0, 0, 255, 1};
-    EXPECT_EQ(w->PrintLineText(0), c.printed) << c.line.substr(250);
+    Load("first\r\n" + c.line + "\r\nlast");
+    frame().FilePrintBtnClick();
+    const Lines rows = printer().PageLines(0);
+    ASSERT_GE(rows.size(), 5u) << c.line;
+    EXPECT_EQ(rows.front(), "    first");
+    EXPECT_EQ(rows.back(), "    last");
+    std::string printed;
+    for (std::size_t r = 1; r + 1 < rows.size(); ++r) {
+      const std::string& row = rows[r];
+      ASSERT_EQ(row.substr(0, 4), "    ") << row;
+      EXPECT_NE(row[4], ' ') << row;
+      if (r + 2 < rows.size() && c.broken_after_blanks) {
+        EXPECT_EQ(row.back(), ' ') << row;
+      }
+      printed += row.substr(4);
+    }
+    EXPECT_EQ(printed, c.line);
+    if (!c.broken_after_blanks) {
+      EXPECT_EQ(rows[1], "    " + std::string(96, 'x'));
+    }
   }
 }
 
@@ -101,10 +120,11 @@ TEST_F(PrintingTest, AUtf8TextPrintsItsCharactersAndAWindows1252TextItsBytes) {
     Lines printed;
   } cases[] = {
       {"Gr\u00fc\u00dfe\r\n\u4e2d\u6587e\u0301!", true, {"    Gr\u00fc\u00dfe", "    \u4e2d\u6587e\u0301!"}},
-      // Ten cells to a line, margin included: the wide characters break between them.
-      {"\u4e2d\u6587\u4e2d\u6587", true, {"    \u4e2d\u6587\u4e2d", "\u6587"}},
+      // Ten cells to a line, margin included: the wide characters break between them, the rest
+      // behind the margin.
+      {"\u4e2d\u6587\u4e2d\u6587", true, {"    \u4e2d\u6587\u4e2d", "    \u6587"}},
       {"Gr\xfc\xdf" "e\x80\r\n\xe4\xb8\xad\xe6\x96", false, {"    Gr\xfc\xdf" "e\x80", "    \xe4\xb8\xad\xe6\x96"}},
-      {"\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xad\xe6", false, {"    \xe4\xb8\xad\xe6\x96\x87", "\xe4\xb8\xad\xe6"}},
+      {"\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xad\xe6", false, {"    \xe4\xb8\xad\xe6\x96\x87", "    \xe4\xb8\xad\xe6"}},
   };
   printer().page_width = 100;
   for (const Case& c : cases) {
@@ -216,6 +236,18 @@ TEST_F(PrintingTest, AJobThatCannotStartGoesToTheGeneralErrorReport) {
   backend.AnswerMessage(ModalResult::Ok, "The printer is not ready");
   app->Guard([&] { frame().FilePrintBtnClick(); });
   EXPECT_TRUE(printer().jobs().empty());
+  EXPECT_FALSE(platform::Printer().IsOpen());
+  ExpectIdle();
+}
+
+// The end of a job is where a printer or a file says it did not get everything.
+TEST_F(PrintingTest, AJobThatDoesNotEndWholeGoesToTheGeneralErrorReport) {
+  Load("text");
+  printer().end_failure = "Unable to print to \"out.pdf\".";
+  backend.AnswerMessage(ModalResult::Ok, "Unable to print to \"out.pdf\".");
+  app->Guard([&] { frame().FilePrintBtnClick(); });
+  ASSERT_EQ(printer().jobs().size(), 1u);
+  EXPECT_TRUE(printer().jobs()[0].ended);
   EXPECT_FALSE(platform::Printer().IsOpen());
   ExpectIdle();
 }

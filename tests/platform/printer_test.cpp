@@ -47,7 +47,7 @@ TEST_F(PrinterChannelTest, TabsMoveToStopsOfEightAverageWidthsAndPastTheEdgeToTh
       {"a\tb", {"a       b"}},            // to the stop at 80
       {"\t\tx", {"x"}},                   // the second stop lies at 160: next line, at its start
       {"abcdefgh\tij", {"abcdefgh", "ij"}},  // from 80 to 160: next line
-      {"abcdefg\tijk", {"abcdefg ij", "k"}},  // 70 -> 80, i and j fit, k goes on
+      {"abcdefg\tijk", {"abcdefg", "ijk"}},  // 70 -> 80, i and j fit, k does not: broken after the tab
   };
   for (const Case& c : cases) {
     device = RecordingPrintDevice();
@@ -56,6 +56,42 @@ TEST_F(PrinterChannelTest, TabsMoveToStopsOfEightAverageWidthsAndPastTheEdgeToTh
     EXPECT_EQ(device.PageLines(0), c.printed) << c.line;
   }
   EXPECT_EQ(device.PageTops(0), (Tops{0, 22}));
+}
+
+// A line breaks after its last blank that fits, or at the width where none does; with a margin,
+// every further row starts behind one as wide and no row breaks inside the margin.
+TEST_F(PrinterChannelTest, ALongLineBreaksAfterItsLastBlankThatFitsAndKeepsItsMargin) {
+  struct Case {
+    const char* line;
+    std::size_t indent;
+    Lines printed;
+  } cases[] = {
+      {"aaaa bbbb cccc", 0, {"aaaa bbbb ", "cccc"}},
+      {"aaaa bbbbb ccc", 0, {"aaaa ", "bbbbb ccc"}},  // the blank after bbbbb does not fit
+      {"  aaaa bbbb cccc", 2, {"  aaaa ", "  bbbb ", "  cccc"}},
+      {"    abcdefghij", 4, {"    abcdef", "    ghij"}},  // the margin's blanks are no place to break
+      {"  ab\tcdefghij", 2, {"  ab", "  cdefghij"}},    // a tab is a blank
+      // Tab stops stay where they are on the page: behind the margin a tab goes to column 8.
+      {"  abcdefghi xy\tz", 2, {"  abcdefgh", "  i xy  z"}},
+      {"ab c\u0301 defghijk", 0, {"ab c\xcc\x81 ", "defghijk"}},  // bytes, as Windows-1252
+      // A margin as wide as the page: one character a row behind it.
+      {"          ab", 10, {"          a", "          b"}},
+  };
+  for (const Case& c : cases) {
+    device = RecordingPrintDevice();
+    device.page_width = 100;
+    channel.Open();
+    channel.WriteLine(c.line, Charset::Windows1252, c.indent);
+    channel.Close();
+    EXPECT_EQ(device.PageLines(0), c.printed) << c.line;
+  }
+  // A mark on a blank stays with it in a UTF-8 line.
+  device = RecordingPrintDevice();
+  device.page_width = 100;
+  channel.Open();
+  channel.WriteLine("abcd \u0301efgh ij", Charset::Utf8, 0);
+  channel.Close();
+  EXPECT_EQ(device.PageLines(0), (Lines{"abcd \u0301efgh ", "ij"}));
 }
 
 TEST_F(PrinterChannelTest, ALineWithNothingDrawnIsTheFontsHeightHighAndOneWithTextTwoMore) {

@@ -16,6 +16,7 @@ void RecordingPrintDevice::BeginJob() {
 
 void RecordingPrintDevice::EndJob() {
   if (!jobs_.empty()) jobs_.back().ended = true;
+  if (!end_failure.empty()) throw PrinterError(end_failure);
 }
 
 void RecordingPrintDevice::NewPage() {

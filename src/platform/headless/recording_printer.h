@@ -32,6 +32,8 @@ class RecordingPrintDevice : public PrintDevice {
   int font_height = 20;
   // When not empty, starting a job fails with this message.
   std::string refuse_message;
+  // When not empty, ending a job fails with this message (the job counts as ended all the same).
+  std::string end_failure;
   // Runs as each page from the second on is started.
   std::function<void(int page)> on_page_started;
 

@@ -119,6 +119,26 @@ QPrinter& QtBackend::Printer() {
   return *printer_;
 }
 
+void QtBackend::RenewPrinter() {
+  if (!printer_) return;
+  const QPrinter& old = *printer_;
+  auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  fresh->setOutputFormat(old.outputFormat());
+  if (old.outputFormat() == QPrinter::NativeFormat) fresh->setPrinterName(old.printerName());
+  fresh->setOutputFileName(old.outputFileName());
+  fresh->setPageLayout(old.pageLayout());
+  fresh->setColorMode(old.colorMode());
+  fresh->setDuplex(old.duplex());
+  fresh->setCollateCopies(old.collateCopies());
+  fresh->setPageOrder(old.pageOrder());
+  fresh->setFullPage(old.fullPage());
+  fresh->setDocName(old.docName());
+  fresh->setCreator(old.creator());
+  fresh->setFontEmbeddingEnabled(old.fontEmbeddingEnabled());
+  fresh->setCopyCount(old.copyCount());
+  printer_ = std::move(fresh);
+}
+
 QtBackend::~QtBackend() {
   QObject::disconnect(idle_connection_);
   if (qApp) qApp->removeEventFilter(filter_.get());

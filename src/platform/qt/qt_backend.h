@@ -84,6 +84,9 @@ class QtBackend : public Backend {
   void Untrack(QWidget* widget);
   // The printer that the print and printer-setup dialogs set up and print jobs draw on.
   QPrinter& Printer();
+  // A fresh printer with the choices of the current one: after a write failed, Qt's PDF output of
+  // that printer writes nothing ever again.
+  void RenewPrinter();
   // The help viewer's window once it has been opened, or null.
   HelpViewer* help_viewer() const;
   // How many times the idle hook ran (for watching that it does not spin).

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -30,13 +32,59 @@ void QtPrintDevice::BeginJob() {
   painter_.setPen(Qt::black);
 }
 
+namespace {
+
+// Whether a PDF file was written whole: Qt reports no failed write, but a file it finished ends with
+// the offset of its cross-reference table, and that table lies at that offset only when every byte
+// before it reached the file.
+bool IsWholePdf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const qint64 size = file.size();
+  if (size < 32 || !file.seek(size - 32)) return false;
+  const QByteArray tail = file.read(32);
+  const qsizetype at = tail.lastIndexOf("startxref");
+  if (at < 0 || !tail.trimmed().endsWith("%%EOF")) return false;
+  bool number = false;
+  const qint64 offset = tail.mid(at + 9).replace("%%EOF", "").trimmed().toLongLong(&number);
+  return number && offset > 0 && offset < size && file.seek(offset) && file.read(4) == "xref";
+}
+
+// The report of a job whose file could not be written whole; the partial file goes.
+std::string FileFailure(const QString& path) {
+  const std::string name = FromQString(path);
+  const QFileInfo info(path);
+  // Only a file of its own: a link, a device or a pipe named as the output stays.
+  const bool removed = info.isFile() && !info.isSymLink() && QFile::remove(path);
+  return "Unable to print to \"" + name + "\". The file could not be written whole; the disk may be full." +
+         (removed ? " The incomplete file was removed." : "");
+}
+
+bool Failed(const QPrinter& printer) {
+  return printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted;
+}
+
+}  // namespace
+
 void QtPrintDevice::EndJob() {
-  if (painter_.isActive()) painter_.end();
+  QPrinter* printer = printer_;
   printer_ = nullptr;
+  const bool ended = !painter_.isActive() || painter_.end();
+  if (!printer) return;
+  const QString file = printer->outputFileName();
+  const bool whole = file.isEmpty() || printer->outputFormat() != QPrinter::PdfFormat || IsWholePdf(file);
+  if (ended && !Failed(*printer) && whole) return;
+  const std::string name = FromQString(printer->printerName());
+  backend_.RenewPrinter();
+  if (!file.isEmpty()) throw PrinterError(FileFailure(file));
+  throw PrinterError("The printer \"" + name + "\" did not take the whole print job.");
 }
 
 void QtPrintDevice::NewPage() {
-  if (printer_ && !printer_->newPage()) throw PrinterError("The printer took no further page.");
+  if (!printer_ || printer_->newPage()) return;
+  // A job into a file ends here, so that its report can say what became of the file.
+  if (!printer_->outputFileName().isEmpty()) EndJob();
+  throw PrinterError("The printer took no further page.");
 }
 
 int QtPrintDevice::PageWidth() const { return printer_ ? printer_->width() : 0; }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <regex>
 #include <sstream>
@@ -29,6 +31,10 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_test_support.h"
+
+#if defined(__unix__)
+#include <sys/resource.h>
+#endif
 
 namespace penna::platform::qt {
 namespace {
@@ -98,7 +104,10 @@ class QtPrintTest : public testing_qt::QtFixture {
     if (!std::regex_search(html, match, pattern)) return -1;
     return std::stod(match[1]);
   }
-  T_PrintRange All() const { return {0, 0, w->Memo->LineCount() - 1, 255, 1}; }
+  T_PrintRange All() const {
+    const std::int32_t last = w->Memo->LineCount() - 1;
+    return {0, 0, last, w->Memo->LineLength(last), 1};
+  }
 
   QTemporaryDir files;
   QTemporaryDir settings;
@@ -136,7 +145,7 @@ TEST_F(QtPrintTest, LongTextsContinueOnNewPagesWithNothingLost) {
     std::snprintf(line, sizeof line, "line %03d\r\n", i);
     text += line;
   }
-  text += std::string(300, 'w');  // wider than the page, and longer than what is printed
+  text += std::string(300, 'w');  // wider than the page
   w->Memo->LoadText(text);
   const std::string pdf = Print(All(), "long.pdf");
   const std::vector<std::string> pages = SplitPages(Text(pdf));
@@ -151,8 +160,6 @@ TEST_F(QtPrintTest, LongTextsContinueOnNewPagesWithNothingLost) {
   while (std::getline(lines, line)) {
     if (line.empty()) continue;
     if (expected <= 200) {
-      // On the last page the long line's rows reach the left edge, so the margin shows there.
-      line.erase(0, line.find_first_not_of(' '));
       char want[32];
       std::snprintf(want, sizeof want, "line %03d", expected);
       EXPECT_EQ(line, want);
@@ -163,13 +170,11 @@ TEST_F(QtPrintTest, LongTextsContinueOnNewPagesWithNothingLost) {
     }
   }
   EXPECT_EQ(expected, 201);
-  // The long line: 255 characters behind the margin, broken by characters at the page width;
-  // its further rows start at the left edge.
+  // The long line whole, broken by characters at the page width: every row behind the margin,
+  // which the layout text leaves out as it starts at the leftmost word.
   ASSERT_GE(tail_rows.size(), 2u);
-  EXPECT_EQ(tail_rows[0].substr(0, 5), "    w");
-  EXPECT_EQ(tail_rows[1][0], 'w');
-  tail.erase(std::remove(tail.begin(), tail.end(), ' '), tail.end());
-  EXPECT_EQ(tail, std::string(255, 'w'));
+  for (const std::string& row : tail_rows) EXPECT_EQ(row[0], 'w') << row;
+  EXPECT_EQ(tail, std::string(300, 'w'));
 }
 
 // The words of the first page as pdftotext finds them, with their left and right edges in points.
@@ -221,7 +226,7 @@ TEST_F(QtPrintTest, AUtf8TextPrintsItsCharactersAndAWindows1252TextItsOwn) {
 TEST_F(QtPrintTest, WideCharactersBreakWhereTheFontMeasuresThem) {
   w->LeftMargin = 0;
   std::string wide;
-  for (int i = 0; i < 90; ++i) wide += "\u4e2d";  // 270 bytes: the first 85 characters are printed
+  for (int i = 0; i < 90; ++i) wide += "\u4e2d";  // 270 bytes, all printed
   w->Memo->LoadText(std::string(255, 'm') + "\r\n" + wide);
   double latin_right = 0, latin_advance = 0;
   std::vector<PdfWord> rows;
@@ -235,7 +240,7 @@ TEST_F(QtPrintTest, WideCharactersBreakWhereTheFontMeasuresThem) {
       printed += word.text.size() / 3;
     }
   }
-  EXPECT_EQ(printed, 85u);
+  EXPECT_EQ(printed, 90u);
   ASSERT_GE(rows.size(), 2u);
   ASSERT_GT(latin_advance, 0);
   // The printable edge lies within one Latin letter right of the Latin rows' end.
@@ -245,6 +250,58 @@ TEST_F(QtPrintTest, WideCharactersBreakWhereTheFontMeasuresThem) {
     EXPECT_LE(rows[row].right, latin_right + latin_advance) << row;
     EXPECT_GT(rows[row].right + advance, latin_right) << row;
   }
+}
+
+// A job whose file cannot be written whole (a full disk; here a limit on the file's size) says so
+// and leaves no partial file, whether it fails at its end or at a new page; a link named as the
+// output, here to a device that takes nothing, is left as it was.
+TEST_F(QtPrintTest, AJobWhoseFileCannotBeWrittenWholeFailsAndRemovesIt) {
+#if !defined(__unix__)
+  GTEST_SKIP() << "needs a limit on the size of files";
+#else
+  std::string pages;
+  for (int i = 0; i < 6000; ++i) pages += "x\r\n";  // over a hundred pages, within the 16-bit capacity
+  struct Case {
+    std::string text;
+    rlim_t limit;
+  } cases[] = {{"one page", 4000}, {pages, 15000}};
+  std::signal(SIGXFSZ, SIG_IGN);
+  for (const Case& c : cases) {
+    w->Memo->LoadText(c.text);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::string message;
+    std::string path;
+    try {
+      path = Print(All(), "limited.pdf");
+    } catch (const PrinterError& e) {
+      message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_NE(message.find("Unable to print to \"" + files.filePath(QStringLiteral("limited.pdf")).toStdString() + "\""),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("The incomplete file was removed."), std::string::npos) << message;
+    EXPECT_FALSE(QFile::exists(files.filePath(QStringLiteral("limited.pdf")))) << c.limit;
+    EXPECT_FALSE(Printer().IsOpen());
+  }
+  std::signal(SIGXFSZ, SIG_DFL);
+
+  if (!QFile::exists(QStringLiteral("/dev/full"))) return;
+  const QString link = files.filePath(QStringLiteral("full.pdf"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), link));
+  w->Memo->LoadText("one page");
+  EXPECT_THROW(Print(All(), "full.pdf"), PrinterError);
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(QFile::exists(QStringLiteral("/dev/full")));
+
+  // Room again: a whole file, though Qt's printer that failed a write writes nothing again (it is renewed).
+  w->Memo->LoadText(pages);
+  EXPECT_NE(Capture("pdfinfo '" + Print(All(), "whole.pdf") + "'").find("Pages:"), std::string::npos);
+#endif
 }
 
 TEST_F(QtPrintTest, WithoutAPrinterOrAFileTheJobDoesNotStart) {

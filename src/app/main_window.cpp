@@ -188,8 +188,9 @@ TFileWindow* TMainWindow::ActiveFileWindow() const { return static_cast<TFileWin
 TFileWindow* TMainWindow::FileWindow(int index) const { return static_cast<TFileWindow*>(MdiChildren(index)); }
 
 std::string TMainWindow::SafetyCopyFolder() {
-  platform::Files().CreateFolder(RecoveryFolder());
-  return RecoveryFolder();
+  const std::string folder = RecoveryFolder();
+  platform::MakePrivateFolder(folder);
+  return folder;
 }
 
 }  // namespace penna

@@ -574,9 +574,14 @@ TEST_F(FileIoTest, AFileWhoseFolderTakesNoNewFileIsSavedInPlaceWithItsOldTextKep
     std::ifstream in(made[0], std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
   };
+  // A folder made for the copy is as private as the recovery files in it.
+  std::filesystem::remove_all(RecoveryFolder());
   EXPECT_TRUE(w->Save());
   EXPECT_EQ(dir.Read("locked.txt"), "new old");
   EXPECT_EQ(copies(), std::vector<std::string>{});
+  struct stat folder;
+  ASSERT_EQ(::stat(RecoveryFolder().c_str(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
   // When the copy cannot be written either, the file is left alone and the reason shown.
   w->Memo->ReplaceSel("more ");
   faulty.FailOn(test_support::FileOp::kCreateCopy, dir.Path("locked.txt"), "Permission denied", -1, EACCES);

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   char* qt_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
   penna::platform::qt::GuardedApplication qt_app(qt_argc, qt_argv);
   penna::platform::qt::QtBackend backend;
+  backend.set_exit_at_once(true);
   // A crash still puts the unsaved texts aside, as far as it can.
   penna::platform::FatalSave::InstallHandlers();
   TerminateKey terminate_key;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include <QAbstractEventDispatcher>
@@ -602,7 +603,19 @@ void QtBackend::Run(Application& app) {
   running_app = nullptr;
 }
 
-// exit, not quit: quit asks every window to close again, and the model has already decided.
-void QtBackend::Terminate() { QCoreApplication::exit(0); }
+// The model calls this once the frame's close was agreed, the settings written and every recovery
+// file written or removed: nothing is left that the user would miss. Taking Qt down after that
+// only waits (its thread pool, the display and bus connections, the fonts), so the process ends
+// here. A text the program still holds on the clipboard is the exception: Qt's shutdown hands it
+// to the desktop's clipboard manager, which is worth the wait.
+void QtBackend::Terminate() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (exit_at_once_ && !(clipboard && clipboard->ownsClipboard())) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+  // exit, not quit: quit asks every window to close again, and the model has already decided.
+  QCoreApplication::exit(0);
+}
 
 }  // namespace penna::platform::qt

@@ -89,6 +89,9 @@ class QtBackend : public Backend {
   void RenewPrinter();
   // The help viewer's window once it has been opened, or null.
   HelpViewer* help_viewer() const;
+  // Terminate ends the process at once, without taking Qt down (the program's own choice; a test
+  // that runs several applications in one process keeps the ordinary return from the loop).
+  void set_exit_at_once(bool on) { exit_at_once_ = on; }
   // How many times the idle hook ran (for watching that it does not spin).
   long idle_runs() const { return idle_runs_; }
 
@@ -122,6 +125,7 @@ class QtBackend : public Backend {
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QtPrintDevice> print_device_;
   bool cursor_overridden_ = false;
+  bool exit_at_once_ = false;
   // The normal cursor is put back when the program next waits: a run of short busy passes (each
   // pass of a Replace All) then costs the window system one change each way, not one per pass.
   bool cursor_restore_pending_ = false;

@@ -273,5 +273,25 @@ TEST_F(QtProgramTest, PreferencesNewSelectsTheWholeDescriptionSoTypingReplacesIt
   EXPECT_EQ(typed.toStdString(), "L");
 }
 
+// Exit ends the process inside the frame's close, once the settings are written: no return to
+// the loop, no exit() and no teardown after the last write.
+TEST_F(QtProgramTest, ExitEndsTheProcessRightAfterTheSettingsAreWritten) {
+  TMainWindow& frame = Launch({"a.txt"});
+  const std::string ini = settings.filePath(QString::fromStdString(frame.SettingsFileName())).toStdString();
+  const std::string opened = files.filePath(QStringLiteral("a.txt")).toStdString();
+  EXPECT_EXIT(
+      {
+        backend->set_exit_at_once(true);
+        // exit() and everything after it (static destructors, Qt's shutdown) would end with 3.
+        std::atexit([] { std::_Exit(3); });
+        MainWindow->FileExitClick();
+        std::_Exit(4);  // Exit came back to its caller
+      },
+      ::testing::ExitedWithCode(0), "");
+  const IniFile written(ini);
+  EXPECT_EQ(written.ReadString("FileHistory", "1", ""), opened);
+  EXPECT_TRUE(written.ReadBool("Options", "Backup", false));
+}
+
 }  // namespace
 }  // namespace penna::platform::qt

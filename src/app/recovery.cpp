@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "app/main_window.h"
 #include "editor/file_window.h"
@@ -24,9 +26,76 @@ namespace {
 std::string recovery_folder_override;
 std::vector<std::string> fallback_folders_override;
 
-// "penna-recovery 1", the length of the name, the name, then the text as the window held it.
-constexpr std::string_view kMagic = "penna-recovery 1\n";
+// "penna-recovery 2", the length of the name, the name, a line with the file's line-break style
+// and its state on disk ("file DEVICE INODE SIZE MTIME_NS", "missing" or "-"), then the text as
+// the window held it. Files of the first form, without that line, are still read.
+constexpr std::string_view kMagic1 = "penna-recovery 1\n";
+constexpr std::string_view kMagic2 = "penna-recovery 2\n";
 constexpr std::string_view kSuffix = ".recovery";
+
+constexpr std::pair<platform::LineBreakStyle, std::string_view> kBreakNames[] = {
+    {platform::LineBreakStyle::CrLf, "crlf"}, {platform::LineBreakStyle::Lf, "lf"}, {platform::LineBreakStyle::Cr, "cr"}};
+
+// A decimal of up to 20 digits at the start of text, and the rest after one blank (or the end).
+template <typename T>
+std::optional<T> TakeNumber(std::string_view& text) {
+  const std::size_t end = std::min(text.find(' '), text.size());
+  T value{};
+  const auto [stop, error] = std::from_chars(text.data(), text.data() + end, value);
+  if (end == 0 || error != std::errc() || stop != text.data() + end) return std::nullopt;
+  text.remove_prefix(std::min(end + 1, text.size()));
+  return value;
+}
+
+std::string StateLine(platform::LineBreakStyle breaks, const std::optional<platform::FileInfo>& state) {
+  std::string line;
+  for (const auto& [style, name] : kBreakNames)
+    if (style == breaks) line = name;
+  if (!state || (state->kind != platform::FileInfo::Kind::Regular && state->kind != platform::FileInfo::Kind::Missing)) {
+    line += " -";
+  } else if (state->kind == platform::FileInfo::Kind::Missing) {
+    line += " missing";
+  } else {
+    line += " file " + std::to_string(state->device) + " " + std::to_string(state->inode) + " " +
+            std::to_string(state->size) + " " + std::to_string(state->modified_ns);
+  }
+  return line + "\n";
+}
+
+// The style and state of a state line (without its break); false when it is none.
+bool ParseStateLine(std::string_view line, RecoveredText& result) {
+  const std::size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) return false;
+  bool known = false;
+  for (const auto& [style, name] : kBreakNames) {
+    if (line.substr(0, blank) == name) {
+      result.breaks = style;
+      known = true;
+    }
+  }
+  if (!known) return false;
+  line.remove_prefix(blank + 1);
+  if (line == "-") return true;
+  platform::FileInfo state;
+  if (line == "missing") {
+    result.disk_state = state;
+    return true;
+  }
+  if (!line.starts_with("file ")) return false;
+  line.remove_prefix(5);
+  const auto device = TakeNumber<std::uint64_t>(line);
+  const auto inode = TakeNumber<std::uint64_t>(line);
+  const auto size = TakeNumber<std::uint64_t>(line);
+  const auto modified = TakeNumber<std::int64_t>(line);
+  if (!device || !inode || !size || !modified || !line.empty()) return false;
+  state.kind = platform::FileInfo::Kind::Regular;
+  state.device = *device;
+  state.inode = *inode;
+  state.size = *size;
+  state.modified_ns = *modified;
+  result.disk_state = state;
+  return true;
+}
 
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
@@ -71,13 +140,17 @@ std::vector<std::string> RecoveryFolders() {
   return folders;
 }
 
-std::string RecoveryHeader(const std::string& name) {
-  return std::string(kMagic) + std::to_string(name.size()) + "\n" + name + "\n";
+std::string RecoveryHeader(const std::string& name, platform::LineBreakStyle breaks,
+                           const std::optional<platform::FileInfo>& disk_state) {
+  return std::string(kMagic2) + std::to_string(name.size()) + "\n" + name + "\n" + StateLine(breaks, disk_state);
 }
 
+std::string RecoveryLockName(const std::string& file) { return file + ".lock"; }
+
 std::optional<RecoveredText> ParseRecoveryFile(const std::string& file, std::string_view bytes) {
-  if (!bytes.starts_with(kMagic)) return std::nullopt;
-  bytes.remove_prefix(kMagic.size());
+  const bool second_form = bytes.starts_with(kMagic2);
+  if (!second_form && !bytes.starts_with(kMagic1)) return std::nullopt;
+  bytes.remove_prefix(kMagic1.size());
   const std::size_t end = bytes.find('\n');
   if (end == std::string_view::npos || end == 0 || end > 10) return std::nullopt;
   std::size_t length = 0;
@@ -90,7 +163,13 @@ std::optional<RecoveredText> ParseRecoveryFile(const std::string& file, std::str
   RecoveredText result;
   result.file = file;
   result.name = std::string(bytes.substr(0, length));
-  result.text = std::string(bytes.substr(length + 1));
+  bytes.remove_prefix(length + 1);
+  if (second_form) {
+    const std::size_t line_end = bytes.find('\n');
+    if (line_end == std::string_view::npos || !ParseStateLine(bytes.substr(0, line_end), result)) return std::nullopt;
+    bytes.remove_prefix(line_end + 1);
+  }
+  result.text = std::string(bytes);
   return result;
 }
 
@@ -105,9 +184,22 @@ std::vector<RecoveredText> ReadRecoveryFiles() {
   for (const auto& [name, folder] : names) {
     const std::string file = folder + "/" + name;
     try {
-      if (auto text = ParseRecoveryFile(file, platform::Files().ReadFile(file))) found.push_back(std::move(*text));
+      // Held first, so that two instances starting at once never both offer it; one whose
+      // text went meanwhile (saved by the instance that held it) is no longer there to read.
+      std::unique_ptr<platform::FileLock> lock;
+      try {
+        lock = platform::Files().TryLock(RecoveryLockName(file));
+        if (!lock) continue;
+      } catch (const platform::FileError&) {
+        // A folder that takes no lock file (read-only): the text is offered all the same.
+      }
+      if (!platform::Files().Exists(file)) continue;
+      if (auto text = ParseRecoveryFile(file, platform::Files().ReadFile(file))) {
+        text->lock = std::move(lock);
+        found.push_back(std::move(*text));
+      }
     } catch (const platform::FileError&) {
-      // One that cannot be read stays for a later start.
+      // One that cannot be read (or held) stays for a later start.
     }
   }
   return found;
@@ -132,7 +224,22 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string RecoveryHeaderOf(const TFileWindow& w) {
-  return RecoveryHeader(w.FileName.empty() ? std::string() : w.FullFileName());
+  return RecoveryHeader(w.FileName.empty() ? std::string() : w.FullFileName(), w.Memo->LineBreaks(), w.DiskState());
+}
+
+// Held before it is written, a recovery file is never offered by another instance while this one lives.
+void HoldRecoveryFile(TFileWindow& w, const std::string& file) {
+  const std::string name = RecoveryLockName(file);
+  if (w.RecoveryLock && w.RecoveryLock->path() == name) return;
+  try {
+    std::unique_ptr<platform::FileLock> lock = platform::Files().TryLock(name);
+    if (!lock) return;
+    // The text moved to another folder: its old lock file goes with the old copy.
+    if (w.RecoveryLock) platform::Files().Delete(w.RecoveryLock->path());
+    w.RecoveryLock = std::move(lock);
+  } catch (const platform::FileError&) {
+    // The text matters more than the hold on it.
+  }
 }
 
 // The complete file under a temporary name first, readable by this user only, then renamed.
@@ -170,6 +277,7 @@ bool TMainWindow::WriteRecoveryFiles() {
       try {
         platform::MakePrivateFolder(folder);
         const std::string file = folder + "/" + leaf;
+        HoldRecoveryFile(w, file);
         WriteRecoveryFile(file, RecoveryHeaderOf(w), *w.Memo);
         // An older copy elsewhere would come back beside this one.
         if (file != w.RecoveryFile) platform::Files().Delete(w.RecoveryFile);
@@ -228,10 +336,15 @@ void TMainWindow::OfferRecovery() {
                        "Unable to load \"" + recovered.file + "\"\r" + platform::FailureText(error), platform::kButtonOk);
       continue;
     }
-    // Unsaved, as it was: Save writes it under its own name, and then the recovery file goes.
+    // Unsaved, as it was: Save writes it under its own name in the file's own line breaks, asks
+    // first when another program changed the file since the text was read, and then the
+    // recovery file goes.
+    window->Memo->SetLineBreaks(recovered.breaks);
+    if (recovered.disk_state) window->RememberDiskState(*recovered.disk_state);
     window->Memo->SetSelStart(0);
     window->Memo->SetModified(true);
     window->RecoveryFile = recovered.file;
+    window->RecoveryLock = std::move(recovered.lock);
     recovered.text.clear();
   }
   MaximizeIfSingle();

@@ -101,6 +101,16 @@ void TFileWindow::RememberDiskState() {
   disk_state_ = platform::Files().Inspect(disk_state_name_);
 }
 
+std::optional<platform::FileInfo> TFileWindow::DiskState() const {
+  if (disk_state_name_.empty() || disk_state_name_ != FullFileName()) return std::nullopt;
+  return disk_state_;
+}
+
+void TFileWindow::RememberDiskState(const platform::FileInfo& state) {
+  disk_state_name_ = FullFileName();
+  disk_state_ = state;
+}
+
 bool TFileWindow::ChangedOnDisk() const {
   if (disk_state_name_.empty() || disk_state_name_ != FullFileName()) return false;
   const platform::FileInfo now = platform::Files().Inspect(disk_state_name_);

@@ -138,9 +138,11 @@ void TFileWindow::UpdateReadOnlyColor(bool gray) {
 void TFileWindow::ApplyCurFont() { Memo->SetFont(DlgCurFont->font); }
 
 void TFileWindow::DiscardRecovery() {
-  if (RecoveryFile.empty()) return;
-  platform::Files().Delete(RecoveryFile);
+  if (!RecoveryFile.empty()) platform::Files().Delete(RecoveryFile);
   RecoveryFile.clear();
+  // The lock file goes before the hold ends: one who takes it after finds no text behind it.
+  if (RecoveryLock) platform::Files().Delete(RecoveryLock->path());
+  RecoveryLock.reset();
 }
 
 void TFileWindow::FormCloseQuery(bool& can_close) {

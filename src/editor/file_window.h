@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/edit_frame.h"
@@ -53,6 +54,8 @@ class TFileWindow : public platform::Form {
   // Where the text was put aside when a session ended unsaved; it goes once the text is saved
   // or the window closed on purpose.
   std::string RecoveryFile;
+  // This instance's hold on RecoveryFile, so that no other one offers the same text again.
+  std::unique_ptr<platform::FileLock> RecoveryLock;
   void DiscardRecovery();
   // What the fatal-error handlers write of this text, prepared while the text is modified.
   std::unique_ptr<platform::FatalSave::Entry> FatalEntry;
@@ -106,6 +109,11 @@ class TFileWindow : public platform::Form {
   bool SaveToDisk();
   bool SaveAs();
   bool FileSaveClick() { return Save(); }
+  // The file as it was on disk when the text was last read or saved, if that is known for the
+  // file's present name; a recovered text takes the state its recovery file kept, so that Save
+  // still sees another program's change.
+  std::optional<platform::FileInfo> DiskState() const;
+  void RememberDiskState(const platform::FileInfo& state);
   bool FileSaveAsClick() { return SaveAs(); }
 
   // Editing commands reached through the Edit menu, its keys and the pop-up menu.

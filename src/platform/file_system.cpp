@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/short_names.h"
@@ -546,6 +548,36 @@ void DiskFileSystem::SyncFolder(const std::string& folder) {
   if (fd < 0) return;
   (void)::fsync(fd);
   ::close(fd);
+}
+
+namespace {
+
+// flock: held by the open file, so it goes with the descriptor, also when the process is killed.
+class DiskLock : public FileLock {
+ public:
+  DiskLock(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  DiskLock(const DiskLock&) = delete;
+  DiskLock& operator=(const DiskLock&) = delete;
+  ~DiskLock() override { ::close(fd_); }
+  const std::string& path() const override { return path_; }
+
+ private:
+  std::string path_;
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileLock> DiskFileSystem::TryLock(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) throw FileError("Cannot lock \"" + name + "\". " + Reason(errno), errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return nullptr;
+    throw FileError("Cannot lock \"" + name + "\". " + Reason(error), error);
+  }
+  return std::make_unique<DiskLock>(name, fd);
 }
 
 FileSystem& Files() {

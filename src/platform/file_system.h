@@ -54,6 +54,14 @@ class OutputFile {
   virtual void Close() = 0;     // throws FileError
 };
 
+// A hold on a lock file that no other holder, in this process or another, has at the same time;
+// it ends when the object goes or the process ends, however it ends.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+  virtual const std::string& path() const = 0;
+};
+
 // A file open for reading at any offset, from any number of threads at once.
 class InputFile {
  public:
@@ -123,6 +131,9 @@ class FileSystem {
   // A save calls this right before it looks at the file once more and replaces it: the disk
   // does nothing, a test may change the file there.
   virtual void BeforeReplace(const std::string& /*target*/) {}
+  // Takes the lock file of that name (made, readable by this user only, when missing); nullptr
+  // when another holder has it; throws FileError.
+  virtual std::unique_ptr<FileLock> TryLock(const std::string& name) = 0;
 };
 
 // The disk, through POSIX calls.
@@ -150,6 +161,7 @@ class DiskFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> OpenForOverwrite(const std::string& name) override;
   void MoveOver(const std::string& from, const std::string& to) override;
   void SyncFolder(const std::string& folder) override;
+  std::unique_ptr<FileLock> TryLock(const std::string& name) override;
 };
 
 // name made absolute against directory (itself absolute), "." and ".." resolved in the text.

@@ -69,6 +69,7 @@ class ShortNameFileSystem : public FileSystem {
   void MoveOver(const std::string& from, const std::string& to) override { files_->MoveOver(Place(from), Place(to)); }
   void SyncFolder(const std::string& folder) override { files_->SyncFolder(Place(folder)); }
   void BeforeReplace(const std::string& target) override { files_->BeforeReplace(Place(target)); }
+  std::unique_ptr<FileLock> TryLock(const std::string& name) override { return files_->TryLock(Place(name)); }
 
   // The name on the wrapped file system of the file that name stands for.
   std::string Find(const std::string& name) { return Resolve(name, true); }

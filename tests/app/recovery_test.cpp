@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,13 @@ class RecoveryTest : public PennaTest {
     app.reset();
     Launch();
   }
-  std::vector<std::string> Files() { return platform::Files().ListFiles(RecoveryFolder()); }
+  // The recovery files of the folder (their lock files aside).
+  std::vector<std::string> Files() {
+    std::vector<std::string> found;
+    for (const std::string& name : platform::Files().ListFiles(RecoveryFolder()))
+      if (name.ends_with(".recovery")) found.push_back(name);
+    return found;
+  }
   std::string named_name;
 };
 
@@ -74,7 +81,7 @@ TEST_F(RecoveryTest, ModifiedTextsArePutAsideWithTheirNamesAndComeBackModified) 
 
   // Save writes the text under its own name, and its recovery file goes.
   EXPECT_TRUE(named->Save());
-  EXPECT_EQ(dir.Read("named.txt"), "old\r\nmine\r\n\x01\xff");
+  EXPECT_EQ(dir.Read("named.txt"), "old\nmine\n\x01\xff") << "in the file's own line breaks";
   EXPECT_EQ(Files().size(), 1u);
   // Closing without saving on purpose lets the other go.
   backend.AnswerMessage(ModalResult::No, "Save changes to file \"Untitled\"?");
@@ -111,7 +118,105 @@ TEST_F(RecoveryTest, ASecondEndRewritesTheSameFileAndNothingUnmodifiedIsKept) {
   const std::vector<std::string> files = Files();
   ASSERT_EQ(files.size(), 1u);
   const std::string bytes = platform::Files().ReadFile(RecoveryFolder() + "/" + files[0]);
-  EXPECT_EQ(bytes, RecoveryHeader(a_name) + "21a");
+  EXPECT_EQ(bytes, RecoveryHeader(a_name, platform::kNativeLineBreaks, platform::Files().Inspect(a_name)) + "21a");
+}
+
+// Another program appends to the file after its text was put aside: Save of the recovered text
+// asks as for any outside change, and No leaves the newer file alone.
+TEST_F(RecoveryTest, SavingARecoveredTextAsksWhenTheFileChangedMeanwhile) {
+  Launch();
+  ASSERT_NE(OpenWith("f.txt", "line\n"), nullptr);
+  const std::string name = active()->FullFileName();
+  active()->Memo->ReplaceSel("X");
+  app->EndSession();
+  dir.Write("f.txt", "line\nappended by another program\n");
+  backend.AnswerMessage(ModalResult::Yes, "1 unsaved text was recovered from the end of the last session. Open it?");
+  Restart();
+  ASSERT_EQ(windows(), 1);
+  const std::string question = "The file " + name + " has been changed by another program. Save anyway?";
+  backend.AnswerMessage(ModalResult::No, question);
+  EXPECT_FALSE(active()->Save());
+  EXPECT_EQ(dir.Read("f.txt"), "line\nappended by another program\n");
+  backend.AnswerMessage(ModalResult::Yes, question);
+  EXPECT_TRUE(active()->Save());
+  EXPECT_EQ(dir.Read("f.txt"), "Xline\n");
+}
+
+TEST_F(RecoveryTest, AnUnchangedFileIsSavedWithoutAQuestion) {
+  Launch();
+  ASSERT_NE(OpenWith("f.txt", "a\r\nb\r\n"), nullptr);
+  active()->Memo->ReplaceSel("X");
+  app->EndSession();
+  backend.AnswerMessage(ModalResult::Yes, "1 unsaved text was recovered from the end of the last session. Open it?");
+  Restart();
+  ASSERT_EQ(windows(), 1);
+  EXPECT_TRUE(active()->Save());
+  EXPECT_EQ(dir.Read("f.txt"), "Xa\r\nb\r\n");
+}
+
+// A second instance that starts while the first holds the texts finds none to offer.
+TEST_F(RecoveryTest, ARecoveryFileIsOfferedByOneInstanceAtATime) {
+  EndSessionWithTwoUnsavedTexts();
+  EXPECT_TRUE(ReadRecoveryFiles().empty()) << "held by the instance that wrote them while it lives";
+  app.reset();
+  std::vector<RecoveredText> first = ReadRecoveryFiles();
+  EXPECT_EQ(first.size(), 2u);
+  EXPECT_TRUE(ReadRecoveryFiles().empty());
+  first.clear();
+  EXPECT_EQ(ReadRecoveryFiles().size(), 2u);
+
+  backend.AnswerMessage(ModalResult::Yes, "2 unsaved texts were recovered from the end of the last session. Open them?");
+  Launch();
+  ASSERT_EQ(windows(), 2);
+  EXPECT_TRUE(ReadRecoveryFiles().empty()) << "the recovered windows hold their files";
+  // The texts this instance puts aside at its own end are its own until it ends.
+  frame().FileNewClick();
+  active()->Memo->ReplaceSel("third");
+  app->EndSession();
+  EXPECT_EQ(Files().size(), 3u);
+  EXPECT_TRUE(ReadRecoveryFiles().empty());
+  for (int i = windows() - 1; i >= 0; --i) {
+    backend.AnswerMessage(ModalResult::No, "Save changes to file \"" + window(i)->DisplayName() + "\"?");
+    window(i)->Close();
+  }
+  EXPECT_TRUE(platform::Files().ListFiles(RecoveryFolder()).empty()) << "lock files go with their texts";
+}
+
+TEST(RecoveryFileTest, TheLineBreakStyleAndTheFileStateComeBack) {
+  platform::FileInfo file;
+  file.kind = platform::FileInfo::Kind::Regular;
+  file.device = 2049;
+  file.inode = 18446744073709551615u;
+  file.size = 12;
+  file.modified_ns = 1767000000123456789;
+  platform::FileInfo missing;
+  struct Case {
+    platform::LineBreakStyle breaks;
+    std::optional<platform::FileInfo> state;
+  };
+  const Case cases[] = {{platform::LineBreakStyle::CrLf, std::nullopt},
+                        {platform::LineBreakStyle::Lf, missing},
+                        {platform::LineBreakStyle::Cr, file}};
+  for (const Case& c : cases) {
+    const auto parsed = ParseRecoveryFile("f", RecoveryHeader("/a.txt", c.breaks, c.state) + "a\r\nb");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->name, "/a.txt");
+    EXPECT_EQ(parsed->text, "a\r\nb");
+    EXPECT_EQ(parsed->breaks, c.breaks);
+    ASSERT_EQ(parsed->disk_state.has_value(), c.state.has_value());
+    if (!c.state) continue;
+    EXPECT_EQ(parsed->disk_state->kind, c.state->kind);
+    EXPECT_EQ(parsed->disk_state->device, c.state->device);
+    EXPECT_EQ(parsed->disk_state->inode, c.state->inode);
+    EXPECT_EQ(parsed->disk_state->size, c.state->size);
+    EXPECT_EQ(parsed->disk_state->modified_ns, c.state->modified_ns);
+  }
+  // A file of the first form: CR LF breaks, as it was saved then, and no state.
+  const auto old = ParseRecoveryFile("f", "penna-recovery 1\n6\n/a.txt\nx\r\n");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->text, "x\r\n");
+  EXPECT_EQ(old->breaks, platform::LineBreakStyle::CrLf);
+  EXPECT_FALSE(old->disk_state);
 }
 
 TEST_F(RecoveryTest, OnlyTheUserReadsTheTextsPutAsideAndAWideOldFolderIsNarrowed) {
@@ -208,7 +313,12 @@ TEST(RecoveryFileTest, ForeignOrDamagedFilesAreNotTaken) {
   EXPECT_EQ(parsed->name, "/x/a b\n.txt");
   EXPECT_EQ(parsed->text, "text");
   for (const std::string& bad : {std::string(), std::string("hello"), std::string("penna-recovery 1\n99\nshort\n"),
-                                std::string("penna-recovery 1\nx\n\n"), std::string("penna-recovery 2\n0\n\n")}) {
+                                std::string("penna-recovery 1\nx\n\n"), std::string("penna-recovery 2\n0\n\n"),
+                                std::string("penna-recovery 2\n1\na\nlf file 1 2\ntext"),
+                                std::string("penna-recovery 2\n1\na\nlf file 1 2 3 x\ntext"),
+                                std::string("penna-recovery 2\n1\na\ncrcr -\ntext"),
+                                std::string("penna-recovery 2\n1\na\nlf\ntext"),
+                                std::string("penna-recovery 3\n1\na\nlf -\ntext")}) {
     EXPECT_FALSE(ParseRecoveryFile("f", bad)) << bad;
   }
 }

@@ -4,6 +4,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 STATE="$HOME/.local/state/penna"
+# The line a recovery file keeps of an LF file as it was read: style, device, inode, size, time in ns.
+disk_state() { echo "lf file $(stat -c '%d %i %s' "$1") $(stat -c '%.9Y' "$1" | tr -d .)"; }
 
 # SIGHUP, as when the terminal that started the editor closes.
 printf 'hup\n' >h.txt
@@ -17,7 +19,7 @@ wait_for_exit 10
 files=("$STATE"/*.recovery)
 [[ -f "${files[0]}" && ${#files[@]} -eq 1 ]] || fail "expected one recovery file in $STATE after SIGHUP"
 name="$E2E_WORK/h.txt"
-check_file_equals "${files[0]}" "penna-recovery 1\n${#name}\n$name\nHhup\r\n"
+check_file_equals "${files[0]}" "penna-recovery 2\n${#name}\n$name\n$(disk_state h.txt)\nHhup\r\n"
 rm "${files[0]}"
 
 # The display server goes away.
@@ -34,4 +36,4 @@ check_file_equals a.txt 'one\n'
 files=("$STATE"/*.recovery)
 [[ -f "${files[0]}" && ${#files[@]} -eq 1 ]] || fail "expected one recovery file in $STATE"
 name="$E2E_WORK/a.txt"
-check_file_equals "${files[0]}" "penna-recovery 1\n${#name}\n$name\nZone\r\n"
+check_file_equals "${files[0]}" "penna-recovery 2\n${#name}\n$name\n$(disk_state a.txt)\nZone\r\n"

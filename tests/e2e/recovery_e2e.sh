@@ -33,8 +33,9 @@ sleep 0.5
 keys F6
 keys F2
 sleep 0.5
-check_file_equals a.txt 'Aone\r\n'
-check_file_equals b.txt 'Btwo\r\n'
+# In the files' own LF breaks.
+check_file_equals a.txt 'Aone\n'
+check_file_equals b.txt 'Btwo\n'
 count=$(find "$STATE" -name '*.recovery' | wc -l)
 [[ "$count" -eq 0 ]] || fail "saved texts left $count recovery files"
 keys alt+x

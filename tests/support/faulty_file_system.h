@@ -70,6 +70,7 @@ class FaultyFileSystem : public platform::FileSystem {
 
   // What a test does while a save stands between its last look and replacing the file.
   std::function<void(const std::string& target)> before_replace;
+  std::unique_ptr<platform::FileLock> TryLock(const std::string& name) override { return disk_.TryLock(name); }
 
  private:
   class FaultyOutput;

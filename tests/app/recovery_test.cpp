@@ -58,7 +58,10 @@ unsigned ModeOf(const std::string& path) {
 void ExpectPrivate(const std::string& folder, std::size_t count) {
   EXPECT_EQ(ModeOf(folder), 0700u) << folder;
   const std::vector<std::string> files = platform::Files().ListFiles(folder);
-  EXPECT_EQ(files.size(), count) << folder;
+  EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.ends_with(".recovery"); }),
+            static_cast<std::ptrdiff_t>(count))
+      << folder;
+  // Their lock files too.
   for (const std::string& file : files) EXPECT_EQ(ModeOf(folder + "/" + file), 0600u) << file;
 }
 
@@ -277,7 +280,7 @@ TEST_F(RecoveryTest, AFatalErrorWritesTheModifiedTextsAsTheyLiePrivately) {
   ExpectPrivate(RecoveryFolder(), 2);
   std::vector<std::string> contents;
   for (const std::string& file : Files()) contents.push_back(platform::Files().ReadFile(RecoveryFolder() + "/" + file));
-  std::vector<std::string> expected{RecoveryHeader(named) + "old\r\nmine\r\n\x01\xff", RecoveryHeader("") + "draft!"};
+  std::vector<std::string> expected{RecoveryHeader(named, platform::LineBreakStyle::Lf, platform::Files().Inspect(named)) + "old\r\nmine\r\n\x01\xff", RecoveryHeader("") + "draft!"};
   std::sort(contents.begin(), contents.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(contents, expected);

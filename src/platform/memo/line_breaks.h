@@ -12,7 +12,7 @@ namespace penna::platform {
 enum class LineBreakStyle : std::uint8_t { CrLf, Lf, Cr };
 
 // The break a text without one of its own gets when saved: the system's own, so a script
-// written here runs and a text made on Windows opens in Notepad.
+// written here runs, and a text made on Windows opens in the system's own tools.
 #if defined(_WIN32)
 inline constexpr LineBreakStyle kNativeLineBreaks = LineBreakStyle::CrLf;
 #else

@@ -1,0 +1,240 @@
+#!/usr/bin/env bash
+# Find and Replace through their dialogs, end to end, as a user meets them: the real `penna` under
+# Xvfb, driven with keys, against the command-line tools that do the same job on the same file.
+#
+# - Find of a word that is not in a 1 GiB text, from the OK key until the "not found" box is
+#   mapped: case sensitive against `grep -c`, and ignoring case (the dialog's default) against
+#   `grep -ci` in a UTF-8 locale.
+# - Replace All of 1,000,000 occurrences ("zebra" by "horse") in a 100 MiB text, from the OK key
+#   until the program is idle (the first moment from which all its threads use less than 10 ms of
+#   CPU in 200 ms, read from /proc), against `sed 's/zebra/horse/g' FILE > OUT`. The text is then
+#   saved with F2 and checked, so a run that replaced nothing cannot pass.
+#
+# Every figure is the median of three runs with the page cache warm. Limits: Find 1.5 x grep -c
+# case sensitive, 2 x grep -ci ignoring case; Replace All 1 x sed.
+# Prints one line per figure: name value reference ratio PASS|FAIL; exit 1 when one fails.
+# Usage: bench/dialogs_e2e.sh [--build DIR] [--dir DIR] [--display :N]
+set -euo pipefail
+
+build=build
+dir=/tmp/penna-dialogs
+display=:169
+while [ $# -gt 1 ]; do
+  case "$1" in
+    --build) build=$2 ;;
+    --dir) dir=$2 ;;
+    --display) display=$2 ;;
+    *) echo "usage: $0 [--build DIR] [--dir DIR] [--display :N]" >&2; exit 2 ;;
+  esac
+  shift 2
+done
+program=$(realpath "$build/penna")
+for tool in Xvfb xdotool python3 grep sed; do
+  command -v "$tool" >/dev/null || { echo "dialogs_e2e: $tool is needed (scripts/setup installs it)" >&2; exit 2; }
+done
+[ -x "$program" ] || { echo "dialogs_e2e: no $program; build first" >&2; exit 2; }
+
+mkdir -p "$dir"
+home=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$home"
+}
+trap cleanup EXIT
+
+# big.txt: 1 GiB of words in lines of 40 to 120 characters, none of them "zebra" (16 MiB made once,
+# then repeated). zebra.txt: 1,000,000 such lines of about 100 characters, one "zebra" in each.
+if [ ! -s "$dir/big.txt" ] || [ ! -s "$dir/zebra.txt" ]; then
+  python3 - "$dir" <<'EOF'
+import os, random, sys
+folder = sys.argv[1]
+words = "the quick brown fox jumps over a lazy dog editor text line of and penna gigabyte".split()
+rng = random.Random(29)
+
+def line(length):
+    out = ""
+    while len(out) < length:
+        out += rng.choice(words) + " "
+    return out[:length]
+
+piece, size = [], 0
+while size < 16 << 20:
+    text = line(rng.randint(40, 120)) + "\n"
+    piece.append(text)
+    size += len(text)
+piece = "".join(piece)
+with open(os.path.join(folder, "big.txt"), "w") as f:
+    for _ in range(64):
+        f.write(piece)
+lines = []
+for _ in range(10_000):
+    text = line(rng.randint(80, 120))
+    at = rng.randint(0, len(text))
+    lines.append(text[:at] + " zebra " + text[at:] + "\n")
+lines = "".join(lines)
+with open(os.path.join(folder, "zebra.txt"), "w") as f:
+    for _ in range(100):
+        f.write(lines)
+EOF
+fi
+
+# Another server on that display would be measured instead: refuse.
+if DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1; then
+  echo "dialogs_e2e: display $display is in use; pick another with --display" >&2
+  exit 2
+fi
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.05
+done
+kill -0 "$xvfb_pid" 2>/dev/null || { echo "dialogs_e2e: Xvfb could not start on $display" >&2; exit 2; }
+
+# Seconds of one dialog run: find-case, find-nocase or replace on a copy of the text.
+dialog_once() {
+  rm -rf "$home/config" "$home/state"
+  DISPLAY=$display XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state HOME=$home \
+    python3 - "$program" "$1" "$2" <<'EOF'
+import glob, os, signal, subprocess, sys, time
+
+program, action, path = sys.argv[1:4]
+
+
+def xdo(*args, check=True):
+    return subprocess.run(["xdotool", *args], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          text=True, check=check).stdout.split()
+
+
+def titled(pattern):
+    return xdo("search", "--onlyvisible", "--name", pattern, check=False)
+
+
+def wait_for(pattern, seconds=60):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = titled(pattern)
+        if found:
+            xdo("windowfocus", "--sync", found[0])
+            time.sleep(0.3)  # a window just mapped takes keys once it has settled
+            return found[0]
+        time.sleep(0.02)
+    sys.exit(f"dialogs_e2e: no window titled {pattern} within {seconds} s")
+
+
+def cpu_ns(pid):
+    total = 0
+    for stat in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            total += int(open(stat).read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
+def idle_after(pid, t0, seconds=300):
+    """The first moment after t0 from which the process uses less than 10 ms of CPU in 200 ms."""
+    samples, i = [], 0
+    deadline = t0 + seconds
+    while time.monotonic() < deadline:
+        samples.append((time.monotonic(), cpu_ns(pid)))
+        while samples[-1][0] >= samples[i][0] + 0.2:
+            j = i
+            while samples[j][0] < samples[i][0] + 0.2:
+                j += 1
+            if samples[j][1] - samples[i][1] < 10_000_000:
+                return samples[i][0]
+            i += 1
+        time.sleep(0.002)
+    sys.exit("dialogs_e2e: the program did not become idle")
+
+
+p = subprocess.Popen([program, path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+try:
+    wait_for("^Penna - ", 120)
+    idle_after(p.pid, time.monotonic())
+    if action.startswith("find"):
+        xdo("key", "ctrl+f")
+        wait_for("^Find$")
+        xdo("type", "--delay", "20", "zebra")
+        if action == "find-case":
+            xdo("key", "alt+a")
+        time.sleep(0.2)
+        t0 = time.monotonic()
+        xdo("key", "Return")
+        while not titled("^Penna$"):
+            if p.poll() is not None:
+                sys.exit("dialogs_e2e: penna ended during the search")
+            time.sleep(0.002)
+        print(f"{time.monotonic() - t0:.4f}")
+    else:
+        xdo("key", "ctrl+a")
+        wait_for("^Replace$")
+        xdo("type", "--delay", "20", "zebra")
+        xdo("key", "alt+r")
+        xdo("type", "--delay", "20", "horse")
+        # "C&ase sensitive" and "&All occurrences" share their letter: twice reaches the second.
+        xdo("key", "--delay", "50", "alt+a", "alt+a", "space", "alt+e")
+        time.sleep(0.2)
+        t0 = time.monotonic()
+        xdo("key", "Return")
+        print(f"{idle_after(p.pid, t0) - t0:.4f}")
+        xdo("key", "F2")
+        time.sleep(0.5)
+        idle_after(p.pid, time.monotonic())
+        with open(path, "rb") as f:
+            text = f.read()
+        if text.count(b"zebra") or text.count(b"horse") != 1_000_000:
+            sys.exit(f"dialogs_e2e: the saved text has {text.count(b'horse')} horses and "
+                     f"{text.count(b'zebra')} zebras")
+finally:
+    p.send_signal(signal.SIGKILL)
+    p.wait(timeout=30)
+EOF
+}
+
+timed() {
+  python3 -c 'import subprocess, sys, time
+t = time.monotonic(); subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL)
+print(f"{time.monotonic() - t:.4f}")' "$@"
+}
+sed_once() {
+  python3 -c 'import subprocess, sys, time
+t = time.monotonic()
+with open(sys.argv[2], "wb") as out:
+    subprocess.run(["sed", "s/zebra/horse/g", sys.argv[1]], stdout=out, check=True)
+print(f"{time.monotonic() - t:.4f}")' "$1" "$2"
+}
+
+median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+three() { median "$("$@")" "$("$@")" "$("$@")"; }
+
+failures=0
+report() {  # name value reference limit
+  awk -v n="$1" -v v="$2" -v r="$3" -v l="$4" 'BEGIN {
+    ratio = v / r; ok = ratio <= l
+    printf "%-40s %12.6f %12.6f %8.3f %s\n", n, v, r, ratio, ok ? "PASS" : "FAIL"
+    exit ok ? 0 : 1 }' || failures=$((failures + 1))
+}
+
+replace_once() {
+  cp "$dir/zebra.txt" "$dir/work.txt"
+  dialog_once replace "$dir/work.txt"
+}
+
+echo "# dialogs end to end under Xvfb, median of 3, page cache warm"
+echo "# name                                        value    reference    ratio"
+cat "$dir/big.txt" >/dev/null
+ref=$(three timed grep -c zebra "$dir/big.txt")
+value=$(three dialog_once find-case "$dir/big.txt")
+report "find_absent_1gib_case_s(vs grep -c)" "$value" "$ref" 1.5
+ref=$(LC_ALL=C.UTF-8 three timed grep -ci zebra "$dir/big.txt")
+value=$(three dialog_once find-nocase "$dir/big.txt")
+report "find_absent_1gib_nocase_s(vs grep -ci)" "$value" "$ref" 2
+cat "$dir/zebra.txt" >/dev/null
+ref=$(three sed_once "$dir/zebra.txt" "$dir/sed.out")
+value=$(three replace_once)
+report "replace_all_1m_100mib_s(vs sed)" "$value" "$ref" 1
+rm -f "$dir/sed.out" "$dir/work.txt" "$dir/work.bak" "$dir/WORK.BAK"
+[ "$failures" -eq 0 ]

@@ -1,6 +1,7 @@
 // The Go to Line dialog, its check of the typed number, and the edit window's Go to Line command.
 #include "search/goto_dialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "editor/file_window.h"
@@ -29,7 +30,7 @@ TGotoDialog::TGotoDialog() : Form("GotoDialog") {
   LblLineNum = label("LblLineNum", "Line number:", 12, 16, 84);
   EdtLineNum = Make<platform::Edit>(this, "EdtLineNum");
   EdtLineNum->SetBounds(100, 12, 52, 24);
-  EdtLineNum->max_length = 4;
+  EdtLineNum->max_length = kMinFieldLength;
   EdtLineNum->auto_select = false;
   LblCurLine = label("LblCurLine", "Current line:", 12, 50, 84);
   TxtCurLine = label("TxtCurLine", "", 100, 50, 60);
@@ -59,6 +60,9 @@ void TGotoDialog::FormCreate() { help_context = kHelpContext; }
 
 void TGotoDialog::FormShow() {
   EdtLineNum->text = "";
+  // Room for every line number of the text, and a sign or "$" before it.
+  const int digits = static_cast<int>(std::to_string(GotoLineInfo.MaxLine).size());
+  EdtLineNum->max_length = std::max(kMinFieldLength, digits + 1);
   TxtCurLine->caption = std::to_string(GotoLineInfo.LineNum);
   TxtMaxLine->caption = std::to_string(GotoLineInfo.MaxLine);
   FocusControl(EdtLineNum);

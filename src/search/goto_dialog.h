@@ -19,6 +19,8 @@ struct TGotoLineInfo {
 class TGotoDialog : public platform::Form {
  public:
   static constexpr int kHelpContext = 34;
+  // The line-number field takes at least this many characters, more where the text has more lines.
+  static constexpr int kMinFieldLength = 4;
 
   TGotoDialog();
 

@@ -93,6 +93,26 @@ TEST_F(GotoLine, TypedNumbersAreClampedToTheText) {
   EXPECT_TRUE(backend.MessageTexts().empty());
 }
 
+// The field holds the digits of the last line number and a sign or "$" more, at least 4 characters.
+TEST_F(GotoLine, TheFieldTakesEveryLineNumberOfTheText) {
+  Memo& memo = *OpenWith("long.txt", std::string(11999, '\n') + "x")->Memo;
+  ASSERT_EQ(memo.LineCount(), 12000);
+  const TypedCase cases[] = {{"11000", 11000}, {"$2AF8", 11000}, {"+11999", 11999}, {"1234567", 12000}};
+  for (const TypedCase& c : cases) {
+    Answer(c.typed);
+    frame().FindLineClick();
+    EXPECT_EQ(memo.SelStart(), memo.LineStart(c.line - 1)) << c.typed;
+    EXPECT_EQ(GotoDialog->EdtLineNum->max_length, 6) << c.typed;
+  }
+  EXPECT_EQ(GotoDialog->EdtLineNum->text.get(), "123456");
+
+  Twelve();
+  Answer("12345");
+  frame().FindLineClick();
+  EXPECT_EQ(GotoDialog->EdtLineNum->text.get(), "1234");
+  EXPECT_EQ(GotoDialog->EdtLineNum->max_length, 4);
+}
+
 TEST_F(GotoLine, InvalidNumbersAreRefusedNextToTheFieldAndTheDialogStaysOpen) {
   Memo& memo = Twelve(4);
   const int before = memo.SelStart();

@@ -55,6 +55,24 @@ void WriteIniList(IniFile& ini, const std::string& section, const std::vector<st
   if (!pairs.empty()) ini.WriteStrings(section, pairs);
 }
 
+bool SettingsCanHold(std::string_view value) {
+  if (value.size() > IniFile::kMaxValueLength) return false;
+  if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return false;
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (!value.empty() && (blank(value.front()) || blank(value.back()))) return false;
+  const bool quoted =
+      value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+  return !quoted;
+}
+
+void WriteHistoryList(IniFile& ini, const std::string& section, const std::vector<std::string>& list) {
+  std::vector<std::string> kept;
+  kept.reserve(list.size());
+  for (const std::string& entry : list)
+    if (SettingsCanHold(entry)) kept.push_back(entry);
+  WriteIniList(ini, section, kept);
+}
+
 std::string TMainWindow::SettingsFileName() const { return IniBaseName + (kSixteenBit ? ".INI" : ".ini"); }
 
 void TMainWindow::LoadSettings() {
@@ -152,13 +170,13 @@ bool TMainWindow::SaveSettings() {
       WriteIniList(ini, "FileFilter", filters);
 
       ini.EraseSection("FileHistory");
-      if (SaveFileHist) WriteIniList(ini, "FileHistory", FileHistory->Items);
+      if (SaveFileHist) WriteHistoryList(ini, "FileHistory", FileHistory->Items);
 
       ini.EraseSection("FindHistory");
       ini.EraseSection("ReplaceHistory");
       if (SaveFindHist) {
-        WriteIniList(ini, "FindHistory", SearchOptions->FindHistory.Items);
-        WriteIniList(ini, "ReplaceHistory", SearchOptions->ReplaceHistory.Items);
+        WriteHistoryList(ini, "FindHistory", SearchOptions->FindHistory.Items);
+        WriteHistoryList(ini, "ReplaceHistory", SearchOptions->ReplaceHistory.Items);
       }
       ini.Commit();
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ini_file.h"
@@ -23,5 +24,14 @@ void ReadIniList(const platform::IniFile& ini, const std::string& section, std::
 
 // Writes the items as keys "1" to "n" of the section.
 void WriteIniList(platform::IniFile& ini, const std::string& section, const std::vector<std::string>& list);
+
+// Whether the settings file gives value back as it is: no CR, LF or NUL in it, no blank at either
+// end and no pair of quotes around it (the reader takes those off), at most the reader's 1023
+// characters.
+bool SettingsCanHold(std::string_view value);
+
+// WriteIniList of the entries that SettingsCanHold, numbered without a gap: a history entry that
+// would read back as another one, or break into lines of its own, is not kept.
+void WriteHistoryList(platform::IniFile& ini, const std::string& section, const std::vector<std::string>& list);
 
 }  // namespace penna

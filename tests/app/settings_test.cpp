@@ -149,6 +149,38 @@ TEST_F(SettingsTest, ListSectionsKeepFileOrderDropEmptyValuesAndCutLongLines) {
   EXPECT_EQ(list, (std::vector<std::string>{"kept", "one", "two=2"}));
 }
 
+// An entry the file cannot give back as it is stays out of its history section, so that no
+// name can write lines of its own into the file or come back as another file's name.
+TEST_F(SettingsTest, HistoryEntriesTheFileCannotHoldUnchangedAreNotWritten) {
+  Launch();
+  const std::string good = dir.Write("good.txt", "g");
+  ASSERT_TRUE(frame().OpenFileWindow(good, false));
+  const std::vector<std::string> odd = {
+      dir.Path("evil\n[Position]\nTop=-30000\nLeft=-30000\n;.txt"), "a\rb", std::string("nul\0x", 5), " lead", "trail\t", "\"quoted\"", "'single'", std::string(1024, 'w')};
+  for (const std::string& text : odd) {
+    frame().FileHistory->Add(text);
+    SearchOptions->FindHistory.Add(text);
+    SearchOptions->ReplaceHistory.Add(text);
+  }
+  const std::string longest(1023, 'v');  // as long as the reader takes
+  SearchOptions->FindHistory.Add("find \"me\"");
+  SearchOptions->FindHistory.Add(longest);
+  SearchOptions->ReplaceHistory.Add("with");
+  frame().SaveFindHist = true;
+  frame().FileExitClick();
+  ASSERT_TRUE(app->terminated());
+  const std::string ini = Ini();
+  EXPECT_EQ(ini.find("[Position]"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("-30000"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[FileHistory]\n1=" + good + "\n[FindHistory]\n1=" + longest + "\n2=find \"me\"\n"
+                     "[ReplaceHistory]\n1=with\n"),
+            std::string::npos)
+      << ini;
+
+  Restart();
+  EXPECT_EQ(frame().FileHistory->Items, std::vector<std::string>{good});
+}
+
 TEST_F(SettingsTest, FileFilterSectionThatGivesNoItemMeansTheDefaultList) {
   struct Case {
     const char* section;

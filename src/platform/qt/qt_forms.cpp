@@ -247,6 +247,8 @@ void FormPeer::ShowWindow() {
   else if (want & Qt::WindowMinimized) w->showMinimized();
   else w->show();
   if (auto* frame = frame_window()) frame->SettleLayout();
+  // Where the window system put it: no move or resize event need follow to tell the model.
+  WriteBackGeometry();
   Relayout();
   ApplyFocus();
 }

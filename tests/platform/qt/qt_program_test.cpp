@@ -158,6 +158,31 @@ TEST_F(QtProgramTest, TextStaysReadableOnADarkDesktopAndAChosenColourIsKept) {
   EXPECT_EQ(DrawnColours(ViewOf(writable)).second.rgb(), QColor(255, 255, 0).rgb());
 }
 
+// A saved place that shows on no screen is not taken; the place the frame then gets is what Exit
+// writes, not the zeros of a frame that was never placed.
+TEST_F(QtProgramTest, ExitWritesThePlaceTheFrameHasWhenTheSavedOneWasRefused) {
+  for (const char* position : {"Top=2147483647\nLeft=99999999\nWidth=100000\nHeight=100000",
+                               "Top=-2147483648\nLeft=-99999999\nWidth=-5\nHeight=-5"}) {
+    SCOPED_TRACE(position);
+    QFile ini(settings.filePath(QString::fromLatin1(kSixteenBit ? "penna.INI" : "penna.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(QByteArray("[Options]\nSavePosition=1\n[Position]\n") + position + "\n");
+    ini.close();
+    TMainWindow& frame = Launch({});
+    QWidget* window = QtBackend::WidgetOf(frame);
+    const QRect placed(window->pos(), window->size());
+    ASSERT_GT(placed.width(), 0);
+    ASSERT_TRUE(frame.SaveSettings());
+    const IniFile written(ini.fileName().toStdString());
+    EXPECT_EQ(written.ReadInteger("Position", "Top", -1), placed.y());
+    EXPECT_EQ(written.ReadInteger("Position", "Left", -1), placed.x());
+    EXPECT_EQ(written.ReadInteger("Position", "Width", -1), placed.width());
+    EXPECT_EQ(written.ReadInteger("Position", "Height", -1), placed.height());
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(QtProgramTest, ToolBarAndStatusBarHaveTheirClassicHeights) {
   TMainWindow& frame = Launch({});
   EXPECT_EQ(QtBackend::WidgetOf(*frame.PnlToolBar)->height(), 24);

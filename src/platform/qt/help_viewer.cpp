@@ -51,9 +51,11 @@ class HelpDocument : public QTextDocument {
   HelpDocument(QString folder, QObject* parent) : QTextDocument(parent), folder_(std::move(folder)) {}
 
  protected:
-  QVariant loadResource(int, const QUrl& name) override {
+  QVariant loadResource(int type, const QUrl& name) override {
     QByteArray bytes = ReadHelpResource(folder_, name);
     if (bytes.isNull()) return {};
+    // Kept with the page, so that painting it again does not read the file again.
+    addResource(type, name, bytes);
     return bytes;
   }
 

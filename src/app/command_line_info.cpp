@@ -26,11 +26,13 @@ std::optional<int> AnswerInfoSwitch(const std::string& exe, const std::vector<st
   const std::string program = exe.substr(exe.find_last_of('/') == std::string::npos ? 0 : exe.find_last_of('/') + 1);
   const std::string settings =
       platform::SettingsFolder() + "/" + IniBaseNameOf(exe) + (kSixteenBit ? ".INI" : ".ini");
-  out << "Usage: " << (program.empty() ? "penna" : program) << " [/R] [/W] [FILE...]\n"
+  out << "Usage: " << (program.empty() ? "penna" : program) << " [/R] [/W] [[+LINE] FILE...]\n"
       << "Penna " << "2.5 (" << build << "), a multiple-document plain-text editor.\n"
       << "\n"
-      << "  FILE...    open each file in its own edit window\n"
-      << "  /R         open every file named on the command line read-only\n"
+      << "  FILE...    open each file in its own edit window; a file that does not exist,\n"
+      << "             in a folder that does, opens as a new, empty text saved there\n"
+      << "  +LINE      put the caret at the start of that line of the next FILE\n"
+      << "  /R         open every file named on the command line read-only (no new files)\n"
       << "  /W         turn word wrap on\n"
       << "  --help     show this text and exit\n"
       << "  --version  show the version and exit\n"

@@ -1,6 +1,9 @@
 // The frame window's life: creation, first showing, command line, drops, hints, idle and closing.
 #include "app/main_window.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "app/command_line_info.h"
 #include "app/dialogs_registry.h"
 #include "app/recovery.h"
@@ -88,26 +91,65 @@ bool NamesAFile(const std::string& name) {
   return info.exists() && info.kind != platform::FileInfo::Kind::Directory;
 }
 
+// A name that is nothing yet, in a folder that exists: a file the user means to make.
+bool NamesANewFile(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  if (slash == std::string::npos || slash == 0 || slash + 1 == name.size()) return false;
+  return !platform::Files().Inspect(name).exists() &&
+         platform::Files().Inspect(name.substr(0, slash)).kind == platform::FileInfo::Kind::Directory;
+}
+
+// "+N", a plus and digits only: the line the next name opens at, 0 when arg is no such switch.
+std::int32_t LineSwitch(const std::string& arg) {
+  if (arg.size() < 2 || arg[0] != '+') return 0;
+  std::int64_t n = 0;
+  for (std::size_t i = 1; i < arg.size(); ++i) {
+    if (arg[i] < '0' || arg[i] > '9') return 0;
+    n = std::min<std::int64_t>(n * 10 + (arg[i] - '0'), INT32_MAX);
+  }
+  return static_cast<std::int32_t>(std::max<std::int64_t>(n, 1));
+}
+
 }  // namespace
 
 void TMainWindow::ProcessCommandLine() {
-  for (const std::string& arg : App().arguments) {
+  const std::vector<std::string>& args = App().arguments;
+  // A switch applies to names before it too: with /R a missing name opens nothing.
+  const bool read_only = ReadOnlyAll || std::ranges::any_of(args, [](const std::string& a) { return a == "/R" || a == "/r"; });
+  std::int32_t line = 0;
+  auto open = [&](const std::string& name, bool may_create) {
+    const bool opened = may_create && !read_only && NamesANewFile(name) ? OpenNewFileWindow(name)
+                                                                          : OpenFileWindow(name, false);
+    if (opened && line > 0) ActiveFileWindow()->MoveCaretToFileLine(line);
+    line = 0;
+  };
+  for (const std::string& arg : args) {
     if (arg.empty()) continue;
-    if (arg[0] != '/') {
-      OpenFileWindow(platform::Files().ExpandFileName(arg), false);
+    if (const std::int32_t n = LineSwitch(arg); n > 0 && !NamesAFile(platform::Files().ExpandFileName(arg))) {
+      line = n;
+    } else if (arg[0] != '/') {
+      // A missing name that starts with "-" is a mistyped switch, not a file to make.
+      open(platform::Files().ExpandFileName(arg), arg[0] != '-');
     } else if (arg == "/R" || arg == "/r") {
       ReadOnlyAll = true;
     } else if (arg == "/W" || arg == "/w") {
       WordWrapAll = true;
-    } else if (NamesAFile(arg)) {
-      // Here "/" also starts every absolute path: a name of an existing file is opened (or its
-      // reading reported), other slash arguments are unknown switches and ignored.
-      OpenFileWindow(arg, false);
+    } else if (NamesAFile(arg) || NamesANewFile(arg)) {
+      // Here "/" also starts every absolute path: a name of an existing file, or of a new one in
+      // a folder below the root, is opened; other slash arguments are unknown switches and ignored.
+      open(arg, true);
     }
   }
   if (ReadOnlyAll) SetReadOnlyAll(true);
   if (WordWrapAll) SetWordWrapAll(true);
   CascadeIfMany();
+}
+
+bool TMainWindow::OpenNewFileWindow(const std::string& name) {
+  TFileWindow* window = AddMdiChild(std::make_unique<TFileWindow>(*this));
+  window->StartNewFile(name);
+  MaximizeIfSingle();
+  return true;
 }
 
 bool TMainWindow::OpenFileWindow(const std::string& name, bool read_only) {

@@ -80,6 +80,8 @@ class TMainWindow : public platform::Form, public TEditFrame {
 
   // Operations other parts of the program call.
   bool OpenFileWindow(const std::string& name, bool read_only);
+  // An edit window with an empty text under the name of a file yet to be made.
+  bool OpenNewFileWindow(const std::string& name);
   void ShowStatusMessage(const std::string& text) override;
   void UpdateStatus(bool menu_refresh) override;
   std::string GetSelectionText() override;

@@ -1,6 +1,8 @@
 // Reading a file into an edit window and saving it, with backups and Save As.
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "editor/file_window.h"
 #include "platform/application.h"
@@ -45,6 +47,17 @@ bool TFileWindow::LoadFile(const std::string& name) {
   }
   if (!failure.empty()) ReportLoadError(failure, name);
   return result;
+}
+
+void TFileWindow::StartNewFile(const std::string& name) {
+  SetFileName(name);
+  RememberDiskState();
+  history_on_save_ = name;
+}
+
+void TFileWindow::MoveCaretToFileLine(std::int32_t n) {
+  Memo->SetSelStart(Memo->UnwrappedLineStart(std::max(n, 1) - 1));
+  Memo->SetSelLength(0);  // into view
 }
 
 void TFileWindow::ReportLoadError(const std::string& message, const std::string& name) {
@@ -93,6 +106,7 @@ bool TFileWindow::SaveToDisk() {
   Memo->SetModified(false);
   RememberDiskState();
   DiscardRecovery();
+  if (!history_on_save_.empty()) frame_.AddFileHistory(std::exchange(history_on_save_, std::string()));
   return true;
 }
 

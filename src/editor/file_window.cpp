@@ -86,6 +86,7 @@ void TFileWindow::FormCreate() {
 void TFileWindow::FormShow() { SetWordWrap(frame_.WordWrapAll); }
 
 void TFileWindow::SetFileName(const std::string& name) {
+  history_on_save_.clear();  // another name is Save As's, which enters it itself
   if (name.empty()) {
     FileName.clear();
     FilePath.clear();

@@ -102,6 +102,11 @@ class TFileWindow : public platform::Form {
 
   // Reading and saving.
   bool LoadFile(const std::string& name);
+  // An empty text under the name of a file that does not exist yet; its first save enters the
+  // name into the file history, as Save As would.
+  void StartNewFile(const std::string& name);
+  // The caret to the start of line n (from 1) as the file counts lines, clamped to the last.
+  void MoveCaretToFileLine(std::int32_t n);
   // name is the name as LoadFile was given it.
   void ReportLoadError(const std::string& message, const std::string& name);
   bool Save();
@@ -167,6 +172,7 @@ class TFileWindow : public platform::Form {
   void SetWholeTextRange();
 
   TEditFrame& frame_;
+  std::string history_on_save_;  // a new file's name, for the history once it is written
   std::string disk_state_name_;
   platform::FileInfo disk_state_;
 };

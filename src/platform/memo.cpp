@@ -86,6 +86,35 @@ Memo::Pos Memo::LineLength(Pos i) const {
 
 Memo::Pos Memo::LineOfPos(Pos p) const { return static_cast<Pos>(text_.StartsUpTo(std::clamp(p, 0, TextLength()))); }
 
+Memo::Pos Memo::UnwrappedLineOfPos(Pos p) const {
+  const Pos line = LineOfPos(p);
+  if (!word_wrap_) return line;
+  Pos hard = 0;
+  for (Pos k = 1; k <= line; ++k)
+    if (!text_.StartIsSoft(k)) ++hard;
+  return hard;
+}
+
+Memo::Pos Memo::UnwrappedLineStart(Pos i, bool empty_last_line) const {
+  const auto length = text_.Length();
+  const auto starts = static_cast<Pos>(text_.StartCount());
+  auto is_empty_last = [&](Pos k) { return !empty_last_line && text_.StartAt(k) == length; };
+  if (!word_wrap_) {  // every start is a break's
+    Pos k = std::clamp<Pos>(i, 0, starts);
+    if (k > 0 && is_empty_last(k)) --k;
+    return k == 0 ? 0 : static_cast<Pos>(text_.StartAt(k));
+  }
+  Pos found = 0;
+  Pos line = 0;
+  for (Pos k = 1; k <= starts && line < i; ++k) {
+    if (text_.StartIsSoft(k)) continue;
+    if (is_empty_last(k)) break;
+    found = static_cast<Pos>(text_.StartAt(k));
+    ++line;
+  }
+  return found;
+}
+
 Memo::Pos Memo::NextLineStart() const {
   const Pos line = CaretLine();
   const Pos next = LineStart(line + 1);

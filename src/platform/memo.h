@@ -84,6 +84,11 @@ class Memo : public Control {
   Pos LineOfPos(Pos p) const;
   Pos LineLength(Pos i) const;
   Pos ColumnOfPos(Pos p) const { return p - LineStart(LineOfPos(p)); }
+  // Lines between line breaks, as the file has them, whatever the wrapping: the line that holds
+  // p, and the start of line i (the last line's beyond the end; the empty line after a final
+  // break counts only when asked for).
+  Pos UnwrappedLineOfPos(Pos p) const;
+  Pos UnwrappedLineStart(Pos i, bool empty_last_line = false) const;
   char CharAt(Pos p) const { return text_.At(p); }
   // Where the character after (before) p starts: one byte of a Windows-1252 text, a whole UTF-8
   // sequence with the marks drawn on it in a UTF-8 text, a CR LF pair as one.

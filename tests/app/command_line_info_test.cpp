@@ -22,7 +22,8 @@ TEST(CommandLineInfoTest, HelpListsTheSwitchesAndTheSettingsFile) {
     std::ostringstream out;
     EXPECT_EQ(AnswerInfoSwitch("/opt/bin/editor.x", {sw, "a.txt"}, out), 0) << sw;
     const std::string text = out.str();
-    EXPECT_NE(text.find("Usage: editor.x [/R] [/W] [FILE...]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Usage: editor.x [/R] [/W] [[+LINE] FILE...]"), std::string::npos) << text;
+    EXPECT_NE(text.find("+LINE "), std::string::npos);
     EXPECT_NE(text.find("/R "), std::string::npos);
     EXPECT_NE(text.find("/W "), std::string::npos);
     EXPECT_NE(text.find(kSixteenBit ? "/tmp/cfg/editor.INI" : "/tmp/cfg/editor.ini"), std::string::npos) << text;

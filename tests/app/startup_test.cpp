@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/file_system.h"
 
 #include "app/dialogs_registry.h"
@@ -113,6 +115,106 @@ TEST_F(StartupTest, ARelativeNameWithDotsOpensUnderItsExpandedName) {
   // The 16-bit build cuts every part to 8 and 3 characters in upper case.
   EXPECT_EQ(active()->caption, (PerBuild<std::string>{dir.Path("readme.text"), Shown(dir.path()) + "/README.TEX"}()));
   EXPECT_EQ(active()->Memo->Text(), "read me");
+}
+
+// Runs the command line from the test folder, as a shell in it would.
+class CommandLineTest : public PennaTest {
+ protected:
+  void LaunchIn(const std::vector<std::string>& args) {
+    app.reset();
+    const std::string here = platform::Files().CurrentDirectory();
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    Launch(args);
+    ASSERT_EQ(::chdir(here.c_str()), 0);
+  }
+};
+
+TEST_F(CommandLineTest, AMissingNameInAFolderThatExistsOpensANewTextThatSaveMakes) {
+  for (const bool absolute : {false, true}) {
+    SCOPED_TRACE(absolute ? "absolute" : "relative");
+    const std::string name = absolute ? dir.Path("new.txt") : "new.txt";
+    LaunchIn({name});
+    ASSERT_EQ(windows(), 1);
+    TFileWindow* w = active();
+    EXPECT_EQ(w->caption, Shown(dir.Path("new.txt")));
+    EXPECT_EQ(w->Memo->Text(), "");
+    EXPECT_FALSE(w->Memo->Modified());
+    EXPECT_EQ(w->window_state, platform::WindowState::Maximized);
+    EXPECT_TRUE(backend.MessageTexts().empty());
+    EXPECT_FALSE(dir.Has(test_support::Made("new.txt"))) << "nothing is made before a save";
+    EXPECT_TRUE(frame().FileHistory->Items.empty()) << "a name enters the history once it is a file";
+    frame().Backup = false;
+    w->Memo->TypeChar('x');
+    w->Memo->TypeEnter();
+    ASSERT_TRUE(w->FileSaveClick());
+    EXPECT_EQ(dir.Read(test_support::Made("new.txt")), "x\n");
+    // As an existing file's: the expanded name, and an absolute one as given.
+    EXPECT_EQ(frame().FileHistory->Items, std::vector<std::string>{absolute ? name : Shown(dir.Path("new.txt"))});
+    ASSERT_TRUE(w->FileSaveClick());
+    EXPECT_EQ(frame().FileHistory->Items.size(), 1u);
+    std::filesystem::remove(dir.Path(test_support::Made("new.txt")));
+  }
+}
+
+TEST_F(CommandLineTest, NamesThatCannotBeANewFileOpenNothingAndSayNothing) {
+  dir.MakeFolder("folder");
+  const std::vector<std::vector<std::string>> cases = {
+      {"missing-folder/x.txt"},
+      {dir.Path("missing-folder/x.txt")},
+      {"-x.txt"},       // a mistyped switch
+      {"/R", "new.txt"},  // a new read-only text is of no use, wherever the switch stands
+      {"new.txt", "/r"},
+      {"folder"},
+      {"/new.txt"},  // a slash and one word is an unknown switch
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    LaunchIn(args);
+    EXPECT_EQ(windows(), 0);
+    EXPECT_TRUE(backend.MessageTexts().empty());
+    EXPECT_TRUE(frame().FileHistory->Items.empty());
+  }
+}
+
+// +N puts the caret at the start of line N of the next file, counted as the file's lines.
+TEST_F(CommandLineTest, APlusAndDigitsGoToThatLineOfTheNextFile) {
+  std::string nine;
+  for (int i = 1; i <= 9; ++i) nine += "l" + std::to_string(i) + "\n";  // four positions a line
+  dir.Write("a.txt", nine);
+  dir.Write("b.txt", nine);
+  std::string words;  // 300 characters, some display lines when wrapped
+  for (int i = 0; i < 60; ++i) words += "word ";
+  dir.Write("long.txt", words + "\n" + words + "\n" + "c\n");
+  dir.Write("+8", "a file of that name");
+  const struct {
+    std::vector<std::string> args;
+    std::vector<platform::Memo::Pos> carets;  // of the windows, the last opened first
+  } cases[] = {
+      {{"+5", "a.txt"}, {16}},
+      {{"+999", "a.txt"}, {32}},  // the last line, not the empty one after the final break
+      {{"+1", "a.txt"}, {0}},
+      {{"+0", "a.txt"}, {0}},
+      {{"+99999999999999999999", "a.txt"}, {32}},
+      {{"+2", "a.txt", "b.txt"}, {0, 4}},  // only the name that follows
+      {{"+4", "/R", "a.txt"}, {12}},
+      {{"/w", "+3", "long.txt"}, {604}},  // wrapped, yet the file's third line
+      {{"+3", "long.txt", "/w"}, {604}},
+      {{"+2", "new.txt"}, {0}},
+      {{"+8"}, {0}},  // the file named +8
+      {{"a.txt", "+5"}, {0}},  // a line with no name after it is dropped
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    LaunchIn(c.args);
+    ASSERT_EQ(windows(), static_cast<int>(c.carets.size()));
+    for (int i = 0; i < windows(); ++i) {
+      EXPECT_EQ(window(i)->Memo->SelStart(), c.carets[i]) << window(i)->caption;
+      EXPECT_EQ(window(i)->Memo->SelLength(), 0);
+    }
+    if (c.args == std::vector<std::string>{"+8"}) {
+      EXPECT_EQ(active()->Memo->Text(), "a file of that name");
+    }
+  }
 }
 
 TEST_F(StartupTest, DroppedFilesOpenAndFoldersAreSkipped) {

@@ -157,7 +157,8 @@ TEST_F(FileIoTest, MissingFilesAndFoldersOpenNothingAndSayNothing) {
 }
 
 // Files that exist but cannot be read, by every way a name comes in: one load-error box each
-// with the system's reason, no window, no history entry; missing names and folders say nothing.
+// with the system's reason, no window, no history entry; missing names and folders say nothing
+// (a missing name in a folder that exists is a new file on the command line).
 TEST_F(FileIoTest, EveryUnreadableFileGetsOneLoadErrorBoxWhateverWayItCameIn) {
   using test_support::FileOp;
   dir.Write("locked.txt", "secret");
@@ -172,7 +173,7 @@ TEST_F(FileIoTest, EveryUnreadableFileGetsOneLoadErrorBoxWhateverWayItCameIn) {
   faulty.FailOn(FileOp::kInspect, "inner.txt", "", -1);
   test_support::ScopedFileSystem use(faulty);
   const std::vector<std::string> names = {dir.Path("locked.txt"), dir.Path("broken.txt"), dir.Path("closed/inner.txt"),
-                                          fifo, "/dev/zero", dir.Path("missing.txt"), dir.MakeFolder("folder")};
+                                          fifo, "/dev/zero", dir.Path("gone/missing.txt"), dir.MakeFolder("folder")};
   const std::vector<std::string> boxes = {
       "Unable to load \"" + names[0] + "\"\rCannot open file \"" + names[0] + "\". Permission denied",
       "Unable to load \"" + names[1] + "\"\rCannot read file \"" + names[1] + "\". Input/output error",

@@ -35,6 +35,6 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/penna" --version) || fail "
 [ "$out" = "Penna 2.5 (32 bit)" ] || fail "penna --version said: $out"
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/penna16" --version) || fail "penna16 --version failed"
 [ "$out" = "Penna 2.5 (16 bit)" ] || fail "penna16 --version said: $out"
-env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/penna" --help | grep -q '^Usage: penna \[/R\] \[/W\] \[FILE...\]$' \
+env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/penna" --help | grep -q '^Usage: penna \[/R\] \[/W\] \[\[+LINE\] FILE...\]$' \
   || fail "penna --help gives no usage"
 echo "install test: $(find "$prefix" -type f | wc -l) files installed and valid"

@@ -29,7 +29,30 @@ void TMainWindow::FileOpenClick(platform::MenuItem* sender) {
 }
 
 void TMainWindow::FileSaveClick() {
-  WithActive([](TFileWindow& w) { w.FileSaveClick(); });
+  WithActive([this](TFileWindow& w) {
+    TellSharedBackup(w);
+    w.FileSaveClick();
+  });
+}
+
+void TMainWindow::TellSharedBackup(const TFileWindow& saving) {
+  if (kSixteenBit || !Backup || BackupWholeName || saving.FileName.empty()) return;
+  const std::string own = saving.FullFileName();
+  const std::string backup = BackupFileName(own);
+  if (backup == own || told_backups_.contains(backup)) return;
+  for (int i = 0; i < MdiChildCount(); ++i) {
+    const TFileWindow* other = FileWindow(i);
+    if (other == &saving || other->FileName.empty()) continue;
+    const std::string theirs = other->FullFileName();
+    if (theirs == own || BackupFileName(theirs) != backup) continue;
+    told_backups_.insert(backup);
+    platform::App().MessageBox(
+        platform::MessageKind::Information,
+        "The backups of \"" + theirs + "\" and \"" + own + "\" have the same name, \"" + backup +
+            "\": each save replaces the other's.\rTurn on \"Backup keeps the whole name\" in Preferences to keep both.",
+        platform::kButtonOk);
+    return;
+  }
 }
 
 void TMainWindow::FileSaveAsClick() {
@@ -199,6 +222,7 @@ void TMainWindow::OptPreferencesClick() {
   options.SaveFileHist = SaveFileHist;
   options.SaveFindHist = SaveFindHist;
   options.SavePosition = SavePosition;
+  options.BackupWholeName = BackupWholeName;
   options.FileFilter = DlgFileOpen->filter;
   const T_Options before = options;
 
@@ -221,6 +245,7 @@ void TMainWindow::OptPreferencesClick() {
   SaveFileHist = options.SaveFileHist;
   SaveFindHist = options.SaveFindHist;
   SavePosition = options.SavePosition;
+  BackupWholeName = !kSixteenBit && options.BackupWholeName;
 }
 
 void TMainWindow::SetFileFilter(const std::string& filter) {

@@ -56,6 +56,7 @@ void TMainWindow::FormCreate() {
   App().OnHint = [this] { AppHint(); };
   App().OnIdle = [this] { AppIdle(); };
   App().OnEndSession = [this] { return WriteRecoveryFiles(); };
+  App().OnActivate = [this] { WithActive([](TFileWindow& w) { w.NoteDiskCheckDue(); }); };
   CloseAllState = CloseSingle;
   if constexpr (kSixteenBit) {
     DlgFileOpen->name_field_lists_history = true;
@@ -199,6 +200,14 @@ void TMainWindow::AppHint() { ShowStatusMessage(platform::LongHint(App().hint())
 void TMainWindow::AppIdle() {
   UpdateStatus(false);
   PrepareFatalSave();
+  // Another program's change is asked about after the event that activated the window, and
+  // never over an open dialog, box or menu.
+  if (TFileWindow* w = ActiveFileWindow(); w && w->DiskCheckDue() && !App().ModalOpen()) {
+    App().Defer([] {
+      if (MainWindow)
+        if (TFileWindow* active = MainWindow->ActiveFileWindow()) active->CheckDiskFile();
+    });
+  }
 }
 
 void TMainWindow::FileExitClick() {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,8 @@ class TMainWindow : public platform::Form, public TEditFrame {
   void FileNewClick();
   void FileOpenClick(platform::MenuItem* sender);
   void FileSaveClick();
+  // Before F2 or Save: says once that this file's backup and another open file's share a name.
+  void TellSharedBackup(const TFileWindow& saving);
   void FileSaveAsClick();
   void FileSaveAllClick();
   void FilePageSetupClick();
@@ -191,6 +194,7 @@ class TMainWindow : public platform::Form, public TEditFrame {
   void SetFileFilter(const std::string& filter);
 
  private:
+  std::set<std::string> told_backups_;  // backup names already said to be shared
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();

@@ -80,6 +80,7 @@ void TMainWindow::LoadSettings() {
   const IniFile ini(SettingsFileName());
 
   Backup = ini.ReadBool("Options", "Backup", true);
+  BackupWholeName = !kSixteenBit && ini.ReadBool("Options", "BackupWholeName", false);
   PnlToolBar->visible = ini.ReadBool("Options", "ToolBar", true);
   PnlStatusBar->visible = ini.ReadBool("Options", "StatusBar", true);
   show_hint = ini.ReadBool("Options", "Hints", true);
@@ -148,6 +149,7 @@ bool TMainWindow::SaveSettings() {
       ini.WriteBool("Options", "SaveFileHist", SaveFileHist);
       ini.WriteBool("Options", "SaveFindHist", SaveFindHist);
       ini.WriteBool("Options", "SavePosition", SavePosition);
+      ini.WriteBool("Options", "BackupWholeName", BackupWholeName);
 
       const platform::Font& font = DefaultFont();
       ini.WriteString("Font", "Name", font.name);

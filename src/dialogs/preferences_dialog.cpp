@@ -76,6 +76,10 @@ TPreferencesDialog::TPreferencesDialog() : Form("PreferencesDialog") {
   ChkSaveFileHist = check("ChkSaveFileHist", "Save &File History", 1, 2);
   ChkSaveFindHist = check("ChkSaveFindHist", "Save F&ind/Replace History", 1, 3);
   ChkSavePosition = check("ChkSavePosition", "S&ave Position and Size", 1, 4);
+  ChkBackupWholeName = check("ChkBackupWholeName", "Backup keeps the whole &name (notes.txt.bak)", 0, 6);
+  ChkBackupWholeName->width = 370;
+  // The 16-bit platform's names are 8.3: a backup cannot keep the whole name there.
+  ChkBackupWholeName->enabled = !kSixteenBit;
 
   auto label = [this](const char* name, const char* text, int l, int t, int w) {
     Label* made = Make<Label>(PageFilters, name);
@@ -145,6 +149,7 @@ void TPreferencesDialog::FormShow() {
   ChkSaveFileHist->checked = Options.SaveFileHist;
   ChkSaveFindHist->checked = Options.SaveFindHist;
   ChkSavePosition->checked = Options.SavePosition;
+  ChkBackupWholeName->checked = Options.BackupWholeName;
   std::vector<std::string> items;
   util::SplitBarPairs(Options.FileFilter, items);
   TxtFilters->items = items;
@@ -174,6 +179,7 @@ void TPreferencesDialog::BtnOkClick() {
   Options.SaveFileHist = ChkSaveFileHist->checked;
   Options.SaveFindHist = ChkSaveFindHist->checked;
   Options.SavePosition = ChkSavePosition->checked;
+  Options.BackupWholeName = ChkBackupWholeName->checked;
   Options.FileFilter = util::JoinBarList(TxtFilters->items);
   // The close check keeps a longer list from ever reaching the frame.
   if (kSixteenBit) Options.FileFilter = util::ShortStr(Options.FileFilter).str();

@@ -21,6 +21,7 @@ struct T_Options {
   bool SaveFileHist = true;
   bool SaveFindHist = false;
   bool SavePosition = false;
+  bool BackupWholeName = false;
   // Description and wildcard fields in pairs, joined with "|".
   std::string FileFilter;
   bool operator==(const T_Options&) const = default;
@@ -39,7 +40,7 @@ class TPreferencesDialog : public platform::Form {
   platform::TabbedNotebook* NbkPages = nullptr;
   platform::NotebookPage *PageGeneral = nullptr, *PageFilters = nullptr;
   platform::CheckBox *ChkBackup, *ChkToolBar, *ChkStatusBar, *ChkHints, *ChkGrayRO, *ChkInitialWin, *ChkPath,
-      *ChkROMod, *ChkSaveFileHist, *ChkSaveFindHist, *ChkSavePosition;
+      *ChkROMod, *ChkSaveFileHist, *ChkSaveFindHist, *ChkSavePosition, *ChkBackupWholeName;
   platform::Label *LblFilters, *LblDescription, *LblWildCards, *LblMaxChars, *LblCharCount, *TxtCharCount;
   platform::ListBox* TxtFilters = nullptr;
   platform::Edit *TxtDescription = nullptr, *TxtWildcards = nullptr;

@@ -27,6 +27,7 @@ class TEditFrame : public platform::StatusLine {
  public:
   // Options every edit window follows.
   bool Backup = true;
+  bool BackupWholeName = false;  // notes.txt.bak rather than notes.bak
   bool Path = true;
   bool InsertMode = true;
   bool GrayReadOnly = true;

@@ -14,6 +14,16 @@ namespace penna {
 using platform::App;
 using platform::Cursor;
 
+namespace {
+
+// The same file, unchanged: identity, size and modification time.
+bool SameDiskState(const platform::FileInfo& a, const platform::FileInfo& b) {
+  return a.kind == b.kind && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modified_ns == b.modified_ns;
+}
+
+}  // namespace
+
 bool TFileWindow::LoadFile(const std::string& name) {
   bool result = name.empty();
   std::string failure;
@@ -29,24 +39,74 @@ bool TFileWindow::LoadFile(const std::string& name) {
       case platform::FileInfo::Kind::Unreachable: failure = std::strerror(info.error); break;
       case platform::FileInfo::Kind::Other: failure = "Not a regular file"; break;
       case platform::FileInfo::Kind::Regular:
-        try {
-          Memo->LoadFile(FullFileName());
-          Memo->SetSelStart(0);
-          Memo->SetModified(false);
-          RememberDiskState();
-          result = true;
-        } catch (const platform::MemoCapacityError& error) {
-          failure = error.what();
-        } catch (const platform::FileError& error) {
-          failure = error.what();
-        } catch (const std::bad_alloc&) {
-          failure = "Out of memory";
-        }
+        failure = ReadIntoMemo();
+        result = failure.empty();
         break;
     }
   }
   if (!failure.empty()) ReportLoadError(failure, name);
   return result;
+}
+
+std::string TFileWindow::ReadIntoMemo() {
+  try {
+    Memo->LoadFile(FullFileName());
+  } catch (const platform::MemoCapacityError& error) {
+    return error.what();
+  } catch (const platform::FileError& error) {
+    return error.what();
+  } catch (const std::bad_alloc&) {
+    return "Out of memory";
+  }
+  Memo->SetSelStart(0);
+  Memo->SetModified(false);
+  RememberDiskState();
+  disk_read_only_ = platform::Files().IsReadOnly(FullFileName());
+  return {};
+}
+
+void TFileWindow::CheckDiskFile() {
+  if (!disk_check_due_ || App().ModalOpen()) return;
+  disk_check_due_ = false;
+  if (disk_state_name_.empty() || disk_state_name_ != FullFileName()) return;
+  const platform::FileInfo now = platform::Files().Inspect(disk_state_name_);
+  if (SameDiskState(now, disk_state_) || (asked_valid_ && SameDiskState(now, asked_state_))) return;
+  asked_state_ = now;
+  asked_valid_ = true;
+  const std::string& name = caption;
+  if (!now.exists()) {
+    if (!disk_state_.exists()) return;  // a new file that was never made
+    App().MessageBox(platform::MessageKind::Information,
+                     "The file " + name + " has been deleted by another program.", platform::kButtonOk);
+    Memo->SetModified(true);  // only this window holds the text now: closing offers to save it
+    return;
+  }
+  const std::string question = "The file " + name + " has been changed by another program. " +
+                               (Memo->Modified() ? "Reload it and lose your changes?" : "Reload it?");
+  if (App().MessageBox(platform::MessageKind::Confirmation, question, platform::kButtonYes | platform::kButtonNo) ==
+      platform::ModalResult::Yes)
+    Reload();
+}
+
+bool TFileWindow::Reload() {
+  const platform::Memo::Pos line = Memo->UnwrappedLineOfPos(Memo->Caret());
+  const bool read_only_from_disk = disk_read_only_;
+  std::string failure;
+  {
+    BusyScope busy(frame_, "Reading..");
+    failure = ReadIntoMemo();
+  }
+  if (!failure.empty()) {
+    ReportLoadError(failure, FullFileName());
+    return false;
+  }
+  Memo->SetSelStart(Memo->UnwrappedLineStart(line, true));
+  Memo->SetSelLength(0);
+  // Read-only as the file now is; a mode the user chose stays.
+  if (disk_read_only_) SetReadOnly(true);
+  else if (read_only_from_disk && Memo->ReadOnly()) SetReadOnly(false);
+  DiscardRecovery();
+  return true;
 }
 
 void TFileWindow::StartNewFile(const std::string& name) {
@@ -77,7 +137,8 @@ bool TFileWindow::SaveToDisk() {
     return false;
   }
   platform::SaveOptions options;
-  if (frame_.Backup) options.backup_name = BackupFileName;
+  if (frame_.Backup)
+    options.backup_name = [whole = frame_.BackupWholeName](const std::string& name) { return BackupFileName(name, whole); };
   // Where the old text waits while a file that cannot be replaced is written in place.
   options.copy_folder = [this] { return frame_.SafetyCopyFolder(); };
   bool ask = ChangedOnDisk();
@@ -113,6 +174,7 @@ bool TFileWindow::SaveToDisk() {
 void TFileWindow::RememberDiskState() {
   disk_state_name_ = FullFileName();
   disk_state_ = platform::Files().Inspect(disk_state_name_);
+  asked_valid_ = false;
 }
 
 std::optional<platform::FileInfo> TFileWindow::DiskState() const {
@@ -130,8 +192,7 @@ bool TFileWindow::ChangedOnDisk() const {
   const platform::FileInfo now = platform::Files().Inspect(disk_state_name_);
   // A file deleted meanwhile is simply written anew.
   if (!now.exists()) return false;
-  return now.kind != disk_state_.kind || now.device != disk_state_.device || now.inode != disk_state_.inode ||
-         now.size != disk_state_.size || now.modified_ns != disk_state_.modified_ns;
+  return !SameDiskState(now, disk_state_);
 }
 
 bool TFileWindow::RunSaveDialog(const char* title) {

@@ -67,6 +67,7 @@ TFileWindow::TFileWindow(TEditFrame& frame) : Form("FileWindow", platform::FormS
   OnShow = [this] { FormShow(); };
   OnCloseQuery = [this](bool& can_close) { FormCloseQuery(can_close); };
   OnClose = [this](platform::CloseAction& action) { FormClose(action); };
+  OnActivate = [this] { NoteDiskCheckDue(); };
 }
 
 TFileWindow::~TFileWindow() = default;
@@ -272,7 +273,7 @@ void TFileWindow::InsertEmptyLine() {
   Memo->SetSelStart(Memo->SelStart() - 2);
 }
 
-std::string BackupFileName(const std::string& full_name) {
+std::string BackupFileName(const std::string& full_name, bool whole_name) {
   const auto slash = full_name.find_last_of('/');
   if constexpr (kSixteenBit) {
     // Saving hands over the file as it is named on disk; its backup takes the short form.
@@ -282,6 +283,7 @@ std::string BackupFileName(const std::string& full_name) {
     const std::string backup = short_part.substr(0, short_part.find('.')) + ".BAK";
     return util::SameTextAZ(backup, own) ? full_name : full_name.substr(0, start) + backup;
   }
+  if (whole_name) return full_name + ".bak";
   const auto dot = full_name.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return full_name + ".bak";
   return full_name.substr(0, dot) + ".bak";

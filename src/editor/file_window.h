@@ -107,6 +107,15 @@ class TFileWindow : public platform::Form {
   void StartNewFile(const std::string& name);
   // The caret to the start of line n (from 1) as the file counts lines, clamped to the last.
   void MoveCaretToFileLine(std::int32_t n);
+  // Another program's change to the file is looked for once the window has become active.
+  void NoteDiskCheckDue() { disk_check_due_ = true; }
+  bool DiskCheckDue() const { return disk_check_due_; }
+  // Asks, once per change, whether to read the file again, or says that it is gone; does
+  // nothing while a modal loop runs (the check stays due).
+  void CheckDiskFile();
+  // Reads the file again in place of the text, keeping the caret's line; false when the
+  // reading failed (reported, the text kept).
+  bool Reload();
   // name is the name as LoadFile was given it.
   void ReportLoadError(const std::string& message, const std::string& name);
   bool Save();
@@ -168,6 +177,8 @@ class TFileWindow : public platform::Form {
   void BlockToFile(bool cut);
   // What the file on disk was when it was last read or saved, to see another program's change.
   void RememberDiskState();
+  // FullFileName into Memo, the caret at the start, not modified; the failure's message or "".
+  std::string ReadIntoMemo();
   bool ChangedOnDisk() const;
   void SetWholeTextRange();
 
@@ -175,10 +186,16 @@ class TFileWindow : public platform::Form {
   std::string history_on_save_;  // a new file's name, for the history once it is written
   std::string disk_state_name_;
   platform::FileInfo disk_state_;
+  bool disk_check_due_ = false;
+  bool disk_read_only_ = false;  // the file was read-only on disk when it was read
+  // The disk state last asked or told about, so that one change is asked about once.
+  bool asked_valid_ = false;
+  platform::FileInfo asked_state_;
 };
 
-// The backup name of a file: its extension (from the last "." of its last part) replaced by ".bak";
-// in the 16-bit build the short form of its name with ".BAK", so "notes.text" keeps "NOTES.BAK".
-std::string BackupFileName(const std::string& full_name);
+// The backup name of a file: its extension (from the last "." of its last part) replaced by ".bak",
+// or with whole_name the whole name followed by ".bak", which no other file's backup shares; in the
+// 16-bit build always the short form of its name with ".BAK", so "notes.text" keeps "NOTES.BAK".
+std::string BackupFileName(const std::string& full_name, bool whole_name = false);
 
 }  // namespace penna

@@ -92,6 +92,10 @@ bool Application::EndSession() {
   return session_end_ok_;
 }
 
+void Application::Activated() {
+  if (OnActivate) Guard(OnActivate);
+}
+
 void Application::DropFiles(const std::vector<std::string>& files) {
   AppMessage message;
   message.kind = AppMessage::Kind::DropFiles;
@@ -179,11 +183,13 @@ ModalResult Application::MessageBox(MessageKind kind, const std::string& text, u
   request.text = text;
   request.buttons = buttons;
   request.help_context = help_context;
+  ModalScope modal(*this);
   return backend_.MessageBox(request);
 }
 
 ModalResult Application::MessageBoxAt(MessageKind kind, const std::string& text, unsigned buttons, int left,
                                       int top) {
+  ModalScope modal(*this);
   return backend_.MessageBox(
       {.kind = kind, .text = text, .buttons = buttons, .placed = true, .left = left, .top = top});
 }
@@ -225,6 +231,7 @@ bool ExecuteWithShortNames(OpenDialog& dialog) {
 }  // namespace
 
 bool CommonDialog::Execute() {
+  Application::ModalScope modal(App());
   auto* file = dynamic_cast<OpenDialog*>(this);
   bool result;
   if constexpr (kSixteenBit) {

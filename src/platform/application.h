@@ -45,6 +45,8 @@ class Application {
   // gone): what must not be lost is put aside now, without asking; the process then ends.
   // Returns false when something could not be put aside.
   std::function<bool()> OnEndSession;
+  // The program got the focus back from another program.
+  std::function<void()> OnActivate;
 
   // Creates a form owned by the application; the first one becomes the main form.
   template <class T, class... Args>
@@ -73,6 +75,22 @@ class Application {
   // The back end's news that the session is ending: runs OnEndSession once, showing nothing;
   // false when it could not put everything aside.
   bool EndSession();
+  // The back end's news that the program is the active one again.
+  void Activated();
+  // A modal form, message box, common dialog or pop-up menu is open: its nested loop is running.
+  bool ModalOpen() const { return modal_depth_ > 0 || backend_.ModalOpen(); }
+  // Counts a modal loop while it runs.
+  class ModalScope {
+   public:
+    explicit ModalScope(Application& app) : app_(app) { ++app_.modal_depth_; }
+    ~ModalScope() { --app_.modal_depth_; }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+   private:
+    Application& app_;
+  };
+  void Defer(std::function<void()> task) { backend_.Defer(std::move(task)); }
   // A key the user pressed: true when a menu shortcut took it.
   bool HandleShortcut(const Shortcut& key);
 
@@ -109,6 +127,7 @@ class Application {
   Cursor cursor_ = Cursor::Default;
   bool terminated_ = false;
   bool session_ended_ = false;
+  int modal_depth_ = 0;
   bool session_end_ok_ = true;
 };
 

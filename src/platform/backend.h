@@ -1,6 +1,7 @@
 // The back-end interface: what a window system must do for the model.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ class Backend {
   virtual void Restore() {}
   // The desktop's screens; none when the window system cannot tell.
   virtual std::vector<ScreenArea> Screens() { return {}; }
+
+  // Runs task once the event being handled is done (at once where there is no loop to return to).
+  virtual void Defer(std::function<void()> task) { task(); }
+  // A dialog, message box or menu the window system shows by itself is open.
+  virtual bool ModalOpen() const { return false; }
 
   // The message loop; returns when Terminate was called.
   virtual void Run(Application& app) = 0;

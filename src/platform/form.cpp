@@ -72,6 +72,7 @@ ModalResult Form::ShowModal() {
   if (OnShow) OnShow();
   ModalResult result = ModalResult::None;
   try {
+    Application::ModalScope modal(App());
     result = App().backend().ShowModal(*this);
   } catch (...) {
     in_modal_ = false;

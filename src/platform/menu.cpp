@@ -86,6 +86,7 @@ MenuItem* MenuItem::FindByName(const std::string& wanted) {
 
 void PopupMenu::Popup(int x, int y) {
   if (OnPopup) OnPopup();
+  Application::ModalScope modal(App());
   App().backend().PopupMenu(*this, x, y);
 }
 

@@ -98,7 +98,7 @@ TEST_F(SettingsTest, EveryKeyIsWrittenInOrderAndReadBack) {
   ASSERT_TRUE(app->terminated());
   EXPECT_EQ(Ini(),
             "[Options]\nBackup=0\nToolBar=0\nStatusBar=0\nHints=0\nPath=0\nGrayReadOnly=0\nInitialWin=1\n"
-            "ROifModified=1\nSaveFileHist=1\nSaveFindHist=1\nSavePosition=1\n"
+            "ROifModified=1\nSaveFileHist=1\nSaveFindHist=1\nSavePosition=1\nBackupWholeName=0\n"
             "[Font]\nName=DejaVu Sans Mono\nSize=20\nColor=8388863\nBold=1\nItalic=1\n"
             "[Position]\nTop=30\nLeft=40\nWidth=700\nHeight=500\n"
             "[FileFilter]\n1=Text (*.txt)|*.txt\n2=Everything|*\n"
@@ -129,6 +129,16 @@ TEST_F(SettingsTest, EveryKeyIsWrittenInOrderAndReadBack) {
   ASSERT_EQ(windows(), 1) << "InitialWin gives an untitled window";
   EXPECT_EQ(active()->caption, "Untitled");
   EXPECT_EQ(active()->window_state, platform::WindowState::Maximized);
+}
+
+TEST_F(SettingsTest, TheWholeBackupNameIsReadWhereNamesCanHoldIt) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", false}, {"[Options]\nBackupWholeName=0\n", false}, {"[Options]\nBackupWholeName=1\n", !kSixteenBit}};
+  for (const auto& [ini, whole] : cases) {
+    WriteIni(ini);
+    Restart();
+    EXPECT_EQ(frame().BackupWholeName, whole) << ini;
+  }
 }
 
 TEST_F(SettingsTest, ListSectionsKeepFileOrderDropEmptyValuesAndCutLongLines) {

@@ -55,7 +55,9 @@ TEST_F(PreferencesDialogTest, PagesControlsAndHelp) {
   ASSERT_EQ(dlg->NbkPages->children().size(), 2u);
   EXPECT_EQ(dlg->PageGeneral->caption.get(), "&General");
   EXPECT_EQ(dlg->PageFilters->caption.get(), "&Filters");
-  EXPECT_EQ(dlg->PageGeneral->children().size(), 11u);
+  EXPECT_EQ(dlg->PageGeneral->children().size(), 12u);
+  // 8.3 names cannot keep a whole name.
+  EXPECT_EQ(dlg->ChkBackupWholeName->enabled.get(), !kSixteenBit);
   EXPECT_EQ(dlg->BtnOk->caption.get(), "Ok");
   EXPECT_EQ(dlg->BtnHelp->caption.get(), "Help");
   EXPECT_EQ(dlg->BtnUp->caption.get(), "&Up");
@@ -96,6 +98,7 @@ TEST_F(PreferencesDialogTest, EachCheckBoxShowsAndStoresItsOwnFlag) {
       {&TPreferencesDialog::ChkSaveFileHist, &T_Options::SaveFileHist, "Save &File History"},
       {&TPreferencesDialog::ChkSaveFindHist, &T_Options::SaveFindHist, "Save F&ind/Replace History"},
       {&TPreferencesDialog::ChkSavePosition, &T_Options::SavePosition, "S&ave Position and Size"},
+      {&TPreferencesDialog::ChkBackupWholeName, &T_Options::BackupWholeName, "Backup keeps the whole &name (notes.txt.bak)"},
   };
   for (const Flag& flag : flags) {
     SCOPED_TRACE(flag.caption);
@@ -114,6 +117,8 @@ TEST_F(PreferencesDialogTest, EachCheckBoxShowsAndStoresItsOwnFlag) {
     EXPECT_TRUE(shown_alone);
     T_Options expected = all_off;
     expected.FileFilter = kTwo;
+    // A disabled box (the whole backup name in the 16-bit build) does not take the click.
+    if (!(dlg->*flag.box)->enabled) expected.*flag.field = true;
     EXPECT_EQ(dlg->Options, expected);
   }
 }

@@ -307,6 +307,63 @@ TEST(BackupFileNameTest, TheExtensionBecomesBakOrInThe16BitBuildTheShortFormTake
       {"/x/longfilename.text", {"/x/longfilename.bak", "/x/LONGFILE.BAK"}},
   };
   for (const auto& c : cases) EXPECT_EQ(BackupFileName(c.file), c.backup()) << c.file;
+  // The whole name kept: never shared by another file's backup; the 16-bit build keeps 8.3.
+  EXPECT_EQ(BackupFileName("/text/note.txt", true), (PerBuild<std::string>{"/text/note.txt.bak", "/text/NOTE.BAK"}()));
+  EXPECT_EQ(BackupFileName("/a.b/readme", true), (PerBuild<std::string>{"/a.b/readme.bak", "/a.b/README.BAK"}()));
+}
+
+// notes.txt and notes.md open and saved: which backups remain, and whether F2 said once that
+// they share one.
+TEST_F(FileIoTest, BackupsOfFilesThatShareANameAreToldOnceOrKeptApartOnRequest) {
+  const std::string told = "The backups of \"" + dir.Path("notes.md") + "\" and \"" + dir.Path("notes.txt") +
+                           "\" have the same name, \"" + dir.Path("notes.bak") +
+                           "\": each save replaces the other's.\rTurn on \"Backup keeps the whole name\" in Preferences "
+                           "to keep both.";
+  const std::string bak16 = Made("notes.bak");  // 8.3: shared whatever the option says
+  using Backups = std::map<std::string, std::string>;  // name on disk -> the text it holds
+  const struct {
+    const char* what;
+    bool whole_name;
+    bool save_all;             // Save All rather than F2 in each window
+    const char* other_folder;  // where notes.md is
+    bool tell;                 // the 32-bit build tells (the 16-bit build never does)
+    PerBuild<Backups> backups;
+  } cases[] = {
+      {"F2 in each", false, false, "", true, {{{"notes.bak", "told txt"}}, {{bak16, "told txt"}}}},
+      {"whole names", true, false, "", false,
+       {{{"notes.txt.bak", "told txt"}, {"notes.md.bak", "old md"}}, {{bak16, "told txt"}}}},
+      {"Save All", false, true, "", false, {{{"notes.bak", "old md"}}, {{bak16, "old md"}}}},
+      {"other folders", false, false, "sub/", false,
+       {{{"notes.bak", "told txt"}, {"sub/notes.bak", "old md"}}, {{bak16, "told txt"}, {"sub/" + bak16, "old md"}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    frame().Backup = true;
+    frame().BackupWholeName = c.whole_name;
+    TFileWindow* md = OpenWith(std::string(c.other_folder) + "notes.md", "old md");
+    TFileWindow* txt = OpenWith("notes.txt", "old txt");
+    ASSERT_NE(md, nullptr);
+    ASSERT_NE(txt, nullptr);
+    md->Memo->TypeChar('m');
+    txt->Memo->TypeChar('t');
+    backend.ClearShown();
+    const bool tell = c.tell && !kSixteenBit;
+    if (tell) backend.AnswerMessage(ModalResult::Ok, told);
+    if (c.save_all) {
+      frame().FileSaveAllClick();
+    } else {
+      frame().FileSaveClick();  // notes.txt, the active one
+      frame().ActivateMdiChild(md);
+      frame().FileSaveClick();
+      frame().ActivateMdiChild(txt);
+      frame().FileSaveClick();  // told once only
+    }
+    EXPECT_EQ(backend.MessageTexts(), tell ? std::vector<std::string>{told} : std::vector<std::string>{});
+    for (const auto& [name, text] : c.backups()) EXPECT_EQ(dir.Read(name), text) << name;
+    frame().WinCloseAllClick();
+  }
 }
 
 // Every file of a folder with its bytes.

@@ -110,6 +110,9 @@ QtBackend::QtBackend() : filter_(std::make_unique<Filter>(*this)) {
   qApp->installEventFilter(filter_.get());
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
     idle_connection_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { RunIdle(); });
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, filter_.get(), [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive && HasApp()) Call([] { App().Activated(); });
+  });
   SetClipboard(&clipboard_);
   print_device_ = std::make_unique<QtPrintDevice>(*this);
   SetPrintDevice(print_device_.get());
@@ -503,6 +506,16 @@ void QtBackend::PresentHelp(HelpViewer* viewer) {
   if (QWindow* window = viewer->windowHandle()) window->setTransientParent(owner ? owner->windowHandle() : nullptr);
   viewer->raise();
   viewer->activateWindow();
+}
+
+void QtBackend::Defer(std::function<void()> task) {
+  QTimer::singleShot(0, filter_.get(), [this, task = std::move(task)] {
+    if (HasApp()) Call(task);
+  });
+}
+
+bool QtBackend::ModalOpen() const {
+  return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
 }
 
 void QtBackend::HelpContents(const std::string& file) {

@@ -68,6 +68,8 @@ class QtBackend : public Backend {
   void HelpContext(const std::string& file, int context) override;
   void HelpQuit(const std::string& file) override;
   void Restore() override;
+  void Defer(std::function<void()> task) override;
+  bool ModalOpen() const override;
   void Run(Application& app) override;
   void Terminate() override;
 

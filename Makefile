@@ -4,7 +4,7 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: all setup configure build run run16 test test-sanitize fuzz bench clean
+.PHONY: all setup configure build run run16 test test-sanitize fuzz bench package clean
 
 all: build
 
@@ -40,6 +40,12 @@ test-sanitize: setup
 FUZZ_SECONDS ?= 60
 fuzz: setup
 	scripts/fuzz $(FUZZ_SECONDS)
+
+# The Debian package, built with CPack and checked with lintian (no error and no warning).
+package: build
+	rm -f $(BUILD)/penna_*.deb
+	cd $(BUILD) && cpack -G DEB
+	tests/install/package_test.sh $(BUILD)/penna_*.deb || [ $$? -eq 77 ]
 
 bench: build
 	@echo "benchmarks are in $(BUILD)/bench; run them on purpose, e.g. $(BUILD)/bench/edit_control_bench"

@@ -14,7 +14,8 @@ expected=(
   share/applications/org.penna.Penna.desktop share/applications/org.penna.Penna16.desktop
   share/metainfo/org.penna.Penna.metainfo.xml
   share/icons/hicolor/scalable/apps/penna.svg
-  share/man/man1/penna.1 share/man/man1/penna16.1
+  share/man/man1/penna.1.gz share/man/man1/penna16.1.gz
+  share/doc/penna/copyright share/doc/penna/changelog.gz
   share/penna/PENNA.HLP
 )
 for size in 16 22 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/penna.png"); done
@@ -29,6 +30,11 @@ desktop-file-validate "$prefix"/share/applications/*.desktop || fail "desktop-fi
 grep -q '^Exec=penna %F$' "$prefix/share/applications/org.penna.Penna.desktop" || fail "Exec line of penna"
 grep -q '^MimeType=.*text/plain;' "$prefix/share/applications/org.penna.Penna.desktop" || fail "text/plain not offered"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.penna.Penna.metainfo.xml" || fail "appstreamcli rejected the metainfo"
+
+# One contact everywhere, and no address of a domain the project does not own.
+grep -q 'penna-dev@example.org' "$prefix/share/metainfo/org.penna.Penna.metainfo.xml" || fail "no contact in the metainfo"
+zcat "$prefix/share/man/man1/penna.1.gz" | grep -q 'penna-dev@example.org' || fail "no contact in the man page"
+! grep -rq 'penna\.org' "$prefix/share/metainfo" "$prefix/share/applications" || fail "a penna.org address is installed"
 
 # The installed program answers without a display.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/penna" --version) || fail "penna --version failed"

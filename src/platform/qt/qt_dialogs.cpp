@@ -8,12 +8,14 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTreeView>
 
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_convert.h"
@@ -190,6 +192,20 @@ void SetUpNameField(QFileDialog& dialog, const OpenDialog& model) {
   });
 }
 
+// The detail view's columns as wide as what they hold: size, type and date take their content's
+// width, the name the rest of a dialog wide enough for all four.
+void WidenColumns(QFileDialog& dialog) {
+  dialog.setViewMode(QFileDialog::Detail);
+  auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!tree) return;
+  QHeaderView* header = tree->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  const int wide = tree->fontMetrics().averageCharWidth() * 120;
+  if (dialog.width() < wide) dialog.resize(wide, std::max(dialog.height(), wide * 11 / 20));
+}
+
 }  // namespace
 
 bool QtBackend::ExecuteFileDialog(OpenDialog& model) {
@@ -218,6 +234,7 @@ bool QtBackend::ExecuteFileDialog(OpenDialog& model) {
   }
   if (!history.isEmpty()) dialog.setHistory(history);
   SetUpNameField(dialog, model);
+  WidenColumns(dialog);
 
   QCheckBox* read_only = nullptr;
   if (model.show_read_only) {

@@ -9,13 +9,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 #include <memory>
@@ -415,6 +418,48 @@ TEST_F(QtDialogsTest, OpenDialogShowsFiltersTitleAndReadOnlyBoxAndRefusesAMissin
   EXPECT_EQ(open.file_name, test_support::Shown(QDir::toNativeSeparators(existing).toStdString()));
   EXPECT_EQ(open.filter_index, 1);
   EXPECT_FALSE(open.read_only);
+}
+
+TEST_F(QtDialogsTest, TheFileListsColumnsAreWideEnoughForWhatTheyHold) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(MakeFile(dir.filePath(QStringLiteral("a name of thirty characters.txt"))));
+  ASSERT_TRUE(MakeFile(dir.filePath(QStringLiteral("b.txt"))));
+  for (const DialogKind kind : {DialogKind::Open, DialogKind::Save}) {
+    SCOPED_TRACE(kind == DialogKind::Open ? "Open" : "Save");
+    std::unique_ptr<OpenDialog> model =
+        kind == DialogKind::Open ? std::make_unique<OpenDialog>("DlgFileOpen") : std::make_unique<SaveDialog>("DlgFileSave");
+    model->initial_dir = dir.path().toStdString();
+    std::vector<std::pair<int, int>> widths;  // per column: the section's, and what its content needs
+    WhenModal([&](QWidget* modal) {
+      auto* tree = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(tree, nullptr);
+      EXPECT_TRUE(tree->isVisible());
+      // The folder is read in the background.
+      for (int i = 0; i < 200 && tree->model()->rowCount(tree->rootIndex()) < 2; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+      }
+      QCoreApplication::processEvents();
+      ASSERT_EQ(tree->model()->rowCount(tree->rootIndex()), 2);
+      QHeaderView* header = tree->header();
+      // What a column needs: its widest text (the name's beside its icon), and its title.
+      const QAbstractItemModel* files = tree->model();
+      for (int c = 0; c < header->count(); ++c) {
+        int need = header->sectionSizeHint(c);
+        for (int r = 0; r < files->rowCount(tree->rootIndex()); ++r) {
+          const QString text = files->data(files->index(r, c, tree->rootIndex())).toString();
+          need = std::max(need, tree->fontMetrics().horizontalAdvance(text) + (c == 0 ? tree->iconSize().width() : 0));
+        }
+        widths.emplace_back(header->sectionSize(c), need);
+      }
+      qobject_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_FALSE(model->Execute());
+    ASSERT_EQ(widths.size(), 4u);
+    for (std::size_t c = 0; c < widths.size(); ++c)
+      EXPECT_GE(widths[c].first, widths[c].second) << "column " << c;
+  }
 }
 
 TEST_F(QtDialogsTest, AFileWithANonAsciiNameIsHandedBackInTheBytesItHasOnDiskAndLoads) {

@@ -134,7 +134,7 @@ void Memo::Select(Pos anchor, Pos caret, bool scroll) {
   anchor_ = SnapToChar(std::clamp(anchor, 0, length));
   caret_ = SnapToChar(std::clamp(caret, 0, length));
   if (undo_.valid) undo_.kind = UndoKind::Other;  // a new run of typing starts here
-  for (MemoObserver* o : observers_) o->MemoSelectionChanged(scroll);
+  NotifySelection(scroll);
 }
 
 Memo::Pos Memo::SnapToChar(Pos p) const {
@@ -166,14 +166,15 @@ std::string Memo::SelText() const { return text_.Substr(SelStart(), SelLength())
 // ---- changes
 
 void Memo::Change(Pos p, Pos n, std::string_view s) {
-  for (MemoObserver* o : observers_) o->MemoTextChanging(p, n);
+  if (!Updating())
+    for (MemoObserver* o : observers_) o->MemoTextChanging(p, n);
   const bool was_utf8 = utf8_;
   text_.Replace(p, n, s);
   CheckUtf8After(p, static_cast<Pos>(s.size()));
   modified_ = true;
   // The characters the text is read in changed: every line is measured anew.
   if (utf8_ != was_utf8) ApplyWrap();
-  for (MemoObserver* o : observers_) o->MemoTextChanged(p, n, static_cast<Pos>(s.size()));
+  NotifyTextChanged(p, n, static_cast<Pos>(s.size()));
   if (utf8_ != was_utf8) NotifyDisplay();
 }
 
@@ -321,7 +322,7 @@ bool Memo::TypeText(std::string_view s) {
   if (const Pos lead = SnapToChar(end); lead < end) end = NextCharStart(lead);
   goal_x_ = -1;
   anchor_ = caret_ = end;
-  for (MemoObserver* o : observers_) o->MemoSelectionChanged(true);
+  NotifySelection(true);
   return true;
 }
 
@@ -398,8 +399,51 @@ bool Memo::TypeDelete() {
 // ---- modes and display settings
 
 void Memo::NotifyDisplay() {
+  if (Updating()) {
+    batch_.display = true;
+    return;
+  }
   for (MemoObserver* o : observers_) o->MemoDisplayChanged();
   NotifyChanged();
+}
+
+void Memo::NotifyTextChanged(Pos p, Pos removed, Pos inserted) {
+  if (!Updating()) {
+    for (MemoObserver* o : observers_) o->MemoTextChanged(p, removed, inserted);
+    return;
+  }
+  const Pos length = TextLength();
+  const Pos after = length - p - inserted;  // bytes after the change, the same before and after it
+  if (!batch_.text) {
+    batch_.text = true;
+    batch_.old_length = length - inserted + removed;
+    batch_.prefix = p;
+    batch_.suffix = after;
+  } else {
+    batch_.prefix = std::min(batch_.prefix, p);
+    batch_.suffix = std::min(batch_.suffix, after);
+  }
+}
+
+void Memo::NotifySelection(bool scroll) {
+  if (!Updating()) {
+    for (MemoObserver* o : observers_) o->MemoSelectionChanged(scroll);
+    return;
+  }
+  batch_.selection = true;
+  batch_.scroll = batch_.scroll || scroll;
+}
+
+void Memo::EndUpdate() {
+  if (batch_.depth == 0 || --batch_.depth > 0) return;
+  const Batch done = std::exchange(batch_, Batch{});
+  if (done.text) {
+    // Every change left the first prefix and the last suffix bytes alone, so they never overlap.
+    const Pos kept = done.prefix + done.suffix;
+    for (MemoObserver* o : observers_) o->MemoTextChanged(done.prefix, done.old_length - kept, TextLength() - kept);
+  }
+  if (done.display) NotifyDisplay();
+  if (done.selection) NotifySelection(done.scroll);
 }
 
 void Memo::SetReadOnly(bool on) {
@@ -511,8 +555,8 @@ void Memo::TextReplaced(MemoText&& text) {
   modified_ = false;
   anchor_ = caret_ = 0;
   goal_x_ = -1;
-  for (MemoObserver* o : observers_) o->MemoTextChanged(0, old_length, TextLength());
-  for (MemoObserver* o : observers_) o->MemoSelectionChanged(true);
+  NotifyTextChanged(0, old_length, TextLength());
+  NotifySelection(true);
 }
 
 void Memo::CheckUtf8After(Pos p, Pos inserted) {

@@ -206,6 +206,14 @@ class Memo : public Control {
   void RemoveObserver(MemoObserver* observer);
   const MemoText& Store() const { return text_; }
 
+  // While an update batch is open the observers hear nothing; when the outermost closes they get
+  // one MemoTextChanged for all its changes (no MemoTextChanging: the old text is gone by then),
+  // one MemoSelectionChanged and one MemoDisplayChanged, each only if something of its kind happened.
+  // MemoUpdateBatch opens and closes one on every path.
+  void BeginUpdate() { ++batch_.depth; }
+  void EndUpdate();
+  bool Updating() const { return batch_.depth > 0; }
+
  private:
   enum class UndoKind { Other, Typing, Backspace, Delete };
   struct UndoRecord {
@@ -234,6 +242,21 @@ class Memo : public Control {
   Pos WordLeft(Pos p) const;
   Pos WordRight(Pos p) const;
   void NotifyDisplay();
+  void NotifyTextChanged(Pos p, Pos removed, Pos inserted);
+  void NotifySelection(bool scroll);
+
+  // What an open update batch held back. The text's first `prefix` and last `suffix` bytes are
+  // those it had when the batch's first change came.
+  struct Batch {
+    int depth = 0;
+    bool text = false;
+    Pos old_length = 0;
+    Pos prefix = 0;
+    Pos suffix = 0;
+    bool selection = false;
+    bool scroll = false;
+    bool display = false;
+  };
 
   MemoText text_;
   LineBreakStyle line_breaks_ = kNativeLineBreaks;
@@ -254,6 +277,33 @@ class Memo : public Control {
   int view_width_ = 640;
   int page_lines_ = 20;
   std::vector<MemoObserver*> observers_;
+  Batch batch_;
+};
+
+// An update batch of one Memo, closed on every way out of its scope; it can be closed early and
+// opened again (a loop lets the views catch up before it shows something).
+class MemoUpdateBatch {
+ public:
+  explicit MemoUpdateBatch(Memo& memo, bool open = true) : memo_(memo) {
+    if (open) Open();
+  }
+  ~MemoUpdateBatch() { Close(); }
+  MemoUpdateBatch(const MemoUpdateBatch&) = delete;
+  MemoUpdateBatch& operator=(const MemoUpdateBatch&) = delete;
+  void Open() {
+    if (open_) return;
+    memo_.BeginUpdate();
+    open_ = true;
+  }
+  void Close() {
+    if (!open_) return;
+    open_ = false;
+    memo_.EndUpdate();
+  }
+
+ private:
+  Memo& memo_;
+  bool open_ = false;
 };
 
 }  // namespace penna::platform

@@ -1,4 +1,5 @@
 // Search and replace in an edit window: FindNext, its two directions, the replace loop, and the Find, Replace and Search Again commands.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -48,31 +49,54 @@ void RefuseReplacement(std::size_t dropped) {
                    platform::kButtonOk);
 }
 
-bool RunSearch(TFileWindow& window, bool backward) {
+// The find text in the text's bytes with its scanner, for a loop that searches many times; made
+// again when a replacement changes the text's character set.
+struct PreparedFind {
+  PreparedFind(const platform::Memo& memo, const T_SearchOptions& options)
+      : utf8(memo.Utf8()),
+        find(InTextCharset(memo, options.FindText.view())),
+        pattern{find.bytes, options.CaseSensitive, options.WholeWords},
+        scanner(pattern.text, pattern.case_sensitive) {}
+  PreparedFind(const PreparedFind&) = delete;
+  PreparedFind& operator=(const PreparedFind&) = delete;
+
+  bool utf8;
+  platform::ConvertedText find;
+  SearchPattern pattern;
+  PatternScanner scanner;
+};
+
+// Finds and selects the next occurrence without a word to the user.
+bool Locate(TFileWindow& window, const PreparedFind& prepared, bool backward) {
   const T_SearchOptions& options = *SearchOptions;
-  if (options.FindText.empty()) return false;
   platform::Memo& memo = *window.Memo;
-  const platform::ConvertedText find = InTextCharset(memo, options.FindText.view());
-  const SearchPattern pattern{find.bytes, options.CaseSensitive, options.WholeWords};
   const bool from_origin = options.FromOrigin && options.Origin == T_SearchOptions::kOriginEntireText;
-  Pos found = -1;
-  {
-    std::optional<BusyScope> busy;
-    if (!in_busy_stretch) busy.emplace(window.frame(), "Searching...");
-    // A character the text's set lacks cannot be in it.
-    if (find.dropped == 0)
-      found = backward ? FindBackward(memo, pattern, from_origin ? memo.TextLength() : memo.SelStart())
-                       : FindForward(memo, pattern, from_origin ? 0 : memo.SelStart() + memo.SelLength());
-    if (found >= 0) {
-      memo.SetSelStart(found);
-      memo.SetSelLength(static_cast<Pos>(pattern.text.size()));
-    }
-  }
-  // The box comes after the cursor and the message panel are back to normal.
-  if (found < 0 && options.ReportNotFound)
-    App().MessageBox(platform::MessageKind::Information, std::string("\"") + options.FindText + "\" not found",
+  std::optional<BusyScope> busy;
+  if (!in_busy_stretch) busy.emplace(window.frame(), "Searching...");
+  // A character the text's set lacks cannot be in it.
+  if (prepared.find.dropped > 0) return false;
+  const Pos found =
+      backward ? FindBackward(memo, prepared.pattern, prepared.scanner, from_origin ? memo.TextLength() : memo.SelStart())
+               : FindForward(memo, prepared.pattern, prepared.scanner,
+                             from_origin ? 0 : memo.SelStart() + memo.SelLength());
+  if (found < 0) return false;
+  memo.SetSelStart(found);
+  memo.SetSelLength(static_cast<Pos>(prepared.pattern.text.size()));
+  return true;
+}
+
+// The box comes after the cursor and the message panel are back to normal.
+void ReportNotFound() {
+  if (SearchOptions->ReportNotFound)
+    App().MessageBox(platform::MessageKind::Information, std::string("\"") + SearchOptions->FindText + "\" not found",
                      platform::kButtonOk);
-  return found >= 0;
+}
+
+bool RunSearch(TFileWindow& window, bool backward) {
+  if (SearchOptions->FindText.empty()) return false;
+  const bool found = Locate(window, PreparedFind(*window.Memo, *SearchOptions), backward);
+  if (!found) ReportNotFound();
+  return found;
 }
 
 }  // namespace
@@ -105,15 +129,32 @@ void TFileWindow::ReplaceOccurrences() {
   bool go = true;
   // Once no more questions come, the passes run as one busy stretch.
   std::optional<BusyStretch> unasked;
-  while (go && FindNext()) {
+  // The views are brought up to date once, when a stretch without questions ends or before
+  // anything is shown: a box, or the occurrence a question is about.
+  platform::MemoUpdateBatch views(*Memo, false);
+  std::unique_ptr<PreparedFind> prepared;
+  const auto stop = [&] {
+    views.Close();
+    unasked.reset();
+  };
+  while (go) {
+    if (!prepared || prepared->utf8 != Memo->Utf8()) prepared = std::make_unique<PreparedFind>(*Memo, options);
+    views.Open();
+    if (!Locate(*this, *prepared, options.Backward)) {
+      stop();
+      ReportNotFound();
+      break;
+    }
     bool replace = true;
     if (ask) {
+      views.Close();
       switch (App().MessageBox(platform::MessageKind::Confirmation, "Replace this occurrence?", buttons)) {
         case ModalResult::Yes: go = all; break;
         case ModalResult::No: replace = false; go = all; break;
         case ModalResult::All: all = true; ask = false; break;
         default: replace = false; go = false; break;
       }
+      views.Open();
     } else {
       go = all;
     }
@@ -122,7 +163,7 @@ void TFileWindow::ReplaceOccurrences() {
       // Again each time: a replacement can make a Windows-1252 text valid UTF-8.
       const platform::ConvertedText replacement = InTextCharset(*Memo, options.ReplaceText.view());
       if (replacement.dropped > 0) {
-        unasked.reset();
+        stop();
         RefuseReplacement(replacement.dropped);
         return;
       }
@@ -130,7 +171,7 @@ void TFileWindow::ReplaceOccurrences() {
         // Full: say so instead of skipping this and every further occurrence without a word.
         options.FromOrigin = false;
         options.ReportNotFound = false;
-        unasked.reset();
+        stop();
         App().MessageBox(platform::MessageKind::Error, Memo->CapacityMessage(), platform::kButtonOk);
         return;
       }
@@ -140,6 +181,7 @@ void TFileWindow::ReplaceOccurrences() {
     options.ReportNotFound = false;
     if (!ask && go && !unasked) unasked.emplace(frame_);
   }
+  stop();
 }
 
 void TFileWindow::FindClick() {

@@ -121,12 +121,21 @@ PatternScanner::PatternScanner(std::string_view pattern, bool case_sensitive)
 }
 
 Pos FindForward(const platform::Memo& memo, const SearchPattern& pattern, Pos from) {
+  if (pattern.text.empty()) return -1;
+  return FindForward(memo, pattern, PatternScanner(pattern.text, pattern.case_sensitive), from);
+}
+
+Pos FindBackward(const platform::Memo& memo, const SearchPattern& pattern, Pos before) {
+  if (pattern.text.empty()) return -1;
+  return FindBackward(memo, pattern, PatternScanner(pattern.text, pattern.case_sensitive), before);
+}
+
+Pos FindForward(const platform::Memo& memo, const SearchPattern& pattern, const PatternScanner& scanner, Pos from) {
   const Pos m = static_cast<Pos>(pattern.text.size());
   const Pos length = memo.TextLength();
   if (m == 0) return -1;
   from = std::clamp(from, Pos{0}, length);
   if (length - from < m) return -1;
-  const PatternScanner scanner(pattern.text, pattern.case_sensitive);
   const MatchRules rules(memo, pattern, from, -1);
   Pos found = -1;
   ScanRange(memo, scanner, from, length - from, [&](Pos s) {
@@ -137,11 +146,10 @@ Pos FindForward(const platform::Memo& memo, const SearchPattern& pattern, Pos fr
   return found;
 }
 
-Pos FindBackward(const platform::Memo& memo, const SearchPattern& pattern, Pos before) {
+Pos FindBackward(const platform::Memo& memo, const SearchPattern& pattern, const PatternScanner& scanner, Pos before) {
   const Pos m = static_cast<Pos>(pattern.text.size());
   if (m == 0) return -1;
   Pos hi = std::clamp(before, Pos{0}, memo.TextLength());
-  const PatternScanner scanner(pattern.text, pattern.case_sensitive);
   const MatchRules rules(memo, pattern, -1, hi);
   // Windows of growing size going back, so a nearby occurrence costs little and a far one
   // no more than a forward scan; each window is scanned forward for its last occurrence.

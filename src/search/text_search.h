@@ -70,5 +70,10 @@ platform::Memo::Pos FindForward(const platform::Memo& memo, const SearchPattern&
 // With whole words, before itself counts as the end of a word.
 platform::Memo::Pos FindBackward(const platform::Memo& memo, const SearchPattern& pattern,
                                  platform::Memo::Pos before);
+// The same with a scanner built from pattern beforehand, for loops that search many times.
+platform::Memo::Pos FindForward(const platform::Memo& memo, const SearchPattern& pattern, const PatternScanner& scanner,
+                                platform::Memo::Pos from);
+platform::Memo::Pos FindBackward(const platform::Memo& memo, const SearchPattern& pattern, const PatternScanner& scanner,
+                                 platform::Memo::Pos before);
 
 }  // namespace penna

@@ -145,6 +145,45 @@ TEST_F(SearchReplaceTest, ReplaceLoopTable) {
   }
 }
 
+// The views hear of a stretch without questions once, and of each answered question before the next box.
+TEST_F(SearchReplaceTest, TheReplaceLoopReportsEachUnaskedStretchOnce) {
+  using R = ModalResult;
+  struct Counter : platform::MemoObserver {
+    void MemoTextChanged(std::int32_t, std::int32_t, std::int32_t) override { ++changes; }
+    int changes = 0;
+  };
+  struct Case {
+    bool prompt;
+    std::vector<R> answers;
+    int changes;
+    std::size_t kept;  // occurrences left
+  } cases[] = {
+      {false, {}, 1, 0},
+      {true, {R::Yes, R::No, R::All}, 2, 1},
+      {true, {R::Yes, R::Yes, R::Cancel}, 2, 198},
+  };
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += "zebra " + std::to_string(i) + "\n";
+  for (const Case& c : cases) {
+    Load(many.c_str());
+    Setup("zebra");
+    o->ReplaceText = "horse";
+    o->AllOccurrences = true;
+    o->PromptOnReplace = c.prompt;
+    for (R answer : c.answers) backend.AnswerMessage(answer, "Replace this occurrence?");
+    Counter counter;
+    w->Memo->AddObserver(&counter);
+    w->ReplaceOccurrences();
+    w->Memo->RemoveObserver(&counter);
+    EXPECT_EQ(counter.changes, c.changes) << c.answers.size();
+    EXPECT_FALSE(w->Memo->Updating());
+    EXPECT_TRUE(backend.ScriptDone());
+    std::size_t kept = 0;
+    for (std::size_t at = text().find("zebra"); at != std::string::npos; at = text().find("zebra", at + 1)) ++kept;
+    EXPECT_EQ(kept, c.kept) << c.answers.size();
+  }
+}
+
 TEST_F(SearchReplaceTest, TheDialogsTextsAreSearchedAndPutInTheTextsCharacterSet) {
   // The dialogs hold UTF-8: a UTF-8 text is searched for those bytes as they are.
   Load("Gr\xc3\xbc\xc3\x9f" "e und Gr\xc3\xbc\xc3\x9f" "e");

@@ -175,6 +175,7 @@ void MemoView::MemoTextChanging(std::int32_t pos, std::int32_t removed) {
   // Only a screen reader wants the old text, and only a small piece of it.
   constexpr std::int32_t kMaxEcho = 1 << 16;
   removing_.clear();
+  changing_ = true;
   if (!QAccessible::isActive()) {
     offsets_.Reset();
     return;
@@ -185,8 +186,10 @@ void MemoView::MemoTextChanging(std::int32_t pos, std::int32_t removed) {
 
 void MemoView::MemoTextChanged(std::int32_t pos, std::int32_t removed, std::int32_t inserted) {
   const bool reader = QAccessible::isActive();
-  if (reader) offsets_.Changed(pos, removed, inserted);
+  // After an update batch no MemoTextChanging came, so the counted offsets cannot be moved.
+  if (reader && changing_) offsets_.Changed(pos, removed, inserted);
   else offsets_.Reset();
+  changing_ = false;
   UpdateScrollBars();
   RepaintAll();
   if (reader) {

@@ -117,6 +117,7 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   QPoint drag_point_;  // where a drag last was, in viewport coordinates
   QString removing_;  // what a change takes out, for a screen reader's echo
   Utf16Offsets offsets_{memo_};
+  bool changing_ = false;  // a MemoTextChanging came before the next MemoTextChanged
 };
 
 }  // namespace penna::platform::qt

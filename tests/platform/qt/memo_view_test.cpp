@@ -510,5 +510,70 @@ TEST_F(MemoViewTest, SelectionStaysVisibleWithoutFocusAndTheCaretBlinksWithIt) {
   EXPECT_FALSE(caret_shown());
 }
 
+// What a Replace All does to the control: every occurrence replaced inside one update batch.
+void ReplaceEvery(Memo& memo, const std::string& find, const std::string& with, bool batched) {
+  MemoUpdateBatch batch(memo, batched);
+  for (std::size_t at = memo.Text().find(find); at != std::string::npos; at = memo.Text().find(find, at + with.size())) {
+    memo.SetSelStart(static_cast<Memo::Pos>(at));
+    memo.SetSelLength(static_cast<Memo::Pos>(find.size()));
+    ASSERT_TRUE(memo.ReplaceSel(with));
+  }
+}
+
+TEST_F(MemoViewTest, ABatchedReplaceAllLeavesTheViewAsAFreshLayoutAndUndoAsWithoutIt) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += (i % 7 == 0 ? "zebra zebra zebra on a line that is long " : "a zebra ") + std::to_string(i) + "\n";
+  for (bool wrap : {false, true}) {
+    // The same edits without a batch, each one reported, for what Undo must give afterwards.
+    Memo plain;
+    MemoView plain_view(plain);
+    plain_view.resize(view_.size());
+    for (Memo* m : {&memo_, &plain}) {
+      m->LoadText(text);
+      m->SetWordWrap(wrap);
+      ASSERT_TRUE(m->TypeChar('#'));
+    }
+    plain_view.show();
+    testing_qt::Pump(5);
+    ReplaceEvery(memo_, "zebra", "horse and cart", true);
+    ReplaceEvery(plain, "zebra", "horse and cart", false);
+    testing_qt::Pump(5);
+
+    Memo fresh;
+    MemoView fresh_view(fresh);
+    fresh_view.resize(view_.size());
+    fresh_view.show();
+    testing_qt::Pump(5);
+    fresh.LoadText(memo_.Text());
+    fresh.SetWordWrap(wrap);
+    fresh.SetSelection(memo_.Anchor(), memo_.Caret(), true);
+    testing_qt::Pump(5);
+    for (auto [bar, fresh_bar] : {std::pair{view_.verticalScrollBar(), fresh_view.verticalScrollBar()},
+                                  std::pair{view_.horizontalScrollBar(), fresh_view.horizontalScrollBar()}}) {
+      EXPECT_EQ(bar->maximum(), fresh_bar->maximum()) << "wrap " << wrap;
+      if (!wrap || bar == view_.verticalScrollBar()) {
+        EXPECT_EQ(bar->pageStep(), fresh_bar->pageStep()) << "wrap " << wrap;
+      }
+      EXPECT_EQ(bar->value(), fresh_bar->value()) << "wrap " << wrap;
+    }
+    // A wrapped text has no horizontal extent; its width is measured again when wrapping ends.
+    if (!wrap) {
+      EXPECT_EQ(memo_.ContentWidth(), fresh.ContentWidth());
+    }
+    EXPECT_EQ(memo_.ViewLineCount(), fresh.ViewLineCount()) << "wrap " << wrap;
+    const int line = memo_.CaretLine();
+    EXPECT_GE(line, view_.FirstVisibleLine()) << "wrap " << wrap;
+    EXPECT_LT(line, view_.FirstVisibleLine() + view_.VisibleLines()) << "wrap " << wrap;
+    EXPECT_GT(view_.verticalScrollBar()->value(), 0) << "wrap " << wrap << ": the caret went far down";
+
+    EXPECT_EQ(memo_.Text(), plain.Text());
+    EXPECT_EQ(memo_.CanUndo(), plain.CanUndo());
+    memo_.Undo();
+    plain.Undo();
+    EXPECT_EQ(memo_.Text(), plain.Text()) << "wrap " << wrap;
+    EXPECT_EQ(memo_.Caret(), plain.Caret()) << "wrap " << wrap;
+  }
+}
+
 }  // namespace
 }  // namespace penna::platform::qt

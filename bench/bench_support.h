@@ -1,8 +1,10 @@
 // What the benchmarks share: their command-line options and a settings folder of their own.
 #pragma once
 
+#include <sched.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +35,7 @@ inline Options ParseOptions(int argc, char** argv) {
   return o;
 }
 
-// Result lines, name value reference ratio PASS|FAIL; a target holds when value <= limit * reference.
+// Result lines, name value reference ratio PASS|FAIL|SKIP; a target holds when value <= limit * reference.
 class Reporter {
  public:
   void Report(const char* name, double value, double reference, double limit) {
@@ -43,8 +45,24 @@ class Reporter {
     std::printf("%-36s %12.6f %12.6f %8.3f %s\n", name, value, reference, ratio, pass ? "PASS" : "FAIL");
     std::fflush(stdout);
   }
+  // A figure this machine cannot judge now: printed with the reason, neither passed nor failed.
+  void Skip(const char* name, double value, double reference, const std::string& why) {
+    std::printf("# %s: %s\n", name, why.c_str());
+    std::printf("%-36s %12.6f %12.6f %8.3f %s\n", name, value, reference, value / reference, "SKIP");
+    std::fflush(stdout);
+  }
   int failures = 0;
 };
+
+// Cores this process may run on that the load average leaves free (this process's own thread
+// counted as free).
+inline double FreeCores() {
+  cpu_set_t set;
+  const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  double load[1] = {0};
+  if (getloadavg(load, 1) != 1) return cores;
+  return cores - std::max(0.0, load[0] - 1.0);
+}
 
 using Clock = std::chrono::steady_clock;
 

@@ -7,7 +7,9 @@
 # 10 ms of CPU in the next 200 ms (all its threads, read from /proc every 2 ms).
 #
 # No target ratio is given for this figure: the limits (25 x cat for 1 GiB, 60 x for 100 MiB,
-# where the program's own start weighs more) are generous and only catch a gross slowdown.
+# where the program's own start weighs more) are generous and only catch a gross slowdown. The
+# line start_100mib_minus_empty_s takes the empty file's start off the 100 MiB one: what loading
+# and showing the text adds must stay within 2 x cat of it.
 #
 # Prints one line per figure: name value reference ratio PASS|FAIL; exit 1 when one fails.
 # Usage: bench/startup_e2e.sh [--build DIR] [--dir DIR] [--display :N]
@@ -155,6 +157,10 @@ for text in big:1gib:25 100:100mib:60; do
   ref=$(median "$(cat_once "$dir/$file.txt")" "$(cat_once "$dir/$file.txt")" "$(cat_once "$dir/$file.txt")")
   value=$(median "$(start_once "$dir/$file.txt")" "$(start_once "$dir/$file.txt")" "$(start_once "$dir/$file.txt")")
   report "startup_${label}_s(vs cat)" "$value" "$ref" "$limit"
+  # What the text adds to the program's own start: within 2 x cat of it.
+  if [ "$label" = 100mib ]; then
+    report "start_100mib_minus_empty_s" "$(awk -v v="$value" -v e="$empty" 'BEGIN { printf "%.4f", v - e }')" "$ref" 2
+  fi
 done
 echo "# an empty file starts up and idles in $empty s: the program's own start, without a text"
 [ "$failures" -eq 0 ]

@@ -16,32 +16,12 @@
 # Usage: bench/dialogs_e2e.sh [--build DIR] [--dir DIR] [--display :N]
 set -euo pipefail
 
-build=build
-dir=/tmp/penna-dialogs
-display=:169
-while [ $# -gt 1 ]; do
-  case "$1" in
-    --build) build=$2 ;;
-    --dir) dir=$2 ;;
-    --display) display=$2 ;;
-    *) echo "usage: $0 [--build DIR] [--dir DIR] [--display :N]" >&2; exit 2 ;;
-  esac
-  shift 2
-done
-program=$(realpath "$build/penna")
-for tool in Xvfb xdotool python3 grep sed; do
-  command -v "$tool" >/dev/null || { echo "dialogs_e2e: $tool is needed (scripts/setup installs it)" >&2; exit 2; }
-done
-[ -x "$program" ] || { echo "dialogs_e2e: no $program; build first" >&2; exit 2; }
-
+bench_name=dialogs_e2e build=build dir=/tmp/penna-dialogs display=:170
+# shellcheck source=bench/e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+bench_options "$@"
+bench_start grep sed
 mkdir -p "$dir"
-home=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
 
 # big.txt: 1 GiB of words in lines of 40 to 120 characters, none of them "zebra" (16 MiB made once,
 # then repeated). zebra.txt: 1,000,000 such lines of about 100 characters, one "zebra" in each.
@@ -78,19 +58,6 @@ with open(os.path.join(folder, "zebra.txt"), "w") as f:
         f.write(lines)
 EOF
 fi
-
-# Another server on that display would be measured instead: refuse.
-if DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1; then
-  echo "dialogs_e2e: display $display is in use; pick another with --display" >&2
-  exit 2
-fi
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.05
-done
-kill -0 "$xvfb_pid" 2>/dev/null || { echo "dialogs_e2e: Xvfb could not start on $display" >&2; exit 2; }
 
 # Seconds of one dialog run: find-case, find-nocase or replace on a copy of the text.
 dialog_once() {
@@ -207,16 +174,7 @@ with open(sys.argv[2], "wb") as out:
 print(f"{time.monotonic() - t:.4f}")' "$1" "$2"
 }
 
-median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
 three() { median "$("$@")" "$("$@")" "$("$@")"; }
-
-failures=0
-report() {  # name value reference limit
-  awk -v n="$1" -v v="$2" -v r="$3" -v l="$4" 'BEGIN {
-    ratio = v / r; ok = ratio <= l
-    printf "%-40s %12.6f %12.6f %8.3f %s\n", n, v, r, ratio, ok ? "PASS" : "FAIL"
-    exit ok ? 0 : 1 }' || failures=$((failures + 1))
-}
 
 replace_once() {
   cp "$dir/zebra.txt" "$dir/work.txt"

@@ -8,44 +8,14 @@
 # Usage: bench/exit_e2e.sh [--build DIR] [--display :N]
 set -euo pipefail
 
-build=build
-display=:169
+bench_name=exit_e2e build=build dir= display=:169
 limit=1.5
-while [ $# -gt 1 ]; do
-  case "$1" in
-    --build) build=$2 ;;
-    --display) display=$2 ;;
-    *) echo "usage: $0 [--build DIR] [--display :N]" >&2; exit 2 ;;
-  esac
-  shift 2
-done
-program=$(realpath "$build/penna")
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "exit_e2e: $tool is needed (scripts/setup installs it)" >&2; exit 2; }
-done
-[ -x "$program" ] || { echo "exit_e2e: no $program; build first" >&2; exit 2; }
-
-home=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
+# shellcheck source=bench/e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+bench_options "$@"
+bench_start
 printf 'a line of text\n' >"$home/a.txt"
 
-# Another server on that display would be measured instead: refuse.
-if DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1; then
-  echo "exit_e2e: display $display is in use; pick another with --display" >&2
-  exit 2
-fi
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.05
-done
-kill -0 "$xvfb_pid" 2>/dev/null || { echo "exit_e2e: Xvfb could not start on $display" >&2; exit 2; }
 
 # "frame_gone process_gone" in seconds after Alt+X, for one start; settings in a private home.
 end_once() {
@@ -83,8 +53,6 @@ print(f"{gone if gone is not None else ended:.4f} {ended:.4f}")
 EOF
 }
 
-median() { printf '%s\n' "$@" | sort -g | sed -n 3p; }
-
 frames=() ends=()
 for _ in 1 2 3 4 5; do
   read -r f e <<<"$(end_once)"
@@ -96,7 +64,5 @@ ended=$(median "${ends[@]}")
 
 echo "# Alt+X -> process ended, against Alt+X -> frame gone, under Xvfb, median of 5"
 echo "# name                                    value    reference    ratio"
-awk -v n="exit_process_end_s(vs frame gone)" -v v="$ended" -v r="$frame_gone" -v l="$limit" 'BEGIN {
-  ratio = v / r; ok = ratio <= l
-  printf "%-36s %12.6f %12.6f %8.3f %s\n", n, v, r, ratio, ok ? "PASS" : "FAIL"
-  exit ok ? 0 : 1 }'
+report "exit_process_end_s(vs frame gone)" "$ended" "$frame_gone" "$limit"
+[ "$failures" -eq 0 ]

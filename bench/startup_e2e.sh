@@ -15,32 +15,13 @@
 # Usage: bench/startup_e2e.sh [--build DIR] [--dir DIR] [--display :N]
 set -euo pipefail
 
-build=build
-dir=/tmp/penna-startup
-display=:168
-while [ $# -gt 1 ]; do
-  case "$1" in
-    --build) build=$2 ;;
-    --dir) dir=$2 ;;
-    --display) display=$2 ;;
-    *) echo "usage: $0 [--build DIR] [--dir DIR] [--display :N]" >&2; exit 2 ;;
-  esac
-  shift 2
-done
-program=$(realpath "$build/penna")
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "startup_e2e: $tool is needed (scripts/setup installs it)" >&2; exit 2; }
-done
-[ -x "$program" ] || { echo "startup_e2e: no $program; build first" >&2; exit 2; }
+bench_name=startup_e2e build=build dir=/tmp/penna-startup display=:168
+# shellcheck source=bench/e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+bench_options "$@"
+bench_start
 
 mkdir -p "$dir"
-home=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
 
 # Texts of words in lines of 40 to 120 characters with LF breaks: 16 MiB made once, then repeated.
 if [ ! -s "$dir/big.txt" ] || [ ! -s "$dir/100.txt" ]; then
@@ -64,19 +45,6 @@ EOF
   rm -f "$dir/piece.txt"
 fi
 : > "$dir/empty.txt"
-
-# Another server on that display would be measured instead: refuse.
-if DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1; then
-  echo "startup_e2e: display $display is in use; pick another with --display" >&2
-  exit 2
-fi
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.05
-done
-kill -0 "$xvfb_pid" 2>/dev/null || { echo "startup_e2e: Xvfb could not start on $display" >&2; exit 2; }
 
 # Seconds from start to up and idle for one start; settings and recovery in a private home.
 start_once() {
@@ -138,15 +106,6 @@ t = time.monotonic(); subprocess.run(["cat", sys.argv[1]], stdout=subprocess.DEV
 print(f"{time.monotonic() - t:.4f}")' "$1"
 }
 
-median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
-
-failures=0
-report() {  # name value reference limit
-  awk -v n="$1" -v v="$2" -v r="$3" -v l="$4" 'BEGIN {
-    ratio = v / r; ok = ratio <= l
-    printf "%-36s %12.6f %12.6f %8.3f %s\n", n, v, r, ratio, ok ? "PASS" : "FAIL"
-    exit ok ? 0 : 1 }' || failures=$((failures + 1))
-}
 
 echo "# start -> window up and idle under Xvfb, median of 3, page cache warm"
 echo "# name                                    value    reference    ratio"

@@ -12,7 +12,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/application.h"
@@ -62,9 +64,55 @@ MemoView::~MemoView() { memo_.RemoveObserver(this); }
 
 // ---- state from the model
 
+namespace {
+// Zoom steps of a tenth each, as other programs of the desktop take them, within readable sizes.
+constexpr int kMinZoom = -8;
+constexpr int kMaxZoom = 20;
+int ZoomedPixels(int pixels, int steps) {
+  return std::clamp(static_cast<int>(std::lround(pixels * std::pow(1.1, steps))), 4, 400);
+}
+}  // namespace
+
+void MemoView::SetZoomSteps(int steps) {
+  steps = std::clamp(steps, kMinZoom, kMaxZoom);
+  if (steps == zoom_) return;
+  zoom_ = steps;
+  ApplyDisplay();
+  EnsureCaretVisible();
+}
+
+bool MemoView::ZoomKey(const QKeyEvent& event) {
+  if (!(event.modifiers() & Qt::ControlModifier) || (event.modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+    return false;
+  switch (event.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: SetZoomSteps(zoom_ + 1); return true;
+    case Qt::Key_Minus: SetZoomSteps(zoom_ - 1); return true;
+    case Qt::Key_0: SetZoomSteps(0); return true;
+    default: return false;
+  }
+}
+
+void MemoView::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  wheel_zoom_ += event->angleDelta().y();
+  const int steps = wheel_zoom_ / QWheelEvent::DefaultDeltasPerStep;
+  wheel_zoom_ -= steps * QWheelEvent::DefaultDeltasPerStep;
+  if (steps != 0) SetZoomSteps(zoom_ + steps);
+  event->accept();
+}
+
 void MemoView::ApplyDisplay() {
   const Memo::Pos top = TopPosition();
+  if (!(memo_.Font() == zoomed_font_)) {
+    zoomed_font_ = memo_.Font();
+    zoom_ = 0;
+  }
   QFont font = ToQFont(memo_.Font());
+  if (zoom_ != 0) font.setPixelSize(ZoomedPixels(font.pixelSize(), zoom_));
   font.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
   font_ = font;
   viewport()->setFont(font_);
@@ -565,6 +613,7 @@ void MemoView::keyPressEvent(QKeyEvent* event) {
       case MemoKeyResult::Refused: QApplication::beep(); return;
       case MemoKeyResult::Unbound: break;
     }
+    if (ZoomKey(*event)) return;
     const QString text = event->text();
     // The first whole character decides: a surrogate half alone is no printable character.
     if (!(event->modifiers() & Qt::ControlModifier) && !text.isEmpty() && QChar::isPrint(text.toUcs4().value(0))) {

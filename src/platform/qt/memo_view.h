@@ -36,6 +36,9 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   Memo::Pos PositionAt(const QPoint& viewport_point) const;
   // A screen reader's offsets of the text's positions.
   Utf16Offsets& Offsets() { return offsets_; }
+  // The window's own zoom in steps from its font's size (0: the font's size); never the font's.
+  int ZoomSteps() const { return zoom_; }
+  void SetZoomSteps(int steps);
 
   // MemoObserver
   void MemoTextChanging(std::int32_t pos, std::int32_t removed) override;
@@ -51,6 +54,7 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -74,6 +78,7 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   void KeepAtTop(Memo::Pos top);
   QRect CaretRect() const;
   void TypeText(const QString& text);
+  bool ZoomKey(const QKeyEvent& event);
   void RestartBlink();
   // Runs what the user's input does through the general error report.
   static void Guarded(const std::function<void()>& action);
@@ -102,6 +107,9 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   // Symbols drawn once per byte and look (plain, selected), redrawn when their colours change.
   std::array<QPixmap, 2 * kSymbolCount> symbols_;
   std::array<QRgb, 4> symbol_colors_{};
+  int zoom_ = 0;
+  int wheel_zoom_ = 0;  // wheel angle not yet a whole step
+  Font zoomed_font_;  // the font the zoom is of: choosing another ends it
   int line_height_ = 16;
   int ascent_ = 12;
   bool caret_on_ = true;

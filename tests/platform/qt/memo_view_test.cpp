@@ -7,7 +7,10 @@
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <QFontMetrics>
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -211,6 +214,67 @@ TEST_F(MemoViewTest, WrapShowsOnlyTheVerticalScrollBar) {
   // Every display line fits the text area.
   const int area = view_.viewport()->width() - 2 * MemoView::kMargin;
   for (int i = 0; i < 10; ++i) EXPECT_LE(memo_.XOfPosition(memo_.LineEnd(i)), area);
+}
+
+TEST_F(MemoViewTest, ZoomKeysAndTheCtrlWheelZoomThisWindowOnlyAndLeaveItsFontAlone) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "a fairly long line of words that is wider than the window is\n";
+  memo_.LoadText(text);
+  memo_.SetWordWrap(true);
+  testing_qt::Pump(10);
+  Memo other_memo;
+  MemoView other(other_memo);
+  other_memo.SetFont(memo_.Font());
+  const Font font = memo_.Font();
+  const std::string loaded = memo_.Text();
+  const int height = memo_.Metrics().line_height;
+  const int lines = memo_.LineCount();
+  auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
+    const QPointF at(20, 20);
+    QWheelEvent e(at, view_.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view_.viewport(), &e);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int zoom;
+  };
+  const Step steps[] = {
+      {"Ctrl++", [&] { PressKey(&view_, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, "+"); }, 1},
+      {"Ctrl+=", [&] { PressKey(&view_, Qt::Key_Equal, Qt::ControlModifier, "="); }, 2},
+      {"Ctrl+-", [&] { PressKey(&view_, Qt::Key_Minus, Qt::ControlModifier, "-"); }, 1},
+      {"Ctrl+0", [&] { PressKey(&view_, Qt::Key_0, Qt::ControlModifier, "0"); }, 0},
+      {"Ctrl+wheel up", [&] { wheel(2 * QWheelEvent::DefaultDeltasPerStep, Qt::ControlModifier); }, 2},
+      {"half a notch", [&] { wheel(QWheelEvent::DefaultDeltasPerStep / 2, Qt::ControlModifier); }, 2},
+      {"the other half", [&] { wheel(QWheelEvent::DefaultDeltasPerStep / 2, Qt::ControlModifier); }, 3},
+      {"Ctrl+wheel down", [&] { wheel(-4 * QWheelEvent::DefaultDeltasPerStep, Qt::ControlModifier); }, -1},
+      {"a plain wheel scrolls", [&] { wheel(-QWheelEvent::DefaultDeltasPerStep, Qt::NoModifier); }, -1},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(view_.ZoomSteps(), step.zoom) << step.what;
+    const int now = memo_.Metrics().line_height;
+    EXPECT_EQ(now > height ? 1 : now < height ? -1 : 0, step.zoom > 0 ? 1 : step.zoom < 0 ? -1 : 0)
+        << step.what << ": line height " << now << " against " << height;
+    EXPECT_EQ(memo_.Font(), font) << step.what << ": the zoom reached the window's font";
+    EXPECT_TRUE(memo_.Text() == loaded) << step.what << ": a zoom key typed something";
+  }
+  EXPECT_EQ(other.ZoomSteps(), 0);
+  EXPECT_EQ(other_memo.Metrics().line_height, height);
+
+  // Wrapping follows the zoomed width; the text typed is not a zoom.
+  view_.SetZoomSteps(5);
+  EXPECT_GT(memo_.LineCount(), lines);
+  const int area = view_.viewport()->width() - 2 * MemoView::kMargin;
+  for (int i = 0; i < 10; ++i) EXPECT_LE(memo_.XOfPosition(memo_.LineEnd(i)), area);
+
+  // Choosing a font ends the zoom.
+  Font chosen = font;
+  chosen.size += 2;
+  memo_.SetFont(chosen);
+  EXPECT_EQ(view_.ZoomSteps(), 0);
+  EXPECT_EQ(memo_.Metrics().line_height, QFontMetrics(ToQFont(chosen)).height());
 }
 
 TEST_F(MemoViewTest, SwitchingWrapKeepsTheCaretInView) {

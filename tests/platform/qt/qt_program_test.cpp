@@ -183,6 +183,27 @@ TEST_F(QtProgramTest, ExitWritesThePlaceTheFrameHasWhenTheSavedOneWasRefused) {
   }
 }
 
+TEST_F(QtProgramTest, ZoomKeysReachTheActiveWindowOnlyAndNeverTheFontsOfTheSettings) {
+  TMainWindow& frame = Launch({"a.txt", "b.txt"});
+  ASSERT_EQ(frame.MdiChildCount(), 2);
+  const Font default_font = frame.DefaultFont();
+  TFileWindow* active = frame.ActiveFileWindow();
+  const Font window_font = active->Memo->Font();
+  PressKey(QApplication::focusWidget(), Qt::Key_Equal, Qt::ControlModifier, "=");
+  PressKey(QApplication::focusWidget(), Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, "+");
+  Pump(10);
+  auto* view = static_cast<MemoView*>(ViewOf(active));
+  EXPECT_EQ(view->ZoomSteps(), 2);
+  frame.WinNextClick();
+  Pump(10);
+  EXPECT_EQ(static_cast<MemoView*>(ViewOf(frame.ActiveFileWindow()))->ZoomSteps(), 0);
+  EXPECT_EQ(active->Memo->Font(), window_font);
+  EXPECT_EQ(frame.DefaultFont(), default_font);
+  ASSERT_TRUE(frame.SaveSettings());
+  IniFile ini(frame.SettingsFileName());
+  EXPECT_EQ(ini.ReadInteger("Font", "Size", -1), default_font.size);
+}
+
 TEST_F(QtProgramTest, ToolBarAndStatusBarHaveTheirClassicHeights) {
   TMainWindow& frame = Launch({});
   EXPECT_EQ(QtBackend::WidgetOf(*frame.PnlToolBar)->height(), 24);

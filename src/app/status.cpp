@@ -28,11 +28,11 @@ T_CommandState TakeSnapshot(const TMainWindow& frame) {
     // SelStartLine and the others, with one line lookup per end instead of two.
     const std::int32_t start = memo.SelStart();
     s.StartRow = w->LineOfPos(start);
-    s.StartCol = start - w->LineStart(s.StartRow);
+    s.StartCol = memo.CharColumn(start);
     if (s.HasSelection) {
       const std::int32_t end = start + memo.SelLength();
       s.EndRow = w->LineOfPos(end);
-      s.EndCol = end - w->LineStart(s.EndRow);
+      s.EndCol = memo.CharColumn(end);
     } else {
       s.EndRow = s.StartRow;
       s.EndCol = s.StartCol;

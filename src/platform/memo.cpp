@@ -9,11 +9,12 @@
 
 #include "platform/clipboard.h"
 #include "platform/file_system.h"
+#include "platform/memo/chars.h"
 
 namespace penna::platform {
 
 Memo::Memo(std::string name) : Control(std::move(name)) { ApplyWrap(); }
-Memo::~Memo() = default;
+Memo::~Memo() { SettleSelection(); }
 
 // ---- text and lines
 
@@ -131,8 +132,11 @@ void Memo::SelectCaretLine() {
 void Memo::Select(Pos anchor, Pos caret, bool scroll) {
   const Pos length = TextLength();
   // In a UTF-8 text neither end stops inside a character's bytes.
-  anchor_ = SnapToChar(std::clamp(anchor, 0, length));
-  caret_ = SnapToChar(std::clamp(caret, 0, length));
+  const Pos new_anchor = SnapToChar(std::clamp(anchor, 0, length));
+  const Pos new_caret = SnapToChar(std::clamp(caret, 0, length));
+  if (new_anchor == new_caret) SettleSelection();
+  anchor_ = new_anchor;
+  caret_ = new_caret;
   if (undo_.valid) undo_.kind = UndoKind::Other;  // a new run of typing starts here
   NotifySelection(scroll);
 }
@@ -142,6 +146,42 @@ Memo::Pos Memo::SnapToChar(Pos p) const {
   Pos q = p;
   while (q > 0 && p - q < 3 && IsUtf8Continuation(static_cast<unsigned char>(text_.At(q)))) --q;
   return q < p && NextCharStart(q) > p ? q : p;
+}
+
+Memo::Pos Memo::CharColumn(Pos p) const {
+  const Pos start = LineStart(LineOfPos(p));
+  if (!utf8_ || start < 0) return p - std::max<Pos>(start, 0);
+  if (column_cache_.edits == edits_ && column_cache_.start == start && column_cache_.pos == p)
+    return column_cache_.column;
+  Pos count = 0;
+  char32_t code = 0;
+  int need = 0;  // continuation bytes still to come
+  ForEachSpan(start, p - start, [&](const char* d, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+      if (need == 0) {
+        const std::size_t from = i;
+        while (i + 16 <= n && !HasHighByte(d + i, 16)) i += 16;
+        while (i < n && static_cast<unsigned char>(d[i]) < 0x80) ++i;
+        count += static_cast<Pos>(i - from);
+        if (i == n) break;
+        const auto lead = static_cast<unsigned char>(d[i++]);
+        const int length = Utf8SequenceLength(lead);
+        if (length == 1) {
+          ++count;
+          continue;
+        }
+        need = length - 1;
+        code = lead & (0x7Fu >> length);
+      } else {
+        code = (code << 6) | (static_cast<unsigned char>(d[i++]) & 0x3Fu);
+        if (--need == 0 && !IsZeroWidth(code)) ++count;
+      }
+    }
+    return true;
+  });
+  column_cache_ = {edits_, start, p, count};
+  return count;
 }
 
 void Memo::SetSelStart(Pos p) {
@@ -166,6 +206,7 @@ std::string Memo::SelText() const { return text_.Substr(SelStart(), SelLength())
 // ---- changes
 
 void Memo::Change(Pos p, Pos n, std::string_view s) {
+  SettleSelection();
   if (!Updating())
     for (MemoObserver* o : observers_) o->MemoTextChanging(p, n);
   const bool was_utf8 = utf8_;
@@ -174,6 +215,7 @@ void Memo::Change(Pos p, Pos n, std::string_view s) {
   modified_ = true;
   // The characters the text is read in changed: every line is measured anew.
   if (utf8_ != was_utf8) ApplyWrap();
+  ++edits_;
   NotifyTextChanged(p, n, static_cast<Pos>(s.size()));
   if (utf8_ != was_utf8) NotifyDisplay();
 }
@@ -243,10 +285,21 @@ void Memo::CutToClipboard() {
   });
 }
 
-void Memo::CopyToPrimarySelection() {
-  SayingWhatFailed(kCopyFailed, [this] {
-    if (SelLength() > 0) TheClipboard().Put(SelText(), TextCharset(), Clipboard::Mode::Selection);
-  });
+
+// Before the offered selection goes (the text changes or the selection empties): a selection of
+// a size a paste takes at once stays there as text, a larger one is withdrawn.
+void Memo::SettleSelection() {
+  if (!selection_source_) return;
+  constexpr Pos kKeptSelection = 1 << 20;
+  Clipboard& clipboard = TheClipboard();
+  try {
+    if (clipboard.Offers(selection_source_, TextCharset()))
+      clipboard.Put(SelLength() <= kKeptSelection ? SelText() : std::string(), TextCharset(), Clipboard::Mode::Selection);
+  } catch (const std::bad_alloc&) {
+    // Out of memory the selection is only withdrawn: the edit that ends it goes on.
+  } catch (const std::length_error&) {
+  }
+  selection_source_.reset();
 }
 
 void Memo::PasteFromClipboard() {
@@ -254,8 +307,14 @@ void Memo::PasteFromClipboard() {
 }
 
 bool Memo::PastePrimarySelectionAt(Pos p) {
-  if (read_only_ || !TheClipboard().HasSelectionText()) return false;
+  if (read_only_ || !TheClipboard().Has(Clipboard::Mode::Selection)) return false;
   return SayingWhatFailed("Not enough memory to paste the selected text.", [&] {
+    // Our own selection, however large, is taken before the click moves the caret and ends it.
+    if (selection_source_ && TheClipboard().Offers(selection_source_, TextCharset())) {
+      const std::string own = SelText();
+      SetSelStart(p);
+      return PasteText(own);
+    }
     SetSelStart(p);
     return PasteFrom(true);
   });
@@ -426,12 +485,19 @@ void Memo::NotifyTextChanged(Pos p, Pos removed, Pos inserted) {
 }
 
 void Memo::NotifySelection(bool scroll) {
-  if (!Updating()) {
-    for (MemoObserver* o : observers_) o->MemoSelectionChanged(scroll);
+  // Inside a batch the selection is offered once, as it stands when the batch closes.
+  if (Updating()) {
+    batch_.selection = true;
+    batch_.scroll = batch_.scroll || scroll;
     return;
   }
-  batch_.selection = true;
-  batch_.scroll = batch_.scroll || scroll;
+  if (SelLength() > 0) {
+    if (!selection_source_)
+      selection_source_ = std::make_shared<const Clipboard::SelectionSource>([this] { return SelText(); });
+    Clipboard& clipboard = TheClipboard();
+    if (!clipboard.Offers(selection_source_, TextCharset())) clipboard.OfferSelection(selection_source_, TextCharset());
+  }
+  for (MemoObserver* o : observers_) o->MemoSelectionChanged(scroll);
 }
 
 void Memo::EndUpdate() {
@@ -549,12 +615,14 @@ std::string Memo::CapacityMessage() const {
 
 void Memo::TextReplaced(MemoText&& text) {
   const Pos old_length = TextLength();
+  SettleSelection();
   text_ = std::move(text);
   ApplyWrap();
   undo_ = UndoRecord{};
   modified_ = false;
   anchor_ = caret_ = 0;
   goal_x_ = -1;
+  ++edits_;
   NotifyTextChanged(0, old_length, TextLength());
   NotifySelection(true);
 }

@@ -3,12 +3,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/charset.h"
+#include "platform/clipboard.h"
 #include "platform/control.h"
 #include "platform/font.h"
 #include "platform/memo_keys.h"
@@ -89,6 +91,9 @@ class Memo : public Control {
   // break counts only when asked for).
   Pos UnwrappedLineOfPos(Pos p) const;
   Pos UnwrappedLineStart(Pos i, bool empty_last_line = false) const;
+  // The column of p as a user counts it: characters from the start of its line, a character with
+  // its marks (or a wide one) one; bytes in a Windows-1252 text. Positions stay bytes elsewhere.
+  Pos CharColumn(Pos p) const;
   char CharAt(Pos p) const { return text_.At(p); }
   // Where the character after (before) p starts: one byte of a Windows-1252 text, a whole UTF-8
   // sequence with the marks drawn on it in a UTF-8 text, a CR LF pair as one.
@@ -124,8 +129,6 @@ class Memo : public Control {
   void CutToClipboard();
   void CopyToClipboard();
   void PasteFromClipboard();
-  // The selection as the primary selection (what a view does when the mouse has selected).
-  void CopyToPrimarySelection();
   // A middle click: the primary selection pasted at p. False when nothing changed.
   bool PastePrimarySelectionAt(Pos p);
   // Runs when a paste left out characters that the text's character set has no byte for.
@@ -277,6 +280,18 @@ class Memo : public Control {
   int view_width_ = 640;
   int page_lines_ = 20;
   std::vector<MemoObserver*> observers_;
+  // The last column counted, for an idle refresh that asks again with nothing changed.
+  struct ColumnCache {
+    std::uint64_t edits = ~std::uint64_t{0};
+    Pos start = -1;
+    Pos pos = -1;
+    Pos column = 0;
+  };
+  mutable ColumnCache column_cache_;
+  // Every selection is the primary selection, its text handed over only when asked for.
+  std::shared_ptr<const Clipboard::SelectionSource> selection_source_;
+  void SettleSelection();
+  std::uint64_t edits_ = 0;  // changes of the text, counted
   Batch batch_;
 };
 

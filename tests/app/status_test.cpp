@@ -80,6 +80,35 @@ TEST_F(StatusTest, PositionPanelShowsTheCaretOrTheSelectionOneBased) {
   }
 }
 
+TEST_F(StatusTest, ColumnsCountCharactersInAUtf8TextAndBytesInAWindows1252One) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int start, length;  // in bytes, as the program keeps positions
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"ASCII", "plain text", 5, 0, "1;6"},
+      {"two-byte letters", "Cyrillic: \xd0\x9f\xd1\x80", 14, 0, "1;13"},
+      {"a three-byte sign", "\xe2\x82\xac" "5 each", 4, 0, "1;3"},
+      {"a wide character", "\xe4\xb8\xad\xe6\x96\x87!", 6, 0, "1;3"},
+      {"a four-byte emoji", "\xf0\x9f\x98\x80x", 5, 0, "1;3"},
+      {"a letter with its mark", "e\xcc\x81t\xc3\xa9", 4, 0, "1;3"},
+      {"a selection found on a later line", "one\r\ntwo\r\nCyrillic: \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, "
+       "\xd0\xbc\xd0\xb8\xd1\x80", 34, 6, "[3;19 - 3;22]"},
+      {"Windows-1252: a byte is a character", "caf\xe9 \xe9t\xe9", 7, 0, "1;8"},
+  };
+  for (const Case& c : cases) {
+    TFileWindow* w = Open(c.text);
+    ASSERT_NE(w, nullptr);
+    Select(w, c.start, c.length);
+    Idle();
+    EXPECT_EQ(Pos(), c.shown) << c.what;
+    // Positions inside stay bytes.
+    EXPECT_EQ(w->Memo->SelStart(), c.start) << c.what;
+  }
+}
+
 TEST_F(StatusTest, PanelsShowModifiedBackupInsertWrapAndMode) {
   TFileWindow* w = Open("abc");
   Idle();

@@ -28,6 +28,12 @@ set_selection clipboard '\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\n'
 keys ctrl+End ctrl+v F2
 saved_as utf8.txt 'Gr\xc3\xbc\xc3\x9fe\n\xd0\x9a\xd0\xbe\xd1\x82\n\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\n'
 
+# A keyboard selection is the primary selection, as a mouse selection is.
+keys ctrl+Home shift+End
+sleep 0.3
+get_selection primary >"$E2E_TMP/primary" || fail "xclip could not read the primary selection"
+check_file_equals "$E2E_TMP/primary" 'Gr\xc3\xbc\xc3\x9fe'
+
 # A middle click puts the primary selection where it clicks (below the text: at its end), not at the caret.
 set_selection primary 'mid'
 keys ctrl+Home

@@ -46,7 +46,7 @@ TEST_F(ClipboardTest, CopyAndCutGiveOtherProgramsUtf8WithLfBreaks) {
   memo_.CutToClipboard();
   EXPECT_EQ(clipboard_.Text(), "zwei");
   EXPECT_EQ(memo_.Text(), "Gr\xFC\xDF" "e\r\n\r\n");
-  EXPECT_FALSE(clipboard_.HasSelectionText());  // the clipboard's commands leave the primary selection alone
+  EXPECT_FALSE(clipboard_.HasText() && clipboard_.Text() == clipboard_.SelectionText() && clipboard_.Text() != "zwei");
 
   memo_.LoadText("Gr\xC3\xBC\xC3\x9F" "e\r\n\xD0\x9A\xD0\xBE\xD1\x82");  // UTF-8
   memo_.SelectAll();
@@ -136,10 +136,9 @@ TEST_F(ClipboardTest, APasteIntoAWindows1252TextSaysHowManyCharactersItLeftOut) 
   }
 }
 
-TEST_F(ClipboardTest, TheMouseSelectionIsThePrimarySelectionAndAMiddleClickPastesItThere) {
+TEST_F(ClipboardTest, EverySelectionIsThePrimarySelectionAndAMiddleClickPastesItThere) {
   memo_.LoadText("one two three");
   memo_.SetSelection(4, 7, false);
-  memo_.CopyToPrimarySelection();
   EXPECT_EQ(clipboard_.SelectionText(), "two");
   EXPECT_FALSE(clipboard_.HasText());  // Copy and Paste's clipboard is another one
 
@@ -156,8 +155,50 @@ TEST_F(ClipboardTest, TheMouseSelectionIsThePrimarySelectionAndAMiddleClickPaste
 
   // An empty selection leaves the primary selection as it was.
   memo_.SetSelStart(2);
-  memo_.CopyToPrimarySelection();
   EXPECT_EQ(clipboard_.SelectionText(), "\xC3\xA9\n");
+}
+
+TEST_F(ClipboardTest, KeyboardSelectionsAreOfferedAndTheTextIsCopiedOnlyWhenAsked) {
+  struct Case {
+    const char* what;
+    std::function<void()> select;
+    const char* primary;
+  };
+  memo_.LoadText("first line\r\nsecond line\r\n");
+  const Case cases[] = {
+      {"Shift+End", [&] { memo_.SetSelStart(0); memo_.HandleKey(Shortcut::Parse("Shift+End")); }, "first line"},
+      {"Shift+Right twice", [&] { memo_.SetSelStart(12); memo_.HandleKey(Shortcut::Parse("Shift+Right")); memo_.HandleKey(Shortcut::Parse("Shift+Right")); }, "se"},
+      {"Select All", [&] { memo_.SelectAll(); }, "first line\nsecond line\n"},
+      {"a selection set by a command", [&] { memo_.SetSelStart(6); memo_.SetSelLength(4); }, "line"},
+  };
+  for (const Case& c : cases) {
+    const int reads = clipboard_.OfferReads();
+    c.select();
+    EXPECT_EQ(clipboard_.OfferReads(), reads) << c.what << ": the text was copied before anyone asked";
+    EXPECT_EQ(clipboard_.SelectionText(), c.primary) << c.what;
+  }
+
+  // A large selection costs nothing until it is pasted.
+  memo_.LoadText(std::string(8 << 20, 'x'));
+  const int reads = clipboard_.OfferReads();
+  memo_.SelectAll();
+  EXPECT_EQ(clipboard_.OfferReads(), reads);
+  EXPECT_TRUE(clipboard_.HasSelectionText());
+  EXPECT_EQ(clipboard_.SelectionText().size(), std::size_t{8} << 20);
+  // Leaving it withdraws it rather than copying 8 MiB; a small one stays as text.
+  memo_.SetSelStart(0);
+  EXPECT_EQ(clipboard_.SelectionText(), "");
+  memo_.SetSelLength(3);
+  memo_.TypeCharacter(U'y');
+  EXPECT_EQ(clipboard_.SelectionText(), "xxx");
+
+  // The text of a window that closes stays there.
+  {
+    Memo other;
+    other.LoadText("closing");
+    other.SetSelection(0, 4, false);
+  }
+  EXPECT_EQ(clipboard_.SelectionText(), "clos");
 }
 
 TEST_F(ClipboardTest, AMiddleClickChangesNoReadOnlyTextAndNeedsAPrimarySelection) {
@@ -211,8 +252,15 @@ TEST(ClipboardMemoryTest, EveryTransferOutOfMemorySaysWhatFailedAndKeepsTextClip
       {"Shift+Delete", [&] { memo.HandleKey(Shortcut::Parse("Shift+Del")); }, "Not enough memory to cut the selection."},
       {"Shift+Insert", [&] { memo.HandleKey(Shortcut::Parse("Shift+Ins")); }, paste},
       {"Ctrl+V", [&] { memo.HandleKey(Shortcut::Parse("Ctrl+V")); }, paste},
-      {"middle click", [&] { memo.PastePrimarySelectionAt(2); }, "Not enough memory to paste the selected text."},
-      {"mouse selection", [&] { memo.CopyToPrimarySelection(); }, copy},
+      // Another program's primary selection (a selection of our own is offered, never copied).
+      {"middle click",
+       [&] {
+         clipboard.starved = false;
+         clipboard.SetSelectionText("primary");
+         clipboard.starved = true;
+         memo.PastePrimarySelectionAt(2);
+       },
+       "Not enough memory to paste the selected text."},
   };
   for (const auto& c : cases) {
     memo.SelectAll();

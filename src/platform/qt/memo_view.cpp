@@ -667,21 +667,15 @@ void MemoView::mouseMoveEvent(QMouseEvent* event) {
   if (!viewport()->rect().contains(drag_point_) && !drag_scroll_.isActive()) drag_scroll_.start();
 }
 
-void MemoView::mouseReleaseEvent(QMouseEvent* event) {
-  const bool selected = dragging_ && event->button() == Qt::LeftButton;
+void MemoView::mouseReleaseEvent(QMouseEvent*) {
   dragging_ = false;
   drag_scroll_.stop();
-  // What the mouse selected becomes the primary selection once, not at every move of a drag.
-  if (selected) Guarded([this] { memo_.CopyToPrimarySelection(); });
 }
 
 void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint at = event->position().toPoint();
-  Guarded([&] {
-    memo_.SelectWordAt(PositionAt(at));
-    memo_.CopyToPrimarySelection();
-  });
+  Guarded([&] { memo_.SelectWordAt(PositionAt(at)); });
 }
 
 void MemoView::contextMenuEvent(QContextMenuEvent* event) { emit contextMenuRequested(event->globalPos()); }

@@ -63,7 +63,40 @@ bool QtClipboard::HasSelectionText() const {
 
 std::string QtClipboard::SelectionText() const {
   if (!QGuiApplication::clipboard()->supportsSelection()) return {};
+  if (auto offered = OfferedText()) return *offered;
   return ToUtf8(QGuiApplication::clipboard()->text(QClipboard::Selection));
+}
+
+// Our offer of the primary selection: the window system asks it for the text only when another
+// program wants to paste.
+class QtClipboard::OfferedData : public QMimeData {
+ public:
+  explicit OfferedData(const QtClipboard& clipboard) : clipboard_(clipboard) {}
+  QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+  bool hasFormat(const QString& mime_type) const override { return mime_type == QLatin1String("text/plain"); }
+
+ protected:
+  QVariant retrieveData(const QString& mime_type, QMetaType) const override {
+    if (!hasFormat(mime_type)) return {};
+    const std::optional<std::string> text = clipboard_.OfferedText();
+    return text ? QVariant(FromUtf8(*text)) : QVariant(QString());
+  }
+
+ private:
+  const QtClipboard& clipboard_;
+};
+
+bool QtClipboard::SupportsSelection() const { return QGuiApplication::clipboard()->supportsSelection(); }
+
+void QtClipboard::AnnounceSelectionOffer() {
+  if (OfferHeld()) return;  // the window system already asks us
+  auto* data = new OfferedData(*this);
+  announced_ = data;
+  QGuiApplication::clipboard()->setMimeData(data, QClipboard::Selection);
+}
+
+bool QtClipboard::OfferHeld() const {
+  return announced_ && QGuiApplication::clipboard()->mimeData(QClipboard::Selection) == announced_.data();
 }
 
 void QtClipboard::SetSelectionText(const std::string& text) {

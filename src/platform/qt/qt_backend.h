@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QObject>
 #include <QPointer>
 
@@ -34,6 +35,15 @@ class QtClipboard : public Clipboard {
   bool HasSelectionText() const override;
   std::string SelectionText() const override;
   void SetSelectionText(const std::string& text) override;
+
+ protected:
+  bool SupportsSelection() const override;
+  void AnnounceSelectionOffer() override;
+  bool OfferHeld() const override;
+
+ private:
+  class OfferedData;
+  QPointer<QMimeData> announced_;  // what the window system holds as our offer
 };
 
 // The program's QApplication: an exception that any event handler lets out, on a path that has no

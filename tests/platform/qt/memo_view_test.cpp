@@ -351,10 +351,11 @@ TEST_F(MemoViewTest, TheMouseSetsThePrimarySelectionAndTheMiddleButtonPastesItWh
   mouse(QEvent::MouseButtonPress, at(3), Qt::LeftButton);
   mouse(QEvent::MouseButtonRelease, at(3), Qt::LeftButton);
   EXPECT_FALSE(clipboard.HasSelectionText());
-  // A drag sets it when the button is let go.
+  // A drag offers what it has selected so far, without copying it at each move.
   mouse(QEvent::MouseButtonPress, at(0), Qt::LeftButton);
+  mouse(QEvent::MouseMove, at(3), Qt::LeftButton);
   mouse(QEvent::MouseMove, at(5), Qt::LeftButton);
-  EXPECT_FALSE(clipboard.HasSelectionText());
+  EXPECT_EQ(clipboard.OfferReads(), 0);
   mouse(QEvent::MouseButtonRelease, at(5), Qt::LeftButton);
   EXPECT_EQ(clipboard.SelectionText(), "hello");
   // A double click sets it to the word.

@@ -210,8 +210,9 @@ void TMainWindow::CreateStatusBar() {
   font.name = "Arial Narrow";
   font.size = platform::Font::SizeForHeight(13);
   auto panel = [&](const char* name, Align align, int width, TextAlign text_align, const char* hint,
-                   std::function<void()> dbl) {
+                   std::function<void()> dbl, const char* reader_name) {
     Panel* p = Make<Panel>(PnlStatusBar, name);
+    p->reader_name = reader_name;
     p->align = align;
     p->width = width;
     p->alignment = text_align;
@@ -225,20 +226,20 @@ void TMainWindow::CreateStatusBar() {
     return p;
   };
   PnlStatusCurPos = panel("PnlStatusCurPos", Align::Left, 85, TextAlign::Left, "Current row and column",
-                          [this] { FindLineClick(); });
-  PnlStatusMessage = panel("PnlStatusMessage", Align::Client, 0, TextAlign::Left, "", nullptr);
+                          [this] { FindLineClick(); }, "Position");
+  PnlStatusMessage = panel("PnlStatusMessage", Align::Client, 0, TextAlign::Left, "", nullptr, "Message");
   // The right-hand group: docked from the right edge, so the rightmost panel comes first.
   PnlStatusInsert = panel("PnlStatusInsert", Align::Right, 55, TextAlign::Center, "Insert or Overwrite mode",
-                          [this] { KeyInsertClick(); });
+                          [this] { KeyInsertClick(); }, "Insert or overwrite");
   PnlStatusModified = panel("PnlStatusModified", Align::Right, 55, TextAlign::Center, "Text modification status",
-                            nullptr);
+                            nullptr, "Modified");
   PnlStatusReadOnly = panel("PnlStatusReadOnly", Align::Right, 55, TextAlign::Center, "View, Read Only or Edit mode",
-                            [this] { OptReadOnlyClick(); });
+                            [this] { OptReadOnlyClick(); }, "Read-only or edit mode");
   PnlStatusBackup = panel("PnlStatusBackup", Align::Right, 55, TextAlign::Center, "Backup option",
-                          [this] { OptBackupClick(); });
-  PnlChildCount = panel("PnlChildCount", Align::Right, 30, TextAlign::Center, "Edit window count", nullptr);
+                          [this] { OptBackupClick(); }, "Backup");
+  PnlChildCount = panel("PnlChildCount", Align::Right, 30, TextAlign::Center, "Edit window count", nullptr, "Number of windows");
   PnlStatusWordWrap = panel("PnlStatusWordWrap", Align::Right, 55, TextAlign::Center, "Word wrap status",
-                            [this] { OptWordWrapClick(); });
+                            [this] { OptWordWrapClick(); }, "Word wrap");
 }
 
 }  // namespace penna

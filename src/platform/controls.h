@@ -26,6 +26,8 @@ class Panel : public Control {
   Property<Font> font{this, {}};
   // Tooltips of the controls inside (the status bar never shows any).
   Property<bool> show_hint{this, true};
+  // What a screen reader calls the panel's text ("Position"); empty for a panel that only holds others.
+  Property<std::string> reader_name{this, {}};
 };
 
 // A tool-bar button with a picture; in a group (group_index > 0) it toggles and stays down.

@@ -61,6 +61,37 @@ changes=$(tail -n 1 "$E2E_TMP/events")
 out=$(/usr/bin/python3 "$probe" 17)
 expect "$out" line $'Xline\r'
 expect "$out" count 31
+
+# Each caret move is told with the caret after the change: typing, then Backspace.
+/usr/bin/python3 "$probe" carets 3 >"$E2E_TMP/carets" &
+carets_pid=$!
+for _ in $(seq 50); do grep -q ready "$E2E_TMP/carets" 2>/dev/null && break; sleep 0.1; done
+type_text y
+keys BackSpace
+wait "$carets_pid"
+moves=$(tail -n 1 "$E2E_TMP/carets")
+/usr/bin/python3 - "$moves" <<'PY' || fail "the caret moves announced were (offset, caret): $moves"
+import json, sys
+moves = json.loads(sys.argv[1])
+offsets = [m[0] for m in moves]
+sys.exit(not (moves and all(o == c for o, c in moves) and 19 in offsets and offsets[-1] == 18))
+PY
+
+# The tool bar's buttons and toggles are named; the status panels are named texts that follow the caret.
+out=$(/usr/bin/python3 "$probe" controls)
+buttons=$(field "$out" buttons)
+for name in Exit New Open Save Print Cut Copy Paste Find Replace Font Wrap Only; do
+  [[ " $buttons " == *" $name "* ]] || fail "no tool-bar button named '$name': $buttons"
+done
+/usr/bin/python3 -c 'import json,sys; b=json.loads(sys.argv[1])["buttons"]; sys.exit(not (len(b) >= 17 and all(b)))' "$out" \
+  || fail "the tool bar's buttons are not all named: $out"
+panel() { /usr/bin/python3 -c 'import json,sys; print(json.loads(sys.argv[1])["panels"].get(sys.argv[2], "<none>"))' "$1" "$2"; }
+[[ "$(panel "$out" Position)" == "2;2" ]] || fail "the position panel reads '$(panel "$out" Position)', not 2;2: $out"
+[[ "$(panel "$out" Modified)" == "Modified" ]] || fail "the modified panel reads '$(panel "$out" Modified)': $out"
+keys End
+sleep 0.5
+out=$(/usr/bin/python3 "$probe" controls)
+[[ "$(panel "$out" Position)" == "2;6" ]] || fail "after End the position panel reads '$(panel "$out" Position)', not 2;6: $out"
 keys alt+x
 keys Tab Return  # "No" to saving the change
 wait_for_exit 10

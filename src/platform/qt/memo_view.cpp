@@ -260,12 +260,7 @@ void MemoView::MemoSelectionChanged(bool scroll_to_caret) {
   if (scroll_to_caret) EnsureCaretVisible();
   RestartBlink();
   RepaintAll();
-}
-
-void MemoView::RepaintAll() {
-  if (repaint_pending_ && viewport()->isVisible()) return;
-  repaint_pending_ = true;
-  viewport()->update();
+  // Told here, after every change of the text or the caret, so the reader gets the new caret.
   if (QAccessible::isActive()) {
     if (memo_.SelLength() > 0) {
       QAccessibleTextSelectionEvent event(this, offsets_.OffsetOf(memo_.SelStart()),
@@ -277,6 +272,12 @@ void MemoView::RepaintAll() {
       QAccessible::updateAccessibility(&event);
     }
   }
+}
+
+void MemoView::RepaintAll() {
+  if (repaint_pending_ && viewport()->isVisible()) return;
+  repaint_pending_ = true;
+  viewport()->update();
 }
 
 void MemoView::MemoDisplayChanged() { ApplyDisplay(); }

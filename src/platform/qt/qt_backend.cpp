@@ -34,6 +34,7 @@
 #include "platform/help_file.h"
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/memo_accessible.h"
+#include "platform/qt/panel_accessible.h"
 #include "platform/qt/memo_view.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_peers.h"
@@ -131,6 +132,7 @@ class QtBackend::Filter : public QObject {
 
 QtBackend::QtBackend() : filter_(std::make_unique<Filter>(*this)) {
   QAccessible::installFactory(MemoAccessible::Factory);
+  QAccessible::installFactory(PanelAccessible::Factory);
   // The fonts the program names, by their metric-compatible free faces; widgets keep the program's names.
   for (const FontStandIn& s : kFontStandIns) {
     const QString name = QLatin1String(s.name);

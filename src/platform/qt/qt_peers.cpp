@@ -1,6 +1,7 @@
 // Control peers: the common placement by alignment and one small peer per control kind.
 #include "platform/qt/qt_peers.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -260,7 +261,20 @@ PanelPeer::PanelPeer(QtBackend& backend, Panel& panel, QWidget* parent)
 
 void PanelPeer::ApplyState() {
   auto* w = static_cast<PanelWidget*>(widget_.data());
-  w->caption = ToQString(panel_.caption);
+  const QString shown = ToQString(panel_.caption);
+  const QString reader_name = ToQString(panel_.reader_name);
+  if (w->reader_name != reader_name) {
+    w->reader_name = reader_name;
+    w->setAccessibleName(reader_name);
+  }
+  if (w->caption != shown) {
+    const QString before = w->caption;
+    w->caption = shown;
+    if (!reader_name.isEmpty() && QAccessible::isActive()) {
+      QAccessibleTextUpdateEvent event(w, 0, before, shown);
+      QAccessible::updateAccessibility(&event);
+    }
+  }
   w->alignment = panel_.alignment;
   w->bevel_inner = panel_.bevel_inner;
   w->bevel_outer = panel_.bevel_outer;
@@ -300,6 +314,11 @@ void SpeedButtonPeer::ApplyState() {
   }
   w->setCheckable(button_.group_index > 0);
   w->setChecked(button_.group_index > 0 && button_.down);
+  // A screen reader names the button as its tooltip does, whether hints are on or not.
+  const QString name = ToQString(ShortHint(button_.hint));
+  if (w->accessibleName() != name) w->setAccessibleName(name);
+  const QString description = ToQString(LongHint(button_.hint));
+  if (w->accessibleDescription() != description) w->setAccessibleDescription(description);
 }
 
 namespace {

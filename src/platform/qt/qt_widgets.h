@@ -40,6 +40,7 @@ class PanelWidget : public HostWidget {
   Bevel bevel_outer = Bevel::Raised;
   int border_width = 0;
   QColor text_color;  // invalid: the palette's text colour
+  QString reader_name;  // a status panel's name for screen readers: its text is then readable
   // The rectangle inside the bevels and the border, where the text goes.
   QRect TextRect() const;
   // The text's colour as drawn: its own where it stands out from the panel, else the palette's.

@@ -101,7 +101,7 @@ void MemoView::wheelEvent(QWheelEvent* event) {
   wheel_zoom_ += event->angleDelta().y();
   const int steps = wheel_zoom_ / QWheelEvent::DefaultDeltasPerStep;
   wheel_zoom_ -= steps * QWheelEvent::DefaultDeltasPerStep;
-  if (steps != 0) SetZoomSteps(zoom_ + steps);
+  if (steps != 0) Guarded([&] { SetZoomSteps(zoom_ + steps); });
   event->accept();
 }
 

@@ -21,7 +21,9 @@ limit_after() {
   kill -TERM "$PENNA_PID"
   wait_for_exit 30
   PENNA="$E2E_TMP/penna-limited"
-  printf '#!/bin/sh\nulimit -v %s\nexec "%s" "$@"\n' "$((peak + 300000))" "$real_penna" >"$PENNA"
+  # One malloc arena per thread would reserve 64 MB of address space each: with them, whether Qt
+  # can still start a thread once memory has run out depended on how many had been made.
+  printf '#!/bin/sh\nulimit -v %s\nMALLOC_ARENA_MAX=2 exec "%s" "$@"\n' "$((peak + 300000))" "$real_penna" >"$PENNA"
   chmod +x "$PENNA"
 }
 

@@ -3,7 +3,7 @@
 // Prints one line per target: name value reference ratio PASS|FAIL. Times are in seconds or
 // microseconds as the name says. A relative target compares with a reference measured in the
 // same run (limit 1.5 or 1.2 times it); an absolute one has the limit itself as its reference.
-// Usage: edit_control_bench [--dir DIR] [--mib N]   (N: size of the big text, default 1024)
+// Usage: edit_control_bench [--dir DIR] [--mib N] [--utf8-only | --undo-only]   (N: size of the big text, default 1024)
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -276,6 +276,28 @@ void Utf8Figures(const std::string& dir, std::size_t mib, const std::string& big
 
 }  // namespace
 
+// Select All, Delete and Undo on the loaded text: the undo record keeps the text's own blocks, so
+// the memory on top of the text stays a small part of it (a copy would be the whole text again).
+void DeleteAllAndUndo(Memo& memo, std::size_t file_size) {
+  const std::int64_t length = memo.TextLength();
+  const int lines = memo.LineCount();
+  ::malloc_trim(0);
+  const std::size_t before = ResidentBytes();
+  ResetPeakResident();
+  const double seconds = Time([&] {
+    memo.SelectAll();
+    memo.TypeDelete();
+    memo.Undo();
+  });
+  const double extra = static_cast<double>(PeakResidentBytes() - before) / (1 << 20);
+  if (memo.TextLength() != length || memo.LineCount() != lines) {
+    std::printf("delete_all_undo: the text did not come back whole\n");
+    ++reporter.failures;
+  }
+  std::printf("# select all, delete, undo: %.3f s\n", seconds);
+  Report("delete_all_undo_peak_mib(0.1x file)", extra, static_cast<double>(file_size) / (1 << 20), 0.1);
+}
+
 int main(int argc, char** argv) {
   const penna::bench::Options options = penna::bench::ParseOptions(argc, argv);
   const std::string& dir = options.dir;
@@ -287,8 +309,18 @@ int main(int argc, char** argv) {
   const std::size_t mid_size = GenerateFile(mid, std::min<std::size_t>(mib, 100) << 20);
   std::printf("# %zu-byte and %zu-byte texts of 40- to 120-character lines with LF breaks\n", big_size, mid_size);
   std::printf("# %-32s %12s %12s %8s\n", "name", "value", "reference", "ratio");
-  // --utf8-only: the UTF-8 figures and nothing else.
+  // --utf8-only: the UTF-8 figures and nothing else; --undo-only: the same for Select All, Delete, Undo.
   for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--undo-only")) {
+      {
+        Memo memo;
+        memo.LoadFile(big);
+        DeleteAllAndUndo(memo, big_size);
+      }
+      ::unlink(big.c_str());
+      ::unlink(mid.c_str());
+      return reporter.failures == 0 ? 0 : 1;
+    }
     if (!std::strcmp(argv[i], "--utf8-only")) {
       Utf8Figures(dir, mib, big);
       ::unlink(big.c_str());
@@ -371,6 +403,8 @@ int main(int argc, char** argv) {
   memo.LoadFile(big);
   const std::int64_t length = memo.TextLength();
   const int lines = memo.LineCount();
+
+  DeleteAllAndUndo(memo, big_size);
 
   Report("line_of_pos_us", MedianMicros(101, 1000, [&] { sink = memo.LineOfPos(static_cast<int>(Random(length))); }),
          1.0, 1.0);

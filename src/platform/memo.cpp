@@ -205,30 +205,38 @@ std::string Memo::SelText() const { return text_.Substr(SelStart(), SelLength())
 
 // ---- changes
 
-void Memo::Change(Pos p, Pos n, std::string_view s) {
+template <class Edit>
+void Memo::Change(Pos p, Pos n, Pos m, Edit&& edit) {
   SettleSelection();
   if (!Updating())
     for (MemoObserver* o : observers_) o->MemoTextChanging(p, n);
   const bool was_utf8 = utf8_;
-  text_.Replace(p, n, s);
-  CheckUtf8After(p, static_cast<Pos>(s.size()));
+  edit();
+  CheckUtf8After(p, m);
   modified_ = true;
   // The characters the text is read in changed: every line is measured anew.
   if (utf8_ != was_utf8) ApplyWrap();
   ++edits_;
-  NotifyTextChanged(p, n, static_cast<Pos>(s.size()));
+  NotifyTextChanged(p, n, m);
   if (utf8_ != was_utf8) NotifyDisplay();
 }
 
+void Memo::Change(Pos p, Pos n, std::string_view s) {
+  Change(p, n, static_cast<Pos>(s.size()), [&] { text_.Replace(p, n, s); });
+}
+
 void Memo::UndoableChange(Pos p, Pos n, std::string_view s, UndoKind kind) {
-  // Taken before the record changes, so a failure leaves the old record whole.
-  std::string removed = text_.Substr(p, n);
-  undo_.valid = true;
-  undo_.pos = p;
-  undo_.removed = std::move(removed);
-  undo_.inserted = static_cast<Pos>(s.size());
-  undo_.kind = kind;
-  Change(p, n, s);
+  const Pos m = static_cast<Pos>(s.size());
+  Change(p, n, m, [&] {
+    // The store hands over the removed bytes (whole blocks without a copy); the record changes
+    // only after that, so a failure leaves the old record whole.
+    MemoText::Cut removed = text_.Take(p, n, s);
+    undo_.valid = true;
+    undo_.pos = p;
+    undo_.removed = std::move(removed);
+    undo_.inserted = m;
+    undo_.kind = kind;
+  });
 }
 
 bool Memo::ReplaceSel(std::string_view s) {
@@ -350,15 +358,24 @@ void Memo::SelectAll() {
 void Memo::Undo() {
   if (!undo_.valid) return;
   const Pos pos = undo_.pos;
-  if (!Fits(pos, undo_.inserted, undo_.removed)) return;
-  std::string restore = std::move(undo_.removed);
-  // The record turns into its own reverse, so a second Undo redoes the change.
-  undo_.removed = text_.Substr(pos, undo_.inserted);
-  undo_.inserted = static_cast<Pos>(restore.size());
+  const Pos restored = undo_.removed.Size();
+  // Only a text of limited capacity needs the record's bytes (for the line breaks they hold), and
+  // its record is small; a large one is never copied for the check.
+  if (capacity_ < kMaxCapacity ? !Fits(pos, undo_.inserted, undo_.removed.Text())
+                               : text_.Length() - undo_.inserted + restored > kMaxCapacity)
+    return;
+  const Pos taken = undo_.inserted;
+  // The record turns into its own reverse, so a second Undo redoes the change; it is left whole
+  // when taking out what the change put in fails.
+  Change(pos, taken, restored, [&] {
+    MemoText::Cut reverse = text_.Take(pos, taken);
+    text_.Put(pos, std::move(undo_.removed));
+    undo_.removed = std::move(reverse);
+  });
+  undo_.inserted = restored;
   undo_.kind = UndoKind::Other;
-  Change(pos, static_cast<Pos>(undo_.removed.size()), restore);
   goal_x_ = -1;
-  Select(pos, pos + static_cast<Pos>(restore.size()), true);
+  Select(pos, pos + restored, true);
 }
 
 // ---- typing
@@ -420,9 +437,9 @@ bool Memo::TypeBackspace() {
   if (undo_.valid && undo_.kind == UndoKind::Typing && caret_ == undo_.pos + undo_.inserted && undo_.inserted >= k) {
     undo_.inserted -= k;  // takes back what this run typed
     Change(p, k, {});
-    if (undo_.inserted == 0 && undo_.removed.empty()) undo_ = UndoRecord{};
+    if (undo_.inserted == 0 && undo_.removed.Empty()) undo_ = UndoRecord{};
   } else if (undo_.valid && undo_.kind == UndoKind::Backspace && caret_ == undo_.pos) {
-    undo_.removed.insert(0, text_.Substr(p, k));
+    undo_.removed.Prepend(text_.Substr(p, k));
     undo_.pos = p;
     Change(p, k, {});
   } else {
@@ -444,7 +461,7 @@ bool Memo::TypeDelete() {
   if (caret_ >= TextLength()) return false;
   const Pos k = NextCharStart(caret_) - caret_;
   if (undo_.valid && undo_.kind == UndoKind::Delete && caret_ == undo_.pos) {
-    undo_.removed += text_.Substr(caret_, k);
+    undo_.removed.Append(text_.Substr(caret_, k));
     Change(caret_, k, {});
   } else {
     UndoableChange(caret_, k, {}, UndoKind::Delete);
@@ -644,7 +661,13 @@ void Memo::CheckUtf8After(Pos p, Pos inserted) {
   while (from > 0 && from > p - 4 && continuation(from)) --from;
   Pos to = p + inserted;
   while (to < length && to - (p + inserted) < 4 && continuation(to)) ++to;
-  utf8_ = IsValidUtf8(text_.Substr(from, to - from));
+  // Fed piece by piece: a large insertion (an Undo of a large deletion) is not copied to be checked.
+  Utf8Validator check;
+  text_.ForEachSpan(from, to - from, [&check](const char* d, std::size_t k) {
+    check.Feed(std::string_view(d, k));
+    return !check.Failed();
+  });
+  utf8_ = check.Valid();
 }
 
 void Memo::Loaded(MemoText::Builder& builder) {

@@ -141,6 +141,8 @@ class Memo : public Control {
   void SelectAll();
   void Undo();
   bool CanUndo() const { return undo_.valid; }
+  // The bytes Undo would put back (large ones as the store's own blocks).
+  const MemoText::Cut& UndoRemoved() const { return undo_.removed; }
 
   bool Modified() const { return modified_; }
   void SetModified(bool on) { modified_ = on; }
@@ -222,7 +224,7 @@ class Memo : public Control {
   struct UndoRecord {
     bool valid = false;
     Pos pos = 0;
-    std::string removed;  // what the change took out
+    MemoText::Cut removed;  // what the change took out
     Pos inserted = 0;     // length of what it put in
     UndoKind kind = UndoKind::Other;
   };
@@ -230,6 +232,9 @@ class Memo : public Control {
   // Whether putting s in place of [p, p + n) keeps the text within the capacity.
   bool Fits(Pos p, Pos n, std::string_view s) const;
   void Change(Pos p, Pos n, std::string_view s);
+  // The same for an edit that edit makes in the store: n bytes at p become m.
+  template <class Edit>
+  void Change(Pos p, Pos n, Pos m, Edit&& edit);
   void UndoableChange(Pos p, Pos n, std::string_view s, UndoKind kind);
   bool TypeText(std::string_view s);
   bool PasteFrom(bool primary);

@@ -74,6 +74,63 @@ TEST_F(MemoEditTest, ARunOfTypingUndoesAsOne) {
   EXPECT_EQ(memo_.Text(), "abcd");
 }
 
+// The blocks of the store, by address.
+std::vector<const char*> StoreBlocks(const MemoText& text) {
+  std::vector<const char*> out;
+  for (std::size_t i = 0; i < text.BlockCount(); ++i) out.push_back(text.Block(i).data.get());
+  return out;
+}
+
+TEST_F(MemoEditTest, UndoOfALargeDeletionKeepsTheStoresOwnBlocks) {
+  std::string text;
+  for (int i = 0; text.size() < 5 * MemoText::kLoadBlock; ++i) text += "line " + std::to_string(i) + " of the text\r\n";
+  memo_.SetCapacity(1 << 30);  // the store is the same in both builds; only the 16-bit limit is smaller
+  Load(text, 0);
+  memo_.SetWordWrap(true);
+  memo_.SetViewWidth(30);
+  const std::vector<const char*> blocks = StoreBlocks(memo_.Store());
+  ASSERT_GT(blocks.size(), 4u);
+  const int lines = memo_.LineCount();
+
+  // Select All and Delete: the record holds the blocks themselves, no copy of them.
+  memo_.SelectAll();
+  memo_.TypeDelete();
+  EXPECT_EQ(memo_.TextLength(), 0);
+  ASSERT_EQ(memo_.UndoRemoved().BlockCount(), blocks.size());
+  for (std::size_t i = 0; i < blocks.size(); ++i) EXPECT_EQ(memo_.UndoRemoved().Block(i).data.get(), blocks[i]) << i;
+  memo_.Undo();
+  EXPECT_TRUE(memo_.Text() == text);
+  EXPECT_EQ(StoreBlocks(memo_.Store()), blocks);
+  EXPECT_EQ(memo_.LineCount(), lines);
+  EXPECT_EQ(memo_.SelStart(), 0);
+  EXPECT_EQ(memo_.SelLength(), memo_.TextLength());
+  // A second Undo deletes again, the same way.
+  memo_.Undo();
+  EXPECT_EQ(memo_.TextLength(), 0);
+  EXPECT_EQ(memo_.UndoRemoved().BlockCount(), blocks.size());
+  memo_.Undo();
+  EXPECT_TRUE(memo_.Text() == text);
+
+  // Typed over a selection from inside one block to inside another: the ends are copied, the
+  // blocks between them kept; Undo gives back every byte.
+  const int from = 1000;
+  const int to = static_cast<int>(3 * MemoText::kLoadBlock + 77);
+  memo_.SetSelection(from, to, false);
+  memo_.TypeChar('Z');
+  EXPECT_TRUE(memo_.Text() == text.substr(0, from) + "Z" + text.substr(to));
+  EXPECT_EQ(memo_.UndoRemoved().Size(), to - from);
+  EXPECT_GE(memo_.UndoRemoved().BlockCount(), 2u);
+  memo_.Undo();
+  EXPECT_TRUE(memo_.Text() == text);
+  EXPECT_EQ(memo_.LineCount(), lines);
+  // Typed over and backspaced: the record still holds the selection it replaced.
+  memo_.SetSelection(from, to, false);
+  memo_.TypeChar('Z');
+  memo_.TypeBackspace();
+  memo_.Undo();
+  EXPECT_TRUE(memo_.Text() == text);
+}
+
 TEST_F(MemoEditTest, CharacterAndWordMovesStepOverBreaks) {
   const std::string text = "one two\r\n  three";
   struct Case {

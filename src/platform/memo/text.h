@@ -54,6 +54,31 @@ class MemoText {
   // Replaces [p, p + n) by s, keeping the index (and the wrap map) up to date.
   void Replace(Pos p, Pos n, std::string_view s);
 
+  // Bytes taken out of a text: the blocks that lay wholly inside the range, moved out rather than
+  // copied, and copies of the pieces before and after them (each shorter than a block).
+  class Cut {
+   public:
+    Pos Size() const { return static_cast<Pos>(head_.size() + tail_.size()) + blocks_size_; }
+    bool Empty() const { return Size() == 0; }
+    std::string Text() const;
+    // More bytes deleted next to the cut: before it, after it.
+    void Prepend(std::string_view s) { head_.insert(0, s); }
+    void Append(std::string_view s) { tail_ += s; }
+    std::size_t BlockCount() const { return blocks_.size(); }
+    const MemoBlock& Block(std::size_t i) const { return blocks_[i]; }
+
+   private:
+    friend class MemoText;
+    std::string head_;
+    std::vector<MemoBlock> blocks_;
+    Pos blocks_size_ = 0;
+    std::string tail_;
+  };
+  // Replaces [p, p + n) by s, as Replace does, and gives back the bytes that were there.
+  Cut Take(Pos p, Pos n, std::string_view s = {});
+  // Puts the bytes of a cut in at p, its blocks as they are.
+  void Put(Pos p, Cut&& cut);
+
   // The x of p on the line that starts at line_start, measured with the metrics and character
   // set of SetWrap (kept with wrapping off too). In a long line, where each 1 KiB piece starts is
   // kept as it is first asked for, so a caret anywhere in a line of any length is placed at the
@@ -117,6 +142,10 @@ class MemoText {
   bool ReplaceInBlock(Pos p, Pos n, std::string_view s);
   void ReplaceBlocks(Pos p, Pos n, std::string_view s);
   void FixFirstStart(std::size_t block);
+  // Makes q the start of a block (splitting the one that holds it) and returns that block's index.
+  std::size_t SplitAt(Pos q);
+  // After whole blocks were taken out or put in: the measures and marks that crossed the seams go.
+  void BlocksMoved(std::size_t first, std::size_t after);
   bool HasSoftAt(Pos q) const;
   void RemoveSoftBetween(Pos from, Pos to);  // soft starts in (from, to)
   void InsertSoft(Pos q);

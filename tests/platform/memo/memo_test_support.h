@@ -25,6 +25,13 @@ inline std::vector<Pos> Starts(const MemoText& t) {
   return out;
 }
 
+// The display line starts of a fresh wrap of the same text: what incremental rewrapping must give.
+inline std::vector<Pos> FreshWrap(const std::string& text, int width, const MemoMetrics& m) {
+  MemoText fresh = Build(text);
+  fresh.SetWrap(true, width, m, false);
+  return Starts(fresh);
+}
+
 // Positions right after each CR LF pair: the hard line starts the index must hold.
 inline std::vector<Pos> HardStarts(const std::string& s) {
   std::vector<Pos> out;

@@ -22,13 +22,6 @@ std::uint64_t XorShift(std::uint64_t& x) {
   return x;
 }
 
-// The display line starts of a fresh wrap of the same text: what incremental rewrapping must give.
-std::vector<Pos> FreshWrap(const std::string& text, int width, const MemoMetrics& m) {
-  MemoText fresh = Build(text);
-  fresh.SetWrap(true, width, m, false);
-  return Starts(fresh);
-}
-
 TEST(MemoTextWrapTest, RandomEditsWhileWrappingMatchAFreshWrap) {
   std::mt19937 rng(11);
   const MemoMetrics m = MemoMetrics::Fixed(1, 1);

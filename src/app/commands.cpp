@@ -28,6 +28,13 @@ void TMainWindow::FileOpenClick(platform::MenuItem* sender) {
   }
 }
 
+#define PENNA_DEFINE_FORWARDER(frame_handler, window_handler) \
+  void TMainWindow::frame_handler() {                          \
+    WithActive([](TFileWindow& w) { w.window_handler(); });    \
+  }
+PENNA_FORWARDED_COMMANDS(PENNA_DEFINE_FORWARDER)
+#undef PENNA_DEFINE_FORWARDER
+
 void TMainWindow::FileSaveClick() {
   WithActive([this](TFileWindow& w) {
     TellSharedBackup(w);
@@ -55,10 +62,6 @@ void TMainWindow::TellSharedBackup(const TFileWindow& saving) {
   }
 }
 
-void TMainWindow::FileSaveAsClick() {
-  WithActive([](TFileWindow& w) { w.FileSaveAsClick(); });
-}
-
 void TMainWindow::FileSaveAllClick() {
   // Window order can change while saving (a dialog); take it first.
   std::vector<TFileWindow*> windows;
@@ -67,72 +70,14 @@ void TMainWindow::FileSaveAllClick() {
     if (!w->Save()) break;
 }
 
-void TMainWindow::FilePageSetupClick() {
-  WithActive([](TFileWindow& w) { w.FilePageSetupClick(); });
-}
-void TMainWindow::FilePrintClick() {
-  WithActive([](TFileWindow& w) { w.FilePrintClick(); });
-}
-void TMainWindow::FilePrintBtnClick() {
-  WithActive([](TFileWindow& w) { w.FilePrintBtnClick(); });
-}
-
 void TMainWindow::FilePrintSetupClick() {
   BusyScope busy(*this, ItemHint(MnuFilePrintSetup), BusyScope::Cursor::Keep);
   DlgPrintSetup->Execute();
 }
 
-void TMainWindow::EditUndoClick() {
-  WithActive([](TFileWindow& w) { w.EditUndoClick(); });
-}
-void TMainWindow::EditCutClick() {
-  WithActive([](TFileWindow& w) { w.EditCutClick(); });
-}
-void TMainWindow::EditCopyClick() {
-  WithActive([](TFileWindow& w) { w.EditCopyClick(); });
-}
-void TMainWindow::EditPasteClick() {
-  WithActive([](TFileWindow& w) { w.EditPasteClick(); });
-}
-void TMainWindow::EditDeleteClick() {
-  WithActive([](TFileWindow& w) { w.EditDeleteClick(); });
-}
-void TMainWindow::EditCutToClick() {
-  WithActive([](TFileWindow& w) { w.EditCutToClick(); });
-}
-void TMainWindow::EditCopyToClick() {
-  WithActive([](TFileWindow& w) { w.EditCopyToClick(); });
-}
-void TMainWindow::EditPasteFromClick() {
-  WithActive([](TFileWindow& w) { w.EditPasteFromClick(); });
-}
-void TMainWindow::EditChangeCaseClick() {
-  WithActive([](TFileWindow& w) { w.EditChangeCaseClick(); });
-}
-void TMainWindow::EditSelectAllClick() {
-  WithActive([](TFileWindow& w) { w.EditSelectAllClick(); });
-}
-void TMainWindow::FindClick() {
-  WithActive([](TFileWindow& w) { w.FindClick(); });
-}
-void TMainWindow::FindReplaceClick() {
-  WithActive([](TFileWindow& w) { w.FindReplaceClick(); });
-}
-void TMainWindow::FindAgainClick() {
-  WithActive([](TFileWindow& w) { w.FindAgainClick(); });
-}
-void TMainWindow::FindLineClick() {
-  WithActive([](TFileWindow& w) { w.FindLineClick(); });
-}
 void TMainWindow::FindBrLftClick() { MatchBracket(false); }
 void TMainWindow::FindBrRgtClick() { MatchBracket(true); }
 
-void TMainWindow::KeyDeleteLineClick() {
-  WithActive([](TFileWindow& w) { w.DeleteCurrentLine(); });
-}
-void TMainWindow::KeyInsertLineClick() {
-  WithActive([](TFileWindow& w) { w.InsertEmptyLine(); });
-}
 void TMainWindow::KeyInsertClick() { InsertMode = !InsertMode; }
 
 void TMainWindow::WinTileDownClick() { Arrange(platform::MdiArrangement::TileDown); }
@@ -146,10 +91,6 @@ void TMainWindow::MnuWinMinimizeAllClick() {
 
 void TMainWindow::WinNextClick() { Next(); }
 void TMainWindow::WinPreviousClick() { Previous(); }
-
-void TMainWindow::WinCloseClick() {
-  WithActive([](TFileWindow& w) { w.WinCloseClick(); });
-}
 
 void TMainWindow::HelpInfoClick(platform::MenuItem* sender) {
   BusyScope busy(*this, "");
@@ -197,10 +138,6 @@ void TMainWindow::OptDflFontClick() {
 
 void TMainWindow::ApplyDefaultFont() {
   if (TFileWindow* w = ActiveFileWindow()) w->Memo->SetFont(DlgDflFont->font);
-}
-
-void TMainWindow::OptCurFontClick() {
-  WithActive([](TFileWindow& w) { w.OptFontClick(); });
 }
 
 void TMainWindow::BtnOptFontClick() {

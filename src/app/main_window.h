@@ -37,6 +37,32 @@ struct T_CommandState {
   bool operator==(const T_CommandState&) const = default;
 };
 
+// The frame's handlers that run the handler of the active edit window, and nothing without one:
+// (frame handler, edit window handler).
+#define PENNA_FORWARDED_COMMANDS(X)           \
+  X(FileSaveAsClick, FileSaveAsClick)         \
+  X(FilePageSetupClick, FilePageSetupClick)   \
+  X(FilePrintClick, FilePrintClick)           \
+  X(FilePrintBtnClick, FilePrintBtnClick)     \
+  X(EditUndoClick, EditUndoClick)             \
+  X(EditCutClick, EditCutClick)               \
+  X(EditCopyClick, EditCopyClick)             \
+  X(EditPasteClick, EditPasteClick)           \
+  X(EditDeleteClick, EditDeleteClick)         \
+  X(EditCutToClick, EditCutToClick)           \
+  X(EditCopyToClick, EditCopyToClick)         \
+  X(EditPasteFromClick, EditPasteFromClick)   \
+  X(EditChangeCaseClick, EditChangeCaseClick) \
+  X(EditSelectAllClick, EditSelectAllClick)   \
+  X(FindClick, FindClick)                     \
+  X(FindReplaceClick, FindReplaceClick)       \
+  X(FindAgainClick, FindAgainClick)           \
+  X(FindLineClick, FindLineClick)             \
+  X(KeyDeleteLineClick, DeleteCurrentLine)    \
+  X(KeyInsertLineClick, InsertEmptyLine)      \
+  X(WinCloseClick, WinCloseClick)             \
+  X(OptCurFontClick, OptFontClick)
+
 // The multiple-document frame: menus, tool bar, status bar, and the program-wide options.
 class TMainWindow : public platform::Form, public TEditFrame {
  public:
@@ -88,6 +114,7 @@ class TMainWindow : public platform::Form, public TEditFrame {
   std::string GetSelectionText() override;
   void AddFileHistory(const std::string& name) override;
   std::string SafetyCopyFolder() override;  // the recovery folder
+  void BuildPopupMenu(TFileWindow& window) override;
   void FileExitClick();
   TFileWindow* ActiveFileWindow() const;
   TFileWindow* FileWindow(int index) const;
@@ -131,26 +158,8 @@ class TMainWindow : public platform::Form, public TEditFrame {
   void FileSaveClick();
   // Before F2 or Save: says once that this file's backup and another open file's share a name.
   void TellSharedBackup(const TFileWindow& saving);
-  void FileSaveAsClick();
   void FileSaveAllClick();
-  void FilePageSetupClick();
   void FilePrintSetupClick();
-  void FilePrintClick();
-  void FilePrintBtnClick();
-  void EditUndoClick();
-  void EditCutClick();
-  void EditCopyClick();
-  void EditPasteClick();
-  void EditDeleteClick();
-  void EditCutToClick();
-  void EditCopyToClick();
-  void EditPasteFromClick();
-  void EditChangeCaseClick();
-  void EditSelectAllClick();
-  void FindClick();
-  void FindReplaceClick();
-  void FindAgainClick();
-  void FindLineClick();
   void FindBrLftClick();
   void FindBrRgtClick();
   // Moves the active window's caret across the bracketed block at it.
@@ -162,14 +171,14 @@ class TMainWindow : public platform::Form, public TEditFrame {
   void WinArrangeIconsClick();
   void WinNextClick();
   void WinPreviousClick();
-  void WinCloseClick();
   void WinCloseAllClick();
   void HelpInfoClick(platform::MenuItem* sender);
   void HelpAboutClick();
-  void KeyDeleteLineClick();
-  void KeyInsertLineClick();
   void KeyInsertClick();
   void MnuKeyCtrlQClick() {}
+#define PENNA_DECLARE_FORWARDER(frame_handler, window_handler) void frame_handler();
+  PENNA_FORWARDED_COMMANDS(PENNA_DECLARE_FORWARDER)
+#undef PENNA_DECLARE_FORWARDER
 
   // Options.
   void OptWordWrapClick();
@@ -183,7 +192,6 @@ class TMainWindow : public platform::Form, public TEditFrame {
   void OptPathClick();
   void OptROModClick();
   void OptDflFontClick();
-  void OptCurFontClick();
   void BtnOptFontClick();
   void ApplyDefaultFont();
   void OptPreferencesClick();

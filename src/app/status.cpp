@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <string>
 
+#include "app/command_table.h"
 #include "app/main_window.h"
 #include "editor/file_window.h"
 #include "platform/charset.h"
 #include "platform/clipboard.h"
 
 namespace penna {
+
+using platform::MenuItem;
 
 namespace {
 
@@ -89,84 +92,34 @@ void TMainWindow::MnuHeaderClick() { UpdateStatus(true); }
 void TMainWindow::UpdateStatus(bool menu_refresh) {
   CommandState = TakeSnapshot(*this);
   const T_CommandState& s = CommandState;
-  const bool writable = !s.ActiveReadOnly;
+  const CommandFacts facts{s, WordWrapAll, ReadOnlyAll, InsertMode, ROifModified, MdiChildCount()};
   TFileWindow* active = s.HasWindow ? ActiveFileWindow() : nullptr;
+  // An item with a shortcut is the idle refresh's: its key works without its menu opening.
+  auto mine = [menu_refresh](const char* shortcut) { return (*shortcut == '\0') == menu_refresh; };
+  auto apply = [&facts](platform::Property<bool>& property, CommandRule rule) {
+    if (rule) property = rule(facts);
+  };
 
-  if (menu_refresh) {
-    MnuFileSaveAs->enabled = s.HasWindow;
-    MnuFileSaveAll->enabled = s.HasWindow;
-    MnuFilePageSetup->enabled = s.HasWindow;
-    MnuFilePrint->enabled = s.HasText;
-    MnuEditSelectAll->enabled = s.HasText;
-    MnuOptWordWrapAll->checked = WordWrapAll;
-    MnuOptReadOnlyAll->checked = ReadOnlyAll;
-    MnuOptCurFont->enabled = s.HasWindow;
-    MnuOptWordWrap->checked = s.ActiveWordWrap;
-    MnuOptReadonly->checked = s.ActiveReadOnly;
-    for (platform::MenuItem* item :
-         {MnuWinTileDown, MnuWinTileAcross, MnuWinCascade, MnuWinMinimizeAll, MnuWinArrangeIcons, MnuWinCloseAll})
-      item->enabled = s.HasWindow;
-    MnuKeyInsert->checked = InsertMode;
-    if (active) {
-      active->PopEditUndo->enabled = s.CanUndo;
-      active->PopEditCut->enabled = s.HasSelection && writable;
-      active->PopEditCopy->enabled = s.HasSelection;
-      active->PopEditPaste->enabled = s.ClipboardHasText && writable;
-      active->PopEditDelete->enabled = s.HasSelection && writable;
-      active->PopEditSelectAll->enabled = s.HasText;
-      active->PopFind->enabled = s.HasText;
-      active->PopFindReplace->enabled = s.HasText && writable;
-      active->PopOptWordWrap->checked = s.ActiveWordWrap;
-      active->PopOptReadOnly->checked = s.ActiveReadOnly;
+  if (!menu_refresh) PnlChildCount->caption = std::to_string(MdiChildCount());
+  const bool tool_bar = !menu_refresh && PnlToolBar->visible;
+  for (const Command& c : Commands()) {
+    if (c.Menu.Name) {
+      MenuItem* item = this->*c.Menu.Field;
+      if (mine(c.Menu.Shortcut)) apply(item->enabled, c.Enabled);
+      if (menu_refresh) apply(item->checked, c.Checked);
     }
-    return;
+    if (c.Button.Name && tool_bar) {
+      platform::SpeedButton* button = this->*c.Button.Field;
+      apply(button->enabled, c.Button.Enabled ? c.Button.Enabled : c.Enabled);
+      if (c.Button.Group > 0) apply(button->down, c.Button.Down ? c.Button.Down : c.Checked);
+    }
+    if (c.Popup.Name && active) {
+      MenuItem* item = active->*c.Popup.Field;
+      if (mine(c.Popup.Shortcut)) apply(item->enabled, c.Popup.Enabled ? c.Popup.Enabled : c.Enabled);
+      if (menu_refresh) apply(item->checked, c.Checked);
+    }
   }
-
-  // Idle refresh.
-  PnlChildCount->caption = std::to_string(MdiChildCount());
-
-  MnuFileSave->enabled = s.HasWindow && writable;
-  MnuEditUndo->enabled = s.CanUndo;
-  MnuEditCut->enabled = s.HasSelection && writable;
-  MnuEditCopy->enabled = s.HasSelection;
-  MnuEditPaste->enabled = s.ClipboardHasText && writable;
-  // Without a selection Delete removes the character at the caret, so text is enough.
-  MnuEditDelete->enabled = s.HasText && writable;
-  MnuEditCutTo->enabled = s.HasSelection && writable;
-  MnuEditCopyTo->enabled = s.HasSelection;
-  MnuEditPasteFrom->enabled = s.HasWindow && writable;
-  MnuEditChangeCase->enabled = s.HasSelection;
-  MnuFind->enabled = s.HasText;
-  MnuFindReplace->enabled = s.HasText && writable;
-  MnuFindAgain->enabled = s.CanSearchAgain;
-  MnuKeyFindAgain->enabled = s.CanSearchAgain;
-  MnuFindLine->enabled = s.HasText;
-  MnuFindBrLft->enabled = s.HasText;
-  MnuFindBrRgt->enabled = s.HasText;
-  MnuOptWordWrap->enabled = s.HasWindow;
-  MnuOptReadonly->enabled = s.HasWindow && (ROifModified || s.ActiveReadOnly || !s.ActiveModified);
-  MnuWinNext->enabled = MdiChildCount() > 1;
-  MnuWinPrevious->enabled = MdiChildCount() > 1;
-  MnuWinClose->enabled = s.HasWindow;
-  MnuKeyDeleteLine->enabled = s.HasText && writable;
-  MnuKeyInsertLine->enabled = s.HasWindow && writable;
-
-  if (PnlToolBar->visible) {
-    BtnFileSave->enabled = MnuFileSave->enabled.get();
-    BtnFileSaveAll->enabled = s.HasWindow;
-    BtnFilePrint->enabled = s.HasText;
-    BtnEditCut->enabled = MnuEditCut->enabled.get();
-    BtnEditCopy->enabled = MnuEditCopy->enabled.get();
-    BtnEditPaste->enabled = MnuEditPaste->enabled.get();
-    BtnEditChangeCase->enabled = MnuEditChangeCase->enabled.get();
-    BtnFind->enabled = MnuFind->enabled.get();
-    BtnFindReplace->enabled = MnuFindReplace->enabled.get();
-    BtnFindAgain->enabled = s.CanSearchAgain;
-    BtnOptWordWrap->down = s.HasWindow && s.ActiveWordWrap;
-    BtnOptReadOnly->enabled = MnuOptReadonly->enabled.get();
-    BtnOptReadOnly->down = s.HasWindow && s.ActiveReadOnly;
-    BtnOptROAll->down = ReadOnlyAll;
-  }
+  if (menu_refresh) return;
 
   if (PnlStatusBar->visible) {
     PnlStatusCurPos->caption = s.HasWindow ? FormatPosition() : std::string();
@@ -177,8 +130,6 @@ void TMainWindow::UpdateStatus(bool menu_refresh) {
     PnlStatusReadOnly->caption = std::string(s.ActiveReadOnly ? "Read" : "Edit");
     BtnOptFont->hint = "Font|" + (s.HasWindow ? MnuOptCurFont : MnuOptDflFont)->hint.get();
   }
-
-  if (active) active->PopFindAgain->enabled = s.CanSearchAgain;
 }
 
 }  // namespace penna

@@ -14,6 +14,8 @@
 
 namespace penna {
 
+class TFileWindow;
+
 // How the close query of a modified, writable edit window behaves.
 enum : std::uint8_t {
   CloseSingle = 0,
@@ -50,6 +52,8 @@ class TEditFrame : public platform::StatusLine {
   // A folder, made ready, where a file's old text waits while the file is written in place;
   // throws FileError.
   virtual std::string SafetyCopyFolder() = 0;
+  // Fills the window's pop-up menu with the frame's commands that it offers.
+  virtual void BuildPopupMenu(TFileWindow& window) = 0;
 
  protected:
   ~TEditFrame() = default;

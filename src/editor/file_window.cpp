@@ -11,7 +11,6 @@
 namespace penna {
 
 using platform::App;
-using platform::MenuItem;
 
 TFileWindow::TFileWindow(TEditFrame& frame) : Form("FileWindow", platform::FormStyle::MdiChild), frame_(frame) {
   width = 500;
@@ -33,27 +32,7 @@ TFileWindow::TFileWindow(TEditFrame& frame) : Form("FileWindow", platform::FormS
   DlgCurFont->OnApply = [this] { DlgCurFontApply(); };
 
   MnuPopup = MakePopupMenu("MnuPopup");
-  auto pop = [this](const char* name, const char* caption, std::function<void()> handler) {
-    MenuItem* item = MnuPopup->Add(name, caption);
-    if (handler) item->OnClick = [handler](MenuItem&) { handler(); };
-    return item;
-  };
-  PopEditUndo = pop("PopEditUndo", "Undo", [this] { EditUndoClick(); });
-  PopEditCut = pop("PopEditCut", "Cut", [this] { EditCutClick(); });
-  PopEditCopy = pop("PopEditCopy", "Copy", [this] { EditCopyClick(); });
-  PopEditPaste = pop("PopEditPaste", "Paste", [this] { EditPasteClick(); });
-  PopEditDelete = pop("PopEditDelete", "Delete", [this] { EditDeleteClick(); });
-  PopSep1 = pop("PopSep1", "-", nullptr);
-  PopEditSelectAll = pop("PopEditSelectAll", "Select All", [this] { EditSelectAllClick(); });
-  PopFind = pop("PopFind", "Find...", [this] { FindClick(); });
-  PopFind->bar_break = true;
-  PopFindReplace = pop("PopFindReplace", "Replace...", [this] { FindReplaceClick(); });
-  PopFindAgain = pop("PopFindAgain", "Search Again", [this] { FindAgainClick(); });
-  PopFindAgain->shortcut = platform::Shortcut::Parse("F3");
-  PopSep2 = pop("PopSep2", "-", nullptr);
-  PopOptFont = pop("PopOptFont", "Font...", [this] { OptFontClick(); });
-  PopOptWordWrap = pop("PopOptWordWrap", "Word Wrap", [this] { OptWordWrapClick(); });
-  PopOptReadOnly = pop("PopOptReadOnly", "Read only", [this] { OptReadOnlyClick(); });
+  frame_.BuildPopupMenu(*this);
   MnuPopup->OnPopup = [this] { MnuPopupClick(); };
   Memo->popup_menu = MnuPopup;
   Memo->OnKeyPress = [this](char32_t key) { MemoKeyPress(key); };

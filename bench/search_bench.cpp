@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,12 +57,38 @@ void WriteFile(const std::string& name, const std::string& bytes) {
   ::close(fd);
 }
 
-void GenerateBig(const std::string& name, std::size_t bytes) {
+// Words of a UTF-8 text: Cyrillic, Greek, accented Latin and plain ASCII.
+constexpr const char* kUtf8Words[] = {
+    "\xD0\xB1\xD1\x8B\xD1\x81\xD1\x82\xD1\x80\xD0\xB0\xD1\x8F",  // быстрая
+    "\xD0\xBB\xD0\xB8\xD1\x81\xD0\xB0",                              // лиса
+    "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",          // Привет
+    "\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82",                    // текст
+    "\xCE\xB3\xCF\x81\xCE\xAE\xCE\xB3\xCE\xBF\xCF\x81\xCE\xB7",  // γρήγορη
+    "\xCE\xBA\xCE\xB5\xCE\xAF\xCE\xBC\xCE\xB5\xCE\xBD\xCE\xBF",  // κείμενο
+    "caf\xC3\xA9", "na\xC3\xAFve", "Stra\xC3\x9F" "e", "\xC3\xBC" "ber",
+    "the", "quick", "fox", "editor", "line", "gigabyte",
+};
+
+// Lines of 40 to 120 bytes of those words, each ending with LF, cut only between words.
+void AppendUtf8Lines(std::string& out, std::size_t bytes) {
+  while (out.size() < bytes) {
+    const std::size_t length = 40 + Random(81);
+    const std::size_t begin = out.size();
+    while (out.size() - begin < length) {
+      out += kUtf8Words[Random(std::size(kUtf8Words))];
+      out += ' ';
+    }
+    out.back() = '\n';
+  }
+}
+
+void GenerateBig(const std::string& name, std::size_t bytes, bool utf8 = false) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string chunk;
   for (std::size_t total = 0; total < bytes; total += chunk.size()) {
     chunk.clear();
-    AppendLines(chunk, std::min<std::size_t>(bytes - total, 16 << 20));
+    if (utf8) AppendUtf8Lines(chunk, std::min<std::size_t>(bytes - total, 16 << 20));
+    else AppendLines(chunk, std::min<std::size_t>(bytes - total, 16 << 20));
     if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) {
       std::perror("write");
       std::exit(2);
@@ -213,6 +240,39 @@ int main(int argc, char** argv) {
     window.ReplaceOccurrences();
     const double worst = program.backend.LongestStepMs();
     Report("prompted_step_big_ms", worst, 16.0, 1.0);
+  }
+  std::remove(big.c_str());
+
+  // The same in a UTF-8 text, where ignoring case folds as Unicode does: against grep in a UTF-8 locale.
+  GenerateBig(big, mib << 20, true);
+  {
+    Program program(settings);
+    TFileWindow& window = program.Open(big);
+    if (!window.Memo->Utf8()) std::printf("search_bench: the UTF-8 text was not read as UTF-8\n"), ++reporter.failures;
+    struct Case {
+      const char* name;
+      const char* absent;
+      bool case_sensitive, whole_words;
+      const char* grep_options;
+      double limit;
+    } cases[] = {
+        {"search_absent_case_utf8", "\xD0\xB1\xD1\x8B\xD1\x81\xD1\x82\xD1\x80\xD0\xB0\xD1\x8F \xD0\xB7\xD0\xB5\xD0\xB1\xD1\x80\xD0\xB0", true, false, "-c -F", 1.5},
+        {"search_absent_nocase_utf8", "\xD0\x91\xD0\xAB\xD0\xA1\xD0\xA2\xD0\xA0\xD0\x90\xD0\xAF \xD0\x97\xD0\x95\xD0\x91\xD0\xA0\xD0\x90", false, false, "-c -F -i", 2.0},
+        {"search_absent_nocase_utf8_latin", "QUICK ZEBRA", false, false, "-c -F -i", 2.0},
+        {"search_absent_nocase_utf8_words", "\xD0\x91\xD0\xAB\xD0\xA1\xD0\xA2\xD0\xA0\xD0\x90\xD0\xAF \xD0\x97\xD0\x95\xD0\x91\xD0\xA0\xD0\x90", false, true, "-c -F -i -w", 2.0},
+    };
+    for (const Case& c : cases) {
+      const std::string grep = std::string("LC_ALL=C.UTF-8 grep ") + c.grep_options + " '" + c.absent + "' '" + big +
+                               "' > /dev/null";
+      Shell(grep);
+      const double reference = Shell(grep);
+      SetSearch(c.absent, "", c.case_sensitive, c.whole_words);
+      window.Memo->SetSelStart(0);
+      bool found = true;
+      const double value = Time([&] { found = window.FindNext(); });
+      if (found) std::printf("%s: found what is not there\n", c.name), ++reporter.failures;
+      Report(c.name, value, reference, c.limit);
+    }
   }
   std::remove(big.c_str());
 

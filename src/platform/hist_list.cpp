@@ -7,6 +7,7 @@
 #include "platform/charset.h"
 #include "util/build_variant.h"
 #include "util/text_compare.h"
+#include "util/unicode_case.h"
 
 namespace penna {
 namespace {
@@ -20,29 +21,12 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
-// A character folded as Windows-1252 folds its letters; other characters stay as they are.
-char32_t Folded(char32_t code) {
-  const int byte = platform::UnicodeToCp1252(code);
-  return byte < 0 ? code : platform::Cp1252ToUnicode(util::FoldCp1252(static_cast<unsigned char>(byte)));
-}
-
-// The entries are the program's strings, UTF-8: their characters are compared, as byte by byte
-// the parts of two different characters could fold alike.
-bool SameTextUtf8(std::string_view a, std::string_view b) {
-  while (!a.empty() && !b.empty()) {
-    const platform::DecodedChar x = platform::DecodeUtf8(a);
-    const platform::DecodedChar y = platform::DecodeUtf8(b);
-    if (Folded(x.code) != Folded(y.code)) return false;
-    a.remove_prefix(static_cast<std::size_t>(x.length));
-    b.remove_prefix(static_cast<std::size_t>(y.length));
-  }
-  return a.empty() && b.empty();
-}
-
 // Each build compares as its own platform does: the 16-bit one folds only a-z.
 bool SameEntry(std::string_view a, std::string_view b) {
   if constexpr (kSixteenBit) return util::SameTextAZ(a, b);
-  else if (IsUtf8(a) && IsUtf8(b)) return SameTextUtf8(a, b);
+  // The entries are the program's strings, UTF-8: compared by their characters' simple folding,
+  // as the search compares a UTF-8 text.
+  else if (IsUtf8(a) && IsUtf8(b)) return util::SameTextFolded(a, b);
   else return util::SameTextCp1252(a, b);
 }
 

@@ -9,6 +9,7 @@
 #include "search/search_options.h"
 #include "platform/charset.h"
 #include "search/text_search.h"
+#include "util/build_variant.h"
 
 namespace penna {
 
@@ -55,15 +56,15 @@ struct PreparedFind {
   PreparedFind(const platform::Memo& memo, const T_SearchOptions& options)
       : utf8(memo.Utf8()),
         find(InTextCharset(memo, options.FindText.view())),
-        pattern{find.bytes, options.CaseSensitive, options.WholeWords},
-        scanner(pattern.text, pattern.case_sensitive) {}
+        // A UTF-8 text is searched by Unicode's case folding and word characters; the 16-bit build
+        // and Windows-1252 texts fold a-z and part words at spaces.
+        search(SearchPattern{find.bytes, options.CaseSensitive, options.WholeWords, !kSixteenBit && utf8}) {}
   PreparedFind(const PreparedFind&) = delete;
   PreparedFind& operator=(const PreparedFind&) = delete;
 
   bool utf8;
   platform::ConvertedText find;
-  SearchPattern pattern;
-  PatternScanner scanner;
+  PreparedSearch search;
 };
 
 // Finds and selects the next occurrence without a word to the user.
@@ -75,13 +76,13 @@ bool Locate(TFileWindow& window, const PreparedFind& prepared, bool backward) {
   if (!in_busy_stretch) busy.emplace(window.frame(), "Searching...");
   // A character the text's set lacks cannot be in it.
   if (prepared.find.dropped > 0) return false;
+  Pos length = 0;
   const Pos found =
-      backward ? FindBackward(memo, prepared.pattern, prepared.scanner, from_origin ? memo.TextLength() : memo.SelStart())
-               : FindForward(memo, prepared.pattern, prepared.scanner,
-                             from_origin ? 0 : memo.SelStart() + memo.SelLength());
+      backward ? FindBackward(memo, prepared.search, from_origin ? memo.TextLength() : memo.SelStart(), &length)
+               : FindForward(memo, prepared.search, from_origin ? 0 : memo.SelStart() + memo.SelLength(), &length);
   if (found < 0) return false;
   memo.SetSelStart(found);
-  memo.SetSelLength(static_cast<Pos>(prepared.pattern.text.size()));
+  memo.SetSelLength(length);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "platform/memo.h"
@@ -15,6 +16,9 @@ struct SearchPattern {
   std::string_view text;
   bool case_sensitive = false;
   bool whole_words = false;
+  // The text is UTF-8 and searched by Unicode's rules: case ignored by simple case folding, words
+  // made of letters, marks and digits of any script. Otherwise a-z folding and the space rule.
+  bool unicode = false;
 };
 
 // Finds the raw occurrences of one pattern in contiguous bytes, with a-z folded unless case matters.
@@ -62,18 +66,45 @@ bool PatternScanner::Scan(const char* data, std::size_t n, Hit&& hit) const {
   return true;
 }
 
+class FoldedPattern;
+
+// A pattern with its scanner, made once for a loop that searches many times. The pattern's text
+// must outlive it.
+class PreparedSearch {
+ public:
+  explicit PreparedSearch(const SearchPattern& pattern);
+  ~PreparedSearch();
+  PreparedSearch(const PreparedSearch&) = delete;
+  PreparedSearch& operator=(const PreparedSearch&) = delete;
+
+  const SearchPattern& pattern() const { return pattern_; }
+  // Set when the pattern ignores case in a UTF-8 text: its characters match by their folding.
+  FoldedPattern* folded() const { return folded_.get(); }
+  const PatternScanner& scanner() const { return scanner_; }
+
+ private:
+  SearchPattern pattern_;
+  PatternScanner scanner_;
+  std::unique_ptr<FoldedPattern> folded_;
+};
+
 // The first occurrence that starts at or after from; -1 when there is none.
-// A match lies within one line (it never takes in a line break); with whole words the character
-// before it is a space, a line start or from itself, and the one after it a space or a line end.
-platform::Memo::Pos FindForward(const platform::Memo& memo, const SearchPattern& pattern, platform::Memo::Pos from);
+// A match lies within one line (it never takes in a line break). With whole words the character
+// before it is a word's end, a line start or from itself, and the one after it a word's start or
+// a line end: in a UTF-8 text words are made of letters, marks and digits of any script, otherwise
+// only spaces part them.
+// The length of the match goes to found_length: the pattern's, or another where folding matched
+// forms of other lengths.
+platform::Memo::Pos FindForward(const platform::Memo& memo, const PreparedSearch& search, platform::Memo::Pos from,
+                                platform::Memo::Pos* found_length = nullptr);
 // Of the occurrences that end at or before before, the one that starts last; -1 when there is none.
 // With whole words, before itself counts as the end of a word.
-platform::Memo::Pos FindBackward(const platform::Memo& memo, const SearchPattern& pattern,
-                                 platform::Memo::Pos before);
-// The same with a scanner built from pattern beforehand, for loops that search many times.
-platform::Memo::Pos FindForward(const platform::Memo& memo, const SearchPattern& pattern, const PatternScanner& scanner,
-                                platform::Memo::Pos from);
-platform::Memo::Pos FindBackward(const platform::Memo& memo, const SearchPattern& pattern, const PatternScanner& scanner,
-                                 platform::Memo::Pos before);
+platform::Memo::Pos FindBackward(const platform::Memo& memo, const PreparedSearch& search, platform::Memo::Pos before,
+                                 platform::Memo::Pos* found_length = nullptr);
+// The same for one search, the scanner made for it.
+platform::Memo::Pos FindForward(const platform::Memo& memo, const SearchPattern& pattern, platform::Memo::Pos from,
+                                platform::Memo::Pos* found_length = nullptr);
+platform::Memo::Pos FindBackward(const platform::Memo& memo, const SearchPattern& pattern, platform::Memo::Pos before,
+                                 platform::Memo::Pos* found_length = nullptr);
 
 }  // namespace penna

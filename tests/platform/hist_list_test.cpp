@@ -116,6 +116,13 @@ TEST(HistListTest, Utf8EntriesCompareByCharacterNotByByte) {
       {"\xD0\x8A", "\xD0\x9A", false, false},                 // Њ and К: their second bytes fold alike as Windows-1252
       {"\xC3\x8A", "\xC3\x9A", false, false},                 // Ê and Ú, likewise
       {"README", "readme", true, true},
+      // Unicode's simple case folding in the 32-bit build, a-z only in the 16-bit one.
+      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2", true, false},  // Привет, ПРИВЕТ
+      {"\xCF\x83\xCE\xBF\xCF\x86\xCE\xBF\xCF\x82", "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x9F\xCE\xA3", true, false},  // σοφος with final sigma, ΣΟΦΟΣ
+      {"\xC4\xB0stanbul", "istanbul", false, false},  // dotted capital I folds to no small i
+      {"\xC4\xB1rmak", "IRMAK", false, false},        // nor does dotless small i to I
+      {"stra\xC3\x9F" "e", "STRASSE", false, false},   // sharp s has no simple folding to ss
+      {"stra\xC3\x9F" "e", "STRA\xE1\xBA\x9E" "E", true, false},  // but its capital folds to it
   };
   for (const Case& c : cases) {
     T_HistList list(10);

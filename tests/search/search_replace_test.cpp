@@ -1,7 +1,10 @@
 // FindNext and the replace loop of an edit window: selections, boxes, caret rules, the one-shot switches.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "search/search_fixture.h"
+#include "util/build_variant.h"
 
 namespace penna {
 namespace {
@@ -37,6 +40,45 @@ TEST_F(SearchReplaceTest, FindNextSelectsWhatItFindsAndNeverTheSameTwice) {
   EXPECT_EQ(sel(), 4);
   EXPECT_TRUE(backend.MessageTexts().empty());
   ExpectIdle();
+}
+
+TEST_F(SearchReplaceTest, CaseIgnoredInAUtf8TextFoldsAsUnicodeDoesAndA16BitBuildOnlyAToZ) {
+  struct Case {
+    const char* text;
+    const char* find;
+    int at_32, length_32;  // the 16-bit build folds a-z only: found only where that is enough
+    int at_16;
+  };
+  const Case cases[] = {
+      {"Cyrillic: \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2", 10, 12, -1},
+      {"5 \xE2\x84\xAA", "5 k", 0, 5, -1},  // the Kelvin sign is selected whole
+      {"Caf\xC3\xA9", "CAFE", -1, 0, -1},
+      {"Caf\xE9 au lait", "CAF\xC3\x89", -1, 0, -1},  // Windows-1252: only a-z fold
+      {"Caf\xE9 au lait", "AU", 5, 2, 5},
+  };
+  for (const Case& c : cases) {
+    Load(c.text);
+    Setup(c.find);
+    o->ReportNotFound = false;
+    const int at = kSixteenBit ? c.at_16 : c.at_32;
+    EXPECT_EQ(w->FindNext(), at >= 0) << c.find;
+    if (at >= 0) {
+      EXPECT_EQ(sel(), at) << c.find;
+      EXPECT_EQ(len(), kSixteenBit ? static_cast<int>(std::string(c.find).size()) : c.length_32) << c.find;
+    }
+  }
+}
+
+TEST_F(SearchReplaceTest, WholeWordsInAUtf8TextEndAtPunctuationWhicheverTheCaseAndAt16BitOnlyAtSpaces) {
+  for (const bool case_sensitive : {true, false}) {
+    Load("concat (cat), cat");
+    Setup("cat");
+    o->CaseSensitive = case_sensitive;
+    o->WholeWords = true;
+    o->ReportNotFound = false;
+    EXPECT_TRUE(w->FindNext()) << case_sensitive;
+    EXPECT_EQ(sel(), kSixteenBit ? 14 : 8) << case_sensitive;
+  }
 }
 
 TEST_F(SearchReplaceTest, OriginEntireTextAppliesOnceThenSearchContinuesFromTheFind) {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
+
+#include "util/build_variant.h"
 
 namespace penna {
 namespace {
@@ -174,6 +177,138 @@ TEST(TextSearchTest, FindsAPatternLyingAcrossEveryBlockBoundary) {
   }
   EXPECT_EQ(found, 15);
   EXPECT_EQ(FindBackward(memo, {"NEEDLE", false, false}, memo.TextLength()), 15 * 65536 - 3);
+}
+
+TEST(TextSearchTest, CaseIgnoredInAUtf8TextFollowsUnicodesSimpleFolding) {
+  struct Case {
+    const char* what;
+    const char* find;
+    const char* text;
+    bool whole_words;
+    Memo::Pos at, length;  // -1: not found
+  };
+  const Case cases[] = {
+      {"Cyrillic", "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2", "Cyrillic: \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80", false, 10, 12},
+      {"Greek final sigma", "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x9F\xCE\xA3", "o \xCF\x83\xCE\xBF\xCF\x86\xCE\xBF\xCF\x82!", false, 2, 10},
+      {"sigma in the middle", "\xCF\x82\xCE\xB1", "\xCE\x91\xCE\xA3\xCE\x91", false, 2, 4},
+      {"dotted capital I is not i", "\xC4\xB0", "istanbul", false, -1, 0},
+      {"i is not dotted capital I", "i", "\xC4\xB0stanbul", false, -1, 0},
+      {"dotted capital I finds itself", "\xC4\xB0STANBUL", "\xC4\xB0stanbul", false, 0, 9},
+      {"dotless i is not I", "\xC4\xB1", "IRMAK", false, -1, 0},
+      {"I is not dotless i", "I", "\xC4\xB1rmak", false, -1, 0},
+      {"sharp s stays sharp s", "STRASSE", "stra\xC3\x9F" "e", false, -1, 0},
+      {"capital sharp s", "\xE1\xBA\x9E", "Stra\xC3\x9F" "e", false, 4, 2},
+      {"k finds the Kelvin sign", "5 k", "is 5 \xE2\x84\xAA now", false, 3, 5},
+      {"long s finds S", "\xC5\xBF" "ee", "I SEE", false, 2, 3},
+      {"accented capitals", "\xC3\x89T\xC3\x89", "l'\xC3\xA9t\xC3\xA9", false, 2, 5},
+      {"a-z as before", "QUICK", "the quick fox", false, 4, 5},
+      {"words of letters in any script", "\xD0\xBC\xD0\xB8\xD1\x80", "\xD0\xBC\xD0\xB8\xD1\x80\xD0\xBD\xD1\x8B\xD0\xB9 \xD0\x9C\xD0\x98\xD0\xA0.", true, 13, 6},
+      {"a word inside letters is none", "\xD0\xBC\xD0\xB8\xD1\x80", "\xD0\xBC\xD0\xB8\xD1\x80\xD0\xBD\xD1\x8B\xD0\xB9", true, -1, 0},
+      {"punctuation ends a word", "cat", "concat cat, dog", true, 7, 3},
+      {"a mark is part of its word", "cafe", "cafe\xCC\x81 cafe", true, 7, 4},
+      {"not across a line break", "A\r\nB", "a\r\nb", false, -1, 0},
+  };
+  for (const Case& c : cases) {
+    Memo memo;
+    memo.LoadText(c.text);
+    ASSERT_TRUE(memo.Utf8()) << c.what;
+    const SearchPattern pattern{c.find, false, c.whole_words, true};
+    Memo::Pos length = -7;
+    EXPECT_EQ(FindForward(memo, pattern, 0, &length), c.at) << c.what;
+    EXPECT_EQ(c.at >= 0 ? length : c.length, c.length) << c.what;
+    length = -7;
+    EXPECT_EQ(FindBackward(memo, pattern, memo.TextLength(), &length), c.at) << c.what << " (backward)";
+    EXPECT_EQ(c.at >= 0 ? length : c.length, c.length) << c.what << " (backward)";
+  }
+}
+
+TEST(TextSearchTest, WholeWordsInAUtf8TextFollowOneRuleWhicheverTheCase) {
+  // Searched by Unicode's rules a word is made of letters, marks and digits, with case sensitive
+  // as with case ignored; without them (a Windows-1252 text, the 16-bit build) only spaces part words.
+  struct Case {
+    const char* text;
+    const char* find;
+    int unicode_at, space_at;  // forward from 0 and backward from the end: the only match
+  };
+  const Case cases[] = {
+      {"(cat)", "cat", 1, -1},
+      {"a cat, b", "cat", 2, -1},
+      {"concat\tx", "cat", -1, -1},
+      {"cat9 dog", "cat", -1, -1},
+      {"x\xC2\xA0" "cat", "cat", 3, -1},                                          // after a no-break space
+      {"\xD0\xBC\xD0\xB8\xD1\x80\xD0\xBD\xD1\x8B\xD0\xB9 x", "\xD0\xBC\xD0\xB8\xD1\x80", -1, -1},  // inside Cyrillic letters
+      {"\xC2\xAB\xD0\xBC\xD0\xB8\xD1\x80\xC2\xBB", "\xD0\xBC\xD0\xB8\xD1\x80", 2, -1},        // between guillemets
+      {"cafe\xCC\x81 x", "cafe", -1, -1},                                          // a combining mark stays in the word
+      {"\xCE\xB1" "cat x", "cat", -1, -1},                                         // after a Greek letter
+      {"\xE2\x80\x94" "cat\xE2\x80\x94", "cat", 3, -1},                            // between dashes
+  };
+  for (const Case& c : cases) {
+    Memo memo;
+    memo.LoadText(c.text);
+    ASSERT_TRUE(memo.Utf8()) << c.text;
+    for (const bool unicode : {true, false}) {
+      const int want = unicode ? c.unicode_at : c.space_at;
+      for (const bool cs : {true, false}) {
+        const SearchPattern pattern{c.find, cs, true, unicode};
+        const std::string what = std::string("'") + c.text + "' '" + c.find + "'" + (cs ? " case" : " nocase") +
+                                 (unicode ? " unicode" : " spaces");
+        EXPECT_EQ(FindForward(memo, pattern, 0), want) << what;
+        EXPECT_EQ(FindBackward(memo, pattern, memo.TextLength()), want) << what << " backward";
+      }
+    }
+  }
+}
+
+TEST(TextSearchTest, FoldedSearchFindsTheNearestOccurrenceEachWayInAManyPieceText) {
+  // Far apart, past the first windows, and in a text built of many pieces by edits.
+  Memo memo;
+  std::string text(30000, 'x');  // within the 16-bit build's capacity, past several search windows
+  text.replace(1000, 12, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+  text.replace(21000, 12, "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2");
+  text.replace(25000, 3, "\xE2\x84\xAA");
+  memo.LoadText(text);
+  for (Memo::Pos p = 3000; p < 29000; p += 1999) {
+    memo.SetSelStart(p);
+    memo.SetSelLength(0);
+    memo.ReplaceSel(std::string(1, 'x'));
+  }
+  const std::string again = memo.Text();
+  const Memo::Pos second = static_cast<Memo::Pos>(again.find("\xD0\x9F\xD0\xA0"));
+  const Memo::Pos kelvin = static_cast<Memo::Pos>(again.find("\xE2\x84\xAA"));
+  const SearchPattern cyrillic{"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", false, false, true};
+  EXPECT_EQ(FindForward(memo, cyrillic, 0), 1000);
+  EXPECT_EQ(FindForward(memo, cyrillic, 1001), second);
+  EXPECT_EQ(FindForward(memo, cyrillic, second + 1), -1);
+  EXPECT_EQ(FindBackward(memo, cyrillic, memo.TextLength()), second);
+  EXPECT_EQ(FindBackward(memo, cyrillic, second + 11), 1000);
+  const SearchPattern k{"xKx", false, false, true};
+  Memo::Pos length = 0;
+  EXPECT_EQ(FindForward(memo, k, 0, &length), kelvin - 1);
+  EXPECT_EQ(length, 5);
+  EXPECT_EQ(FindBackward(memo, k, memo.TextLength(), &length), kelvin - 1);
+  // Without Unicode folding (a Windows-1252 text, the 16-bit build) only a-z fold.
+  const SearchPattern az{"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", false, false, false};
+  EXPECT_EQ(FindForward(memo, az, 0), -1);
+}
+
+TEST(TextSearchTest, FoldedSearchInALargeTextAgreesWithAPlainScan) {
+  // Windows of a megabyte and more take another scan; the 16-bit build holds no such text.
+  if (kSixteenBit) GTEST_SKIP() << "no text of megabytes in the 16-bit build";
+  const std::string words[] = {"\xD0\xBF\xD1\x80\xD0\xB8", "\xD0\x9C\xD0\x98\xD0\xA0", "caf\xC3\xA9", "mir", "\xE2\x84\xAA", "\r\n"};  // no blank: the pattern cannot form by chance
+  std::mt19937 rng(7);
+  std::string text;
+  while (text.size() < (3u << 20)) text += words[rng() % std::size(words)];
+  text += "\xD0\x9F\xD0\xA0\xD0\x98 \xD0\xBC\xD0\xB8\xD1\x80 k";  // the only place the patterns below meet
+  Memo memo;
+  memo.LoadText(text);
+  const std::string held = memo.Text();
+  const Memo::Pos expected = static_cast<Memo::Pos>(held.rfind("\xD0\x9F\xD0\xA0\xD0\x98 "));
+  const SearchPattern pattern{"\xD0\xBF\xD1\x80\xD0\xB8 \xD0\x9C\xD0\x98\xD0\xA0 \xE2\x84\xAA", false, false, true};
+  Memo::Pos length = 0;
+  EXPECT_EQ(FindForward(memo, pattern, 0, &length), expected);
+  EXPECT_EQ(length, 15);
+  EXPECT_EQ(FindBackward(memo, pattern, memo.TextLength()), expected);
+  EXPECT_EQ(FindForward(memo, pattern, expected + 1), -1);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/recovery.h"
-#include "platform/ini_file.h"
+#include "platform/os/ini_file.h"
 
 namespace penna::bench {
 

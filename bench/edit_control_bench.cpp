@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "platform/file_system.h"
-#include "platform/memo.h"
-#include "platform/safe_save.h"
+#include "platform/os/file_system.h"
+#include "memo/memo.h"
+#include "platform/os/safe_save.h"
 
 namespace {
 

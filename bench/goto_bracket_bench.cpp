@@ -27,8 +27,8 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "editor/file_window.h"
-#include "platform/application.h"
-#include "platform/headless/headless_backend.h"
+#include "ui/application.h"
+#include "ui/headless/headless_backend.h"
 #include "search/goto_dialog.h"
 
 namespace {

@@ -19,8 +19,8 @@
 
 #include "app/main_window.h"
 #include "editor/file_window.h"
-#include "platform/application.h"
-#include "platform/headless/headless_backend.h"
+#include "ui/application.h"
+#include "ui/headless/headless_backend.h"
 #include "bench_support.h"
 
 namespace {

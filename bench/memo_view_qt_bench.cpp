@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/memo.h"
-#include "platform/qt/memo_view.h"
+#include "memo/memo.h"
+#include "ui/qt/memo_view.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "app/program.h"
 #include "bench_support.h"
 #include "editor/file_window.h"
-#include "platform/application.h"
-#include "platform/ini_file.h"
-#include "platform/qt/qt_backend.h"
-#include "platform/qt/qt_convert.h"
+#include "ui/application.h"
+#include "platform/os/ini_file.h"
+#include "ui/qt/qt_backend.h"
+#include "ui/qt/qt_convert.h"
 
 namespace {
 

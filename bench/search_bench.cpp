@@ -25,10 +25,10 @@
 #include "bench_support.h"
 #include "app/program.h"
 #include "editor/file_window.h"
-#include "platform/application.h"
-#include "platform/file_system.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/ini_file.h"
+#include "ui/application.h"
+#include "platform/os/file_system.h"
+#include "ui/headless/headless_backend.h"
+#include "platform/os/ini_file.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "app/main_window.h"
 #include "bench_support.h"
-#include "platform/application.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/ini_file.h"
+#include "ui/application.h"
+#include "ui/headless/headless_backend.h"
+#include "platform/os/ini_file.h"
 
 namespace {
 

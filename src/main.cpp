@@ -12,8 +12,8 @@
 
 #include "app/command_line_info.h"
 #include "app/program.h"
-#include "platform/fatal_save.h"
-#include "platform/qt/qt_backend.h"
+#include "platform/os/fatal_save.h"
+#include "ui/qt/qt_backend.h"
 
 namespace {
 

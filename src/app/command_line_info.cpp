@@ -1,7 +1,7 @@
 // The informational switches --help and --version.
 #include "app/command_line_info.h"
 
-#include "platform/ini_file.h"
+#include "platform/os/ini_file.h"
 #include "util/build_variant.h"
 #include "util/short_str.h"
 

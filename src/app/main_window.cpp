@@ -8,8 +8,8 @@
 #include "app/dialogs_registry.h"
 #include "app/recovery.h"
 #include "editor/file_window.h"
-#include "platform/fatal_save.h"
-#include "platform/file_system.h"
+#include "platform/os/fatal_save.h"
+#include "platform/os/file_system.h"
 #include "util/build_variant.h"
 
 namespace penna {

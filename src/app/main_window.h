@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/common_dialogs.h"
-#include "platform/controls.h"
-#include "platform/form.h"
-#include "platform/menu.h"
+#include "ui/application.h"
+#include "ui/common_dialogs.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/menu.h"
 #include "editor/edit_frame.h"
 #include "search/search_options.h"
 

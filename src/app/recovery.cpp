@@ -1,9 +1,6 @@
 // Recovery files: where they live, their format, and how they are found again.
 #include "app/recovery.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -15,9 +12,10 @@
 
 #include "app/main_window.h"
 #include "editor/file_window.h"
-#include "platform/application.h"
-#include "platform/fatal_save.h"
-#include "platform/file_system.h"
+#include "ui/application.h"
+#include "platform/os/fatal_save.h"
+#include "platform/os/file_system.h"
+#include "platform/os/user_folders.h"
 
 namespace penna {
 
@@ -97,21 +95,11 @@ bool ParseStateLine(std::string_view line, RecoveredText& result) {
   return true;
 }
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && home[0] != '\0') return home;
-  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
-  return ".";
-}
-
 }  // namespace
 
 std::string RecoveryFolder() {
   if (!recovery_folder_override.empty()) return recovery_folder_override;
-  const char* state = std::getenv("XDG_STATE_HOME");
-  // A relative value is to be ignored.
-  if (state && state[0] == '/') return std::string(state) + "/penna";
-  return HomeFolder() + "/.local/state/penna";
+  return platform::DefaultRecoveryFolders().front();
 }
 
 void SetRecoveryFolder(const std::string& path) {
@@ -121,13 +109,8 @@ void SetRecoveryFolder(const std::string& path) {
 
 std::vector<std::string> FallbackRecoveryFolders() {
   if (!recovery_folder_override.empty()) return fallback_folders_override;
-  std::vector<std::string> folders;
-  // Relative values are ignored here too.
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
-    folders.push_back(std::string(runtime) + "/penna");
-  const char* temp = std::getenv("TMPDIR");
-  const std::string temp_folder = temp && temp[0] == '/' ? temp : "/tmp";
-  folders.push_back(temp_folder + "/penna-" + std::to_string(::geteuid()));
+  std::vector<std::string> folders = platform::DefaultRecoveryFolders();
+  folders.erase(folders.begin());
   return folders;
 }
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/memo/line_breaks.h"
+#include "platform/os/file_system.h"
+#include "memo/line_breaks.h"
 
 namespace penna {
 

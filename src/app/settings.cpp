@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "app/main_window.h"
-#include "platform/application.h"
+#include "ui/application.h"
 #include "util/short_str.h"
 #include "util/string_routines.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ini_file.h"
+#include "platform/os/ini_file.h"
 #include "util/build_variant.h"
 
 namespace penna {

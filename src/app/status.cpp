@@ -6,8 +6,8 @@
 #include "app/command_table.h"
 #include "app/main_window.h"
 #include "editor/file_window.h"
-#include "platform/charset.h"
-#include "platform/clipboard.h"
+#include "util/charset.h"
+#include "ui/clipboard.h"
 
 namespace penna {
 

@@ -1,8 +1,8 @@
 // The About box: the program's name, version, copyright and contact line.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/form.h"
+#include "ui/controls.h"
+#include "ui/form.h"
 
 namespace penna {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/application.h"
+#include "ui/application.h"
 #include "util/build_variant.h"
 #include "util/short_str.h"
 #include "util/string_routines.h"

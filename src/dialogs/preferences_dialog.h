@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/controls.h"
-#include "platform/form.h"
+#include "ui/controls.h"
+#include "ui/form.h"
 
 namespace penna {
 

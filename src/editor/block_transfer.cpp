@@ -2,10 +2,10 @@
 #include <new>
 
 #include "editor/file_window.h"
-#include "platform/application.h"
-#include "platform/clipboard.h"
-#include "platform/file_system.h"
-#include "platform/safe_save.h"
+#include "ui/application.h"
+#include "ui/clipboard.h"
+#include "platform/os/file_system.h"
+#include "platform/os/safe_save.h"
 
 namespace penna {
 

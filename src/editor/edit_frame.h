@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/busy_scope.h"
-#include "platform/common_dialogs.h"
-#include "platform/font.h"
-#include "platform/hist_list.h"
-#include "platform/menu.h"
+#include "ui/busy_scope.h"
+#include "ui/common_dialogs.h"
+#include "ui/font.h"
+#include "ui/hist_list.h"
+#include "ui/menu.h"
 
 namespace penna {
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "editor/file_window.h"
-#include "platform/application.h"
-#include "platform/file_system.h"
-#include "platform/safe_save.h"
+#include "ui/application.h"
+#include "platform/os/file_system.h"
+#include "platform/os/safe_save.h"
 
 namespace penna {
 

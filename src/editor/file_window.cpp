@@ -1,9 +1,9 @@
 // The edit window: creation, name and caption, modes, the close query and the editing commands.
 #include "editor/file_window.h"
 
-#include "platform/application.h"
-#include "platform/file_system.h"
-#include "platform/short_names.h"
+#include "ui/application.h"
+#include "platform/os/file_system.h"
+#include "platform/os/short_names.h"
 #include "util/build_variant.h"
 #include "util/string_routines.h"
 #include "util/text_compare.h"

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "editor/edit_frame.h"
-#include "platform/common_dialogs.h"
-#include "platform/fatal_save.h"
-#include "platform/file_system.h"
-#include "platform/form.h"
-#include "platform/memo.h"
-#include "platform/menu.h"
+#include "ui/common_dialogs.h"
+#include "platform/os/fatal_save.h"
+#include "platform/os/file_system.h"
+#include "ui/form.h"
+#include "memo/memo.h"
+#include "ui/menu.h"
 
 namespace penna {
 

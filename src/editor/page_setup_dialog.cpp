@@ -1,7 +1,7 @@
 // The Page Setup dialog: the left margin in a spin field, OK, Cancel and Help.
 #include "editor/page_setup_dialog.h"
 
-#include "platform/application.h"
+#include "ui/application.h"
 #include "util/int_text.h"
 
 namespace penna {

@@ -3,8 +3,8 @@
 
 #include "editor/file_window.h"
 #include "editor/page_setup_dialog.h"
-#include "platform/application.h"
-#include "platform/printer.h"
+#include "ui/application.h"
+#include "ui/printer.h"
 #include "util/build_variant.h"
 
 namespace penna {

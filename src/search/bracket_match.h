@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/memo.h"
+#include "memo/memo.h"
 
 namespace penna {
 

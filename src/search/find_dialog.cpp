@@ -2,8 +2,8 @@
 #include "search/find_dialog.h"
 
 #include "editor/edit_frame.h"
-#include "platform/application.h"
-#include "platform/charset.h"
+#include "ui/application.h"
+#include "util/charset.h"
 #include "search/search_options.h"
 #include "util/short_str.h"
 

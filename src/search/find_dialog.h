@@ -1,8 +1,8 @@
 // The Find and Replace dialogs.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/form.h"
+#include "ui/controls.h"
+#include "ui/form.h"
 
 namespace penna {
 

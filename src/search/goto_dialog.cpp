@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/file_window.h"
-#include "platform/application.h"
+#include "ui/application.h"
 #include "util/int_text.h"
 #include "util/string_routines.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "editor/file_window.h"
-#include "platform/application.h"
+#include "ui/application.h"
 #include "search/find_dialog.h"
 #include "search/search_options.h"
-#include "platform/charset.h"
+#include "util/charset.h"
 #include "search/text_search.h"
 #include "util/build_variant.h"
 

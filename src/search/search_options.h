@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/hist_list.h"
+#include "ui/hist_list.h"
 #include "util/short_str.h"
 
 namespace penna {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/memo.h"
+#include "memo/memo.h"
 
 namespace penna {
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "app/command_line_info.h"
-#include "platform/ini_file.h"
+#include "platform/os/ini_file.h"
 #include "util/build_variant.h"
 
 namespace penna {

@@ -12,11 +12,11 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "editor/file_window.h"
-#include "platform/application.h"
-#include "platform/clipboard.h"
-#include "platform/controls.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/ini_file.h"
+#include "ui/application.h"
+#include "ui/clipboard.h"
+#include "ui/controls.h"
+#include "ui/headless/headless_backend.h"
+#include "platform/os/ini_file.h"
 #include "support/temp_dir.h"
 
 namespace penna {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/common_dialogs.h"
-#include "platform/controls.h"
-#include "platform/help_file.h"
+#include "ui/common_dialogs.h"
+#include "ui/controls.h"
+#include "ui/help_file.h"
 #include "support/penna_fixture.h"
 #include "util/build_variant.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/settings.h"
 #include "dialogs/preferences_dialog.h"
-#include "platform/common_dialogs.h"
+#include "ui/common_dialogs.h"
 #include "support/penna_fixture.h"
 #include "support/per_build.h"
 

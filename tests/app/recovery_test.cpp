@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fatal_save.h"
-#include "platform/file_system.h"
+#include "platform/os/fatal_save.h"
+#include "platform/os/file_system.h"
 #include "support/penna_fixture.h"
 
 namespace penna {

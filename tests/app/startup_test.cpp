@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/file_system.h"
+#include "platform/os/file_system.h"
 
 #include "app/dialogs_registry.h"
 #include "dialogs/about_box.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clipboard.h"
+#include "ui/clipboard.h"
 #include "support/penna_fixture.h"
 
 namespace penna {

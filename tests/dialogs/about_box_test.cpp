@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/application.h"
-#include "platform/headless/headless_backend.h"
+#include "ui/application.h"
+#include "ui/headless/headless_backend.h"
 #include "support/per_build.h"
 
 namespace penna {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/headless/headless_backend.h"
+#include "ui/application.h"
+#include "ui/headless/headless_backend.h"
 #include "util/build_variant.h"
 
 namespace penna {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/page_setup_dialog.h"
-#include "platform/printer.h"
+#include "ui/printer.h"
 #include "support/penna_fixture.h"
 #include "support/per_build.h"
 

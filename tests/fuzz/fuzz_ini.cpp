@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "platform/ini_file.h"
+#include "platform/os/ini_file.h"
 
 namespace {
 

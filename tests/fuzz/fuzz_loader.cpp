@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
-#include "../platform/memo/memo_load_support.h"
-#include "platform/memo/builder.h"
-#include "platform/memo/line_breaks.h"
-#include "platform/memo/parallel_loader.h"
+#include "../memo/memo_load_support.h"
+#include "memo/builder.h"
+#include "memo/line_breaks.h"
+#include "memo/parallel_loader.h"
 #include "utf8_model.h"
-#include "platform/memo/text.h"
+#include "memo/text.h"
 
 namespace {
 

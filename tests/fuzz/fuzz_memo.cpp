@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "platform/memo.h"
+#include "memo/memo.h"
 
 namespace {
 

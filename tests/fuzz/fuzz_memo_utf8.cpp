@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "platform/memo.h"
-#include "platform/memo/chars.h"
-#include "platform/memo/utf8.h"
+#include "memo/memo.h"
+#include "util/chars.h"
+#include "memo/utf8.h"
 
 using penna::fuzz::FuzzInput;
 using penna::platform::Memo;

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "fuzz_input.h"
-#include "platform/charset.h"
-#include "platform/memo.h"
-#include "platform/memo/utf8.h"
+#include "util/charset.h"
+#include "memo/memo.h"
+#include "memo/utf8.h"
 #include "utf8_model.h"
 
 namespace {

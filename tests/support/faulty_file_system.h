@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/os/file_system.h"
 
 namespace penna::test_support {
 

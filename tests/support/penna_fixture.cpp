@@ -3,8 +3,8 @@
 
 #include "app/program.h"
 #include "app/recovery.h"
-#include "platform/ini_file.h"
-#include "platform/short_names.h"
+#include "platform/os/ini_file.h"
+#include "platform/os/short_names.h"
 
 namespace penna::test_support {
 

@@ -9,8 +9,8 @@
 
 #include "app/main_window.h"
 #include "editor/file_window.h"
-#include "platform/application.h"
-#include "platform/headless/headless_backend.h"
+#include "ui/application.h"
+#include "ui/headless/headless_backend.h"
 #include "support/temp_dir.h"
 
 namespace penna::test_support {

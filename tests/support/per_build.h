@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/short_names.h"
+#include "platform/os/short_names.h"
 #include "util/build_variant.h"
 
 namespace penna::test_support {

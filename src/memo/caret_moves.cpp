@@ -1,0 +1,158 @@
+// The edit control's caret moves: by character, word, display line and page, and word selection.
+#include <algorithm>
+
+#include "memo/memo.h"
+
+namespace penna::platform {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+Memo::Pos Memo::CaretEnd(Pos line) const {
+  const Pos start = LineStart(line);
+  const Pos end = LineEnd(line);
+  // A wrap point belongs to the next line, so the caret stops in front of the last character.
+  if (line < text_.StartCount() && text_.StartIsSoft(line + 1) && end > start) return std::max(start, PrevCharStart(end));
+  return end;
+}
+
+char32_t Memo::CodeAt(Pos p) const {
+  char32_t code = 0;
+  text_.ForEachChar(p, 1, utf8_, [&code](MemoText::Pos, char32_t c, int) {
+    code = c;
+    return false;
+  });
+  return code;
+}
+
+Memo::Pos Memo::PrevCodeStart(Pos p) const {
+  if (p <= 0) return 0;
+  if (!utf8_) return p - 1;
+  Pos q = p - 1;
+  while (q > 0 && p - q < 4 && IsUtf8Continuation(static_cast<unsigned char>(text_.At(q)))) --q;
+  // Only a lead byte whose sequence ends at p makes one character of the bytes between.
+  Pos length = 1;
+  text_.ForEachChar(q, 1, true, [&length](MemoText::Pos, char32_t, int n) {
+    length = n;
+    return false;
+  });
+  return q + length == p ? q : p - 1;
+}
+
+Memo::Pos Memo::NextCharStart(Pos p) const {
+  const Pos length = TextLength();
+  if (p >= length) return length;
+  if (text_.IsBreakAt(p)) return p + 2;
+  if (!utf8_) return p + 1;
+  // A character and the marks drawn on it are one.
+  Pos next = p;
+  text_.ForEachChar(p, length - p, true, [&](MemoText::Pos at, char32_t code, int n) {
+    if (at > p && !IsZeroWidth(code)) return false;
+    next = static_cast<Pos>(at) + n;
+    return true;
+  });
+  return next;
+}
+
+Memo::Pos Memo::PrevCharStart(Pos p) const {
+  if (p <= 0) return 0;
+  if (p >= 2 && text_.IsBreakAt(p - 2)) return p - 2;
+  if (!utf8_) return p - 1;
+  Pos q = PrevCodeStart(p);
+  // Back over marks to the character they are drawn on, but not onto a line break.
+  while (q > 0 && IsZeroWidth(CodeAt(q)) && !(q >= 2 && text_.IsBreakAt(q - 2))) q = PrevCodeStart(q);
+  return q;
+}
+
+Memo::Pos Memo::WordRight(Pos p) const {
+  const Pos length = TextLength();
+  if (p >= length) return length;
+  if (text_.IsBreakAt(p)) return p + 2;
+  MemoText::Cursor c(text_, p);
+  while (c.Position() < length && !IsBlank(c.Get()) && !(c.Get() == '\r' && text_.IsBreakAt(c.Position()))) c.Next();
+  while (c.Position() < length && IsBlank(c.Get())) c.Next();
+  return static_cast<Pos>(c.Position());
+}
+
+Memo::Pos Memo::WordLeft(Pos p) const {
+  if (p <= 0) return 0;
+  if (p >= 2 && text_.IsBreakAt(p - 2)) return p - 2;
+  MemoText::Cursor c(text_, p);
+  auto at_break = [&] { return c.GetPrev() == '\n' && c.Position() >= 2 && text_.IsBreakAt(c.Position() - 2); };
+  while (c.Position() > 0 && IsBlank(c.GetPrev())) c.Prev();
+  while (c.Position() > 0 && !IsBlank(c.GetPrev()) && !at_break()) c.Prev();
+  return static_cast<Pos>(c.Position());
+}
+
+void Memo::SelectWordAt(Pos p) {
+  const Pos length = TextLength();
+  p = std::clamp(p, 0, length);
+  Pos probe = p;
+  if (probe == length || text_.IsBreakAt(probe)) {
+    if (probe == 0 || (probe >= 2 && text_.IsBreakAt(probe - 2))) {
+      SetSelection(p, p, true);
+      return;
+    }
+    --probe;  // the end of a line: the word before it
+  }
+  const bool blank = IsBlank(text_.At(probe));
+  MemoText::Cursor left(text_, probe);
+  while (left.Position() > 0 && IsBlank(left.GetPrev()) == blank && left.GetPrev() != '\n') left.Prev();
+  MemoText::Cursor right(text_, probe);
+  while (right.Position() < length && IsBlank(right.Get()) == blank &&
+         !(right.Get() == '\r' && text_.IsBreakAt(right.Position())))
+    right.Next();
+  SetSelection(static_cast<Pos>(left.Position()), static_cast<Pos>(right.Position()), true);
+}
+
+void Memo::MoveCaret(MemoMove move, bool extend) {
+  const Pos length = TextLength();
+  Pos to = caret_;
+  bool vertical = false;
+  switch (move) {
+    case MemoMove::CharLeft:
+      if (!extend && SelLength() > 0) {
+        to = SelStart();
+      } else if (caret_ > 0) {
+        to = PrevCharStart(caret_);
+      }
+      break;
+    case MemoMove::CharRight:
+      if (!extend && SelLength() > 0) {
+        to = SelStart() + SelLength();
+      } else if (caret_ < length) {
+        to = NextCharStart(caret_);
+      }
+      break;
+    case MemoMove::WordLeft: to = WordLeft(caret_); break;
+    case MemoMove::WordRight: to = WordRight(caret_); break;
+    case MemoMove::LineUp:
+    case MemoMove::LineDown:
+    case MemoMove::PageUp:
+    case MemoMove::PageDown: {
+      vertical = true;
+      if (goal_x_ < 0) goal_x_ = XOfPosition(caret_);
+      const Pos line = LineOfPos(caret_);
+      const Pos step = move == MemoMove::LineUp || move == MemoMove::LineDown ? 1 : page_lines_;
+      const bool up = move == MemoMove::LineUp || move == MemoMove::PageUp;
+      const std::int64_t target = std::clamp<std::int64_t>(std::int64_t{line} + (up ? -step : step), 0,
+                                                           ViewLineCount() - 1);
+      if (target != line) to = PositionAtX(static_cast<Pos>(target), goal_x_);
+      else if (move == MemoMove::PageUp) to = 0;
+      else if (move == MemoMove::PageDown) to = length;
+      break;
+    }
+    case MemoMove::LineHome: to = LineStart(LineOfPos(caret_)); break;
+    case MemoMove::LineEnd: to = CaretEnd(LineOfPos(caret_)); break;
+    case MemoMove::TextHome: to = 0; break;
+    case MemoMove::TextEnd: to = length; break;
+  }
+  const std::int64_t goal = goal_x_;
+  Select(extend ? anchor_ : to, to, true);
+  goal_x_ = vertical ? goal : -1;
+}
+
+}  // namespace penna::platform

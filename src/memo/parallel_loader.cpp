@@ -1,0 +1,327 @@
+// Loading a file with several threads into the very blocks and line starts the builder would make.
+#include "memo/parallel_loader.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "memo/builder.h"
+#include "memo/line_starts.h"
+#include "memo/utf8.h"
+
+namespace penna::platform {
+
+using namespace memo_detail;  // the line-start entries, FindByte and Pos
+
+namespace {
+
+constexpr std::size_t kStep = std::size_t{1} << 20;  // read by one thread at a time
+
+// A piece of the file with the byte before it ('\0' at the start of the file).
+class Window {
+ public:
+  Window() : buffer_(new char[kStep + 1]) {}
+
+  void Read(const InputFile& file, std::uint64_t from, std::uint64_t to) {
+    if (from > 0) {
+      file.ReadAt(from - 1, buffer_.get(), static_cast<std::size_t>(to - from + 1));
+    } else {
+      buffer_[0] = '\0';
+      file.ReadAt(0, buffer_.get() + 1, static_cast<std::size_t>(to));
+    }
+    end_ = buffer_.get() + 1 + (to - from);
+  }
+  const char* begin() const { return buffer_.get() + 1; }
+  const char* end() const { return end_; }
+
+ private:
+  std::unique_ptr<char[]> buffer_;
+  const char* end_ = nullptr;
+};
+
+// What a range of the file becomes.
+struct RangeResult {
+  std::uint64_t begin = 0;  // in the file
+  std::uint64_t end = 0;
+  Pos out_begin = 0;  // in the text
+  Pos out_length = 0;
+  std::vector<std::pair<std::size_t, std::vector<std::uint32_t>>> starts;  // per block, in order
+  Pos first_break = -1;  // where the first CR LF put begins, -1 when none
+  Pos last_start = -1;   // the line start after the last one
+  Pos longest = 0;       // the longest line between two of its breaks
+  LineBreakCount breaks;  // each counted where its last byte lies
+  bool utf8 = true;       // the sequences that end in the range are well-formed
+};
+
+// Length of the UTF-8 sequence that lead byte c begins, 0 when c begins none.
+int SequenceLength(unsigned char c) {
+  if (c >= 0xC2 && c <= 0xDF) return 2;
+  if (c >= 0xE0 && c <= 0xEF) return 3;
+  if (c >= 0xF0 && c <= 0xF4) return 4;
+  return 0;
+}
+
+// The length of the range's text: every CR puts a CR LF, an LF after a CR nothing (the range of the
+// CR put it), any other LF a CR LF.
+Pos CountRange(const InputFile& file, Window& w, RangeResult& r) {
+  Pos extra = 0;
+  // A sequence begun before the range is checked here from its lead byte on; one still open at
+  // the range's end is the next range's to check, or invalid at the end of the file.
+  Utf8Validator utf8;
+  if (r.begin > 0) {
+    char back[3];
+    const std::uint64_t from = r.begin >= 3 ? r.begin - 3 : 0;
+    file.ReadAt(from, back, static_cast<std::size_t>(r.begin - from));
+    for (std::uint64_t j = r.begin; j-- > from;) {
+      const auto c = static_cast<unsigned char>(back[j - from]);
+      if ((c & 0xC0) == 0x80) continue;
+      if (j + static_cast<std::uint64_t>(SequenceLength(c)) > r.begin) {
+        utf8.Feed(std::string_view(back + (j - from), static_cast<std::size_t>(r.begin - j)));
+      }
+      break;
+    }
+  }
+  for (std::uint64_t s = r.begin; s < r.end; s += kStep) {
+    w.Read(file, s, std::min<std::uint64_t>(r.end, s + kStep));
+    const auto* b = reinterpret_cast<const unsigned char*>(w.begin());
+    const auto n = static_cast<std::size_t>(w.end() - w.begin());
+    std::size_t crs = 0, lfs = 0, pairs = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step, counted in byte lanes (a match is -1) and summed every 255 steps, as the
+    // baseline instruction set has no popcount.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    auto sum = [&zero](__m128i lanes) {
+      const __m128i halves = _mm_sad_epu8(lanes, zero);
+      return static_cast<std::size_t>(_mm_cvtsi128_si32(halves)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves)));
+    };
+    while (i + 16 <= n) {
+      __m128i lanes_cr = zero, lanes_lf = zero, lanes_pair = zero;
+      for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i - 1));  // the window holds the byte before
+        const __m128i is_lf = _mm_cmpeq_epi8(v, lf);
+        lanes_cr = _mm_sub_epi8(lanes_cr, _mm_cmpeq_epi8(v, cr));
+        lanes_lf = _mm_sub_epi8(lanes_lf, is_lf);
+        lanes_pair = _mm_sub_epi8(lanes_pair, _mm_and_si128(is_lf, _mm_cmpeq_epi8(before, cr)));
+      }
+      crs += sum(lanes_cr);
+      lfs += sum(lanes_lf);
+      pairs += sum(lanes_pair);
+    }
+#endif
+    for (; i < n; ++i) {
+      crs += b[i] == '\r';
+      lfs += b[i] == '\n';
+      pairs += (b[i] == '\n') & (b[i - 1] == '\r');
+    }
+    extra += static_cast<Pos>(crs + lfs - 2 * pairs);
+    r.breaks.crlf += static_cast<std::int64_t>(pairs);
+    r.breaks.lone_cr += static_cast<std::int64_t>(crs - pairs);
+    r.breaks.lone_lf += static_cast<std::int64_t>(lfs - pairs);
+    if (!utf8.Failed()) utf8.Feed(std::string_view(w.begin(), n));
+  }
+  // A CR LF across a border counts in the range of its LF, so the sums over ranges are exact.
+  r.utf8 = !utf8.Failed() && (r.end == file.Size() ? utf8.Valid() : true);
+  return static_cast<Pos>(r.end - r.begin) + extra;
+}
+
+// Puts a range's text into the blocks at its final place and notes its line starts.
+class Sink {
+ public:
+  Sink(char* const* blocks, RangeResult& r) : blocks_(blocks), r_(r), out_(r.out_begin) {}
+
+  void Put(const char* p, std::size_t n) {
+    while (n > 0) {
+      const auto off = static_cast<std::size_t>(out_ % MemoText::kLoadBlock);
+      const std::size_t k = std::min<std::size_t>(n, MemoText::kLoadBlock - off);
+      std::memcpy(blocks_[static_cast<std::size_t>(out_ / MemoText::kLoadBlock)] + off, p, k);
+      out_ += static_cast<Pos>(k);
+      p += k;
+      n -= k;
+    }
+  }
+
+  void Break() {
+    if (r_.last_start < 0) {
+      r_.first_break = out_;
+    } else {
+      r_.longest = std::max(r_.longest, out_ - r_.last_start);
+    }
+    Put("\r\n", 2);
+    r_.last_start = out_;
+    // The start goes to the block that holds its LF.
+    const Pos lf = out_ - 1;
+    const auto block = static_cast<std::size_t>(lf / MemoText::kLoadBlock);
+    if (block != block_) {
+      Flush();
+      block_ = block;
+    }
+    scratch_.push_back(Hard(lf % MemoText::kLoadBlock + 1));
+  }
+
+  void Flush() {
+    if (scratch_.empty()) return;
+    r_.starts.emplace_back(block_, std::vector<std::uint32_t>(scratch_.begin(), scratch_.end()));
+    scratch_.clear();
+  }
+
+ private:
+  char* const* blocks_;
+  RangeResult& r_;
+  Pos out_;
+  std::size_t block_ = static_cast<std::size_t>(-1);
+  std::vector<std::uint32_t> scratch_;
+};
+
+void WriteRange(const InputFile& file, Window& w, char* const* blocks, RangeResult& r) {
+  Sink sink(blocks, r);
+  for (std::uint64_t s = r.begin; s < r.end; s += kStep) {
+    w.Read(file, s, std::min<std::uint64_t>(r.end, s + kStep));
+    const char* p = w.begin();
+    const char* const end = w.end();
+    BreakFinder finder(p, end);
+    while (p < end) {
+      const char* brk = finder.Next(p);
+      if (brk > p) sink.Put(p, static_cast<std::size_t>(brk - p));
+      if (brk == end) break;
+      // The LF of a CR LF went in with its CR, also when the CR ended the range before.
+      if (*brk == '\r' || brk[-1] != '\r') sink.Break();
+      p = brk + 1;
+    }
+  }
+  sink.Flush();
+}
+
+// Runs work(range, window) for every range on up to threads threads, the caller's among them;
+// the first failure is thrown once all have stopped.
+void ForEachRange(std::size_t ranges, unsigned threads, const std::function<void(std::size_t, Window&)>& work) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr error;
+  std::mutex error_lock;
+  auto run = [&] {
+    try {
+      Window w;
+      for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < ranges;) work(i, w);
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(error_lock);
+      if (!error) error = std::current_exception();
+      failed = true;
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(run);
+  run();
+  for (std::thread& t : helpers) t.join();
+  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace
+
+MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, const std::string& capacity_message,
+                                        const MemoLoadPlan& plan, MemoLoadSummary* summary) {
+  const std::uint64_t size = file.Size();
+  unsigned threads = plan.threads;
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  std::uint64_t range_size = plan.range_size;
+  if (range_size == 0) range_size = std::max<std::uint64_t>(kMinRange, (size + threads - 1) / threads);
+  const std::size_t ranges = static_cast<std::size_t>((size + range_size - 1) / range_size);
+
+  if (ranges == 0 || (plan.range_size == 0 && (size < kMinRange || threads == 1))) {
+    // A small file, or one thread: the builder's single pass does it with one read of each byte.
+    Builder builder(capacity, capacity_message);
+    Window w;
+    for (std::uint64_t s = 0; s < size; s += kStep) {
+      const std::uint64_t e = std::min<std::uint64_t>(size, s + kStep);
+      w.Read(file, s, e);
+      builder.AppendNormalized(std::string_view(w.begin(), static_cast<std::size_t>(e - s)));
+    }
+    MemoText text = builder.Finish();
+    if (summary) *summary = {builder.Breaks(), builder.ValidUtf8()};
+    return text;
+  }
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, ranges));
+
+  std::vector<RangeResult> results(ranges);
+  for (std::size_t i = 0; i < ranges; ++i) {
+    results[i].begin = i * range_size;
+    results[i].end = std::min<std::uint64_t>(size, (i + 1) * range_size);
+  }
+  ForEachRange(ranges, threads, [&](std::size_t i, Window& w) { results[i].out_length = CountRange(file, w, results[i]); });
+  Pos total = 0;
+  for (RangeResult& r : results) {
+    r.out_begin = total;
+    total += r.out_length;
+  }
+  if (total > capacity) throw MemoCapacityError(capacity_message);
+
+  // The blocks the builder would make: full ones with slack, the last one cut to its size.
+  const auto block_count = static_cast<std::size_t>((total + kLoadBlock - 1) / kLoadBlock);
+  std::vector<MemoBlock> blocks(block_count);
+  std::vector<char*> data(block_count);
+  // All from one arena: fresh pages, few faults.
+  MemoArena* arena = MemoArena::Create(static_cast<std::size_t>(total) + block_count * kBlockSlack);
+  for (std::size_t b = 0; b < block_count; ++b) {
+    const auto used = static_cast<std::uint32_t>(std::min<Pos>(kLoadBlock, total - static_cast<Pos>(b) * kLoadBlock));
+    const std::uint32_t cap = used < kLoadBlock ? used : kLoadBlock + kBlockSlack;
+    blocks[b].data = arena && arena->Room() >= cap ? arena->Take(cap) : MemoBytes(cap);
+    blocks[b].cap = cap;
+    blocks[b].gap_pos = used;
+    blocks[b].gap_len = cap - used;
+    data[b] = blocks[b].data.get();
+  }
+  if (arena) arena->Drop();
+  ForEachRange(ranges, threads, [&](std::size_t i, Window& w) { WriteRange(file, w, data.data(), results[i]); });
+
+  // Stitching: a block cut by a border takes the starts of both ranges, in order; a line may
+  // run through any number of ranges.
+  std::vector<std::vector<std::uint32_t>> starts(block_count);
+  Pos line_start = 0;
+  Pos longest = 0;
+  for (RangeResult& r : results) {
+    for (auto& [block, entries] : r.starts) {
+      std::vector<std::uint32_t>& to = starts[block];
+      if (to.empty()) {
+        to = std::move(entries);
+      } else {
+        to.insert(to.end(), entries.begin(), entries.end());
+      }
+    }
+    if (r.first_break >= 0) {
+      longest = std::max({longest, r.first_break - line_start, r.longest});
+      line_start = r.last_start;
+    }
+  }
+  for (std::size_t b = 0; b < block_count; ++b) blocks[b].SetStarts(std::move(starts[b]));
+
+  if (summary) {
+    *summary = {};
+    for (const RangeResult& r : results) {
+      summary->breaks.crlf += r.breaks.crlf;
+      summary->breaks.lone_cr += r.breaks.lone_cr;
+      summary->breaks.lone_lf += r.breaks.lone_lf;
+      summary->utf8 = summary->utf8 && r.utf8;
+    }
+  }
+  MemoText text;
+  text.blocks_ = std::move(blocks);
+  text.max_line_length_ = std::max(longest, total - line_start);
+  text.Rebuild();
+  return text;
+}
+
+}  // namespace penna::platform

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clipboard.h"
+#include "ui/clipboard.h"
 #include "support/penna_fixture.h"
 
 namespace penna {

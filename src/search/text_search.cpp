@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/charset.h"
-#include "platform/memo/chars.h"
+#include "util/charset.h"
+#include "util/chars.h"
 #include "util/unicode_case.h"
 
 namespace penna {

@@ -19,7 +19,7 @@ std::optional<int> AnswerInfoSwitch(const std::string& exe, const std::vector<st
   const std::string& first = args.front();
   const char* build = kSixteenBit ? "16 bit" : "32 bit";
   if (first == "--version") {
-    out << "Penna 2.5 (" << build << ")\n";
+    out << "Penna " << kVersion << " (" << build << ")\n";
     return 0;
   }
   if (first != "--help" && first != "-h") return std::nullopt;
@@ -27,7 +27,7 @@ std::optional<int> AnswerInfoSwitch(const std::string& exe, const std::vector<st
   const std::string settings =
       platform::SettingsFolder() + "/" + IniBaseNameOf(exe) + (kSixteenBit ? ".INI" : ".ini");
   out << "Usage: " << (program.empty() ? "penna" : program) << " [/R] [/W] [[+LINE] FILE...]\n"
-      << "Penna " << "2.5 (" << build << "), a multiple-document plain-text editor.\n"
+      << "Penna " << kVersion << " (" << build << "), a multiple-document plain-text editor.\n"
       << "\n"
       << "  FILE...    open each file in its own edit window; a file that does not exist,\n"
       << "             in a folder that does, opens as a new, empty text saved there\n"

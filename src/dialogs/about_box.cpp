@@ -1,6 +1,8 @@
 // The About box's layout and its creation handler.
 #include "dialogs/about_box.h"
 
+#include <string>
+
 #include "util/build_variant.h"
 
 namespace penna {
@@ -46,8 +48,7 @@ TAboutBox::TAboutBox() : Form("AboutBox") {
 
   // Centred navy bold texts in the panel.
   auto label = [this](const char* name, int l, int t, int w, int h, int pixel_height, bool word_wrap) {
-    Label* made = Make<Label>(TextPanel, name);
-    made->SetBounds(l, t, w, h);
+    Label* made = MakeAt<Label>(TextPanel, name, "", l, t, w, h);
     StyleLabel(made, pixel_height, word_wrap);
     return made;
   };
@@ -61,9 +62,7 @@ TAboutBox::TAboutBox() : Form("AboutBox") {
   Copyright = label("Copyright", 6, 108, 269, 21, 13, false);
   AuthorEmail = label("AuthorEmail", 6, 129, 269, 21, 13, true);
 
-  OKButton = Make<platform::Button>(this, "OKButton");
-  OKButton->SetBounds(111, 178, 77, 27);
-  OKButton->caption = "OK";
+  OKButton = MakeAt<platform::Button>(this, "OKButton", "OK", 111, 178, 77, 27);
   OKButton->modal_result = ModalResult::Ok;
   // Enter and Escape both close the box.
   OKButton->is_default = true;
@@ -80,7 +79,7 @@ TAboutBox::TAboutBox() : Form("AboutBox") {
 }
 
 void TAboutBox::FormCreate() {
-  ProgramIdent->caption = kSixteenBit ? "Penna v2.5 (16 bit)" : "Penna v2.5 (32 bit)";
+  ProgramIdent->caption = std::string("Penna v") + kVersion + (kSixteenBit ? " (16 bit)" : " (32 bit)");
   ProgramTitle->caption = "Text Editor";
   // Short, so it still fits the label when a wider font stands in for the one asked for.
   Copyright->caption = "(c) 2026 The Penna developers";

@@ -35,10 +35,7 @@ TPreferencesDialog::TPreferencesDialog() : Form("PreferencesDialog") {
   PnlButtons->height = 41;
   PnlButtons->bevel_outer = platform::Bevel::None;
   auto button = [this](platform::Control* parent, const char* name, const char* text, int l, int t, int w) {
-    Button* b = Make<Button>(parent, name);
-    b->SetBounds(l, t, w, 25);
-    b->caption = text;
-    return b;
+    return MakeAt<Button>(parent, name, text, l, t, w, 25);
   };
   BtnOk = button(PnlButtons, "BtnOk", "Ok", 150, 8, 77);
   BtnOk->is_default = true;
@@ -60,10 +57,7 @@ TPreferencesDialog::TPreferencesDialog() : Form("PreferencesDialog") {
 
   // Two columns of check boxes: what is shown on the left, what is kept on the right.
   auto check = [this](const char* name, const char* text, int column, int row) {
-    CheckBox* c = Make<CheckBox>(PageGeneral, name);
-    c->SetBounds(16 + column * 190, 14 + row * 26, 180, 20);
-    c->caption = text;
-    return c;
+    return MakeAt<CheckBox>(PageGeneral, name, text, 16 + column * 190, 14 + row * 26, 180, 20);
   };
   ChkBackup = check("ChkBackup", "&Backup", 0, 0);
   ChkToolBar = check("ChkToolBar", "&Tool Bar", 0, 1);
@@ -82,10 +76,7 @@ TPreferencesDialog::TPreferencesDialog() : Form("PreferencesDialog") {
   ChkBackupWholeName->enabled = !kSixteenBit;
 
   auto label = [this](const char* name, const char* text, int l, int t, int w) {
-    Label* made = Make<Label>(PageFilters, name);
-    made->SetBounds(l, t, w, 16);
-    made->caption = text;
-    return made;
+    return MakeAt<Label>(PageFilters, name, text, l, t, w, 16);
   };
   LblFilters = label("LblFilters", "&Filename filters", 8, 8, 200);
   TxtFilters = Make<platform::ListBox>(PageFilters, "TxtFilters");

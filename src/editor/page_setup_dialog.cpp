@@ -15,27 +15,21 @@ TSimplePageSetupDialog::TSimplePageSetupDialog() : Form("SimplePageSetupDialog")
   width = 245;
   height = 120;
 
-  LblLeft = Make<platform::Label>(this, "LblLeft");
-  LblLeft->SetBounds(16, 20, 80, 16);
-  LblLeft->caption = "Left Margin:";
+  LblLeft = MakeAt<platform::Label>(this, "LblLeft", "Left Margin:", 16, 20, 80, 16);
   ValLeft = Make<platform::SpinEdit>(this, "ValLeft");
   ValLeft->SetBounds(104, 16, 60, 24);
   ValLeft->min_value = 0;
   ValLeft->max_value = 40;
 
-  auto button = [this](const char* name, const char* caption, int left, ModalResult result) {
-    platform::Button* made = Make<platform::Button>(this, name);
-    made->SetBounds(left, 60, 69, 27);
-    made->caption = caption;
-    made->modal_result = result;
-    return made;
-  };
-  BtnOK = button("BtnOK", "OK", 8, ModalResult::Ok);
+  using platform::Button;
+  BtnOK = MakeAt<Button>(this, "BtnOK", "OK", 8, 60, 69, 27);
+  BtnOK->modal_result = ModalResult::Ok;
   BtnOK->is_default = true;
   BtnOK->OnClick = [this] { BtnOKClick(); };
-  BtnCancel = button("BtnCancel", "Cancel", 86, ModalResult::Cancel);
+  BtnCancel = MakeAt<Button>(this, "BtnCancel", "Cancel", 86, 60, 69, 27);
+  BtnCancel->modal_result = ModalResult::Cancel;
   BtnCancel->is_cancel = true;
-  BtnHelp = button("BtnHelp", "&Help", 164, ModalResult::None);
+  BtnHelp = MakeAt<Button>(this, "BtnHelp", "&Help", 164, 60, 69, 27);
   BtnHelp->OnClick = [this] { BtnHelpClick(); };
 
   OnCreate = [this] { FormCreate(); };

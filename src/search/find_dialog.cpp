@@ -44,9 +44,7 @@ TSearchDialog::TSearchDialog(const char* name, const char* title, bool with_repl
                          platform::ComboBox*& field, platform::Label*& label) {
     field = Make<platform::ComboBox>(this, field_name);
     field->SetBounds(84, 8 + row * kRowStep, kWidth - 92, 21);
-    label = Make<platform::Label>(this, label_name);
-    label->SetBounds(8, 12 + row * kRowStep, 74, 13);
-    label->caption = text;
+    label = MakeAt<platform::Label>(this, label_name, text, 8, 12 + row * kRowStep, 74, 13);
     label->focus_control = field;
   };
   text_row(0, "TxtFind", "LblFind", "&Search for:", TxtFind, LblFind);
@@ -57,10 +55,7 @@ TSearchDialog::TSearchDialog(const char* name, const char* title, bool with_repl
   GrpOptions->caption = "Options";
   int made = 0;
   auto option = [this, &made](const char* option_name, const char* text) {
-    CheckBox* box = Make<CheckBox>(GrpOptions, option_name);
-    box->SetBounds(10, 20 + made++ * kOptionStep, 145, 17);
-    box->caption = text;
-    return box;
+    return MakeAt<CheckBox>(GrpOptions, option_name, text, 10, 20 + made++ * kOptionStep, 145, 17);
   };
   ChkCase = option("ChkCase", "C&ase sensitive");
   ChkWords = option("ChkWords", "&Whole words only");
@@ -76,19 +71,13 @@ TSearchDialog::TSearchDialog(const char* name, const char* title, bool with_repl
   GrpOrigin->items = std::vector<std::string>{"From &current position", "&Entire text"};
   GrpOrigin->item_index = 0;
 
-  auto button = [this, buttons_top](const char* button_name, const char* text, int left) {
-    Button* made_button = Make<Button>(this, button_name);
-    made_button->SetBounds(left, buttons_top, 75, 25);
-    made_button->caption = text;
-    return made_button;
-  };
-  BtnOK = button("BtnOK", "O&K", kWidth - 248);
+  BtnOK = MakeAt<Button>(this, "BtnOK", "O&K", kWidth - 248, buttons_top, 75, 25);
   BtnOK->modal_result = ModalResult::Ok;
   BtnOK->is_default = true;
-  BtnCancel = button("BtnCancel", "&Cancel", kWidth - 166);
+  BtnCancel = MakeAt<Button>(this, "BtnCancel", "&Cancel", kWidth - 166, buttons_top, 75, 25);
   BtnCancel->modal_result = ModalResult::Cancel;
   BtnCancel->is_cancel = true;
-  BtnHelp = button("BtnHelp", "&Help", kWidth - 84);
+  BtnHelp = MakeAt<Button>(this, "BtnHelp", "&Help", kWidth - 84, buttons_top, 75, 25);
   BtnHelp->OnClick = [this] { platform::App().HelpContext(help_context); };
 }
 

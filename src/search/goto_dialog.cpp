@@ -21,34 +21,25 @@ TGotoDialog::TGotoDialog() : Form("GotoDialog") {
   width = 264;
   height = 118;
 
-  auto label = [this](const char* name, const char* text, int l, int t, int w) {
-    platform::Label* made = Make<platform::Label>(this, name);
-    made->SetBounds(l, t, w, 17);
-    made->caption = text;
-    return made;
-  };
-  LblLineNum = label("LblLineNum", "Line number:", 12, 16, 84);
+  using platform::Label;
+  LblLineNum = MakeAt<Label>(this, "LblLineNum", "Line number:", 12, 16, 84, 17);
   EdtLineNum = Make<platform::Edit>(this, "EdtLineNum");
   EdtLineNum->SetBounds(100, 12, 52, 24);
   EdtLineNum->max_length = kMinFieldLength;
   EdtLineNum->auto_select = false;
-  LblCurLine = label("LblCurLine", "Current line:", 12, 50, 84);
-  TxtCurLine = label("TxtCurLine", "", 100, 50, 60);
-  LblMaxLine = label("LblMaxLine", "Total lines:", 12, 74, 84);
-  TxtMaxLine = label("TxtMaxLine", "", 100, 74, 60);
+  LblCurLine = MakeAt<Label>(this, "LblCurLine", "Current line:", 12, 50, 84, 17);
+  TxtCurLine = MakeAt<Label>(this, "TxtCurLine", "", 100, 50, 60, 17);
+  LblMaxLine = MakeAt<Label>(this, "LblMaxLine", "Total lines:", 12, 74, 84, 17);
+  TxtMaxLine = MakeAt<Label>(this, "TxtMaxLine", "", 100, 74, 60, 17);
 
-  auto button = [this](const char* name, const char* text, int t, ModalResult result) {
-    platform::Button* made = Make<platform::Button>(this, name);
-    made->SetBounds(176, t, 76, 26);
-    made->caption = text;
-    made->modal_result = result;
-    return made;
-  };
-  BtnOK = button("BtnOK", "OK", 10, ModalResult::Ok);
+  using platform::Button;
+  BtnOK = MakeAt<Button>(this, "BtnOK", "OK", 176, 10, 76, 26);
+  BtnOK->modal_result = ModalResult::Ok;
   BtnOK->is_default = true;
-  BtnCancel = button("BtnCancel", "Cancel", 44, ModalResult::Cancel);
+  BtnCancel = MakeAt<Button>(this, "BtnCancel", "Cancel", 176, 44, 76, 26);
+  BtnCancel->modal_result = ModalResult::Cancel;
   BtnCancel->is_cancel = true;
-  BtnHelp = button("BtnHelp", "&Help", 78, ModalResult::None);
+  BtnHelp = MakeAt<Button>(this, "BtnHelp", "&Help", 176, 78, 76, 26);
   BtnHelp->OnClick = [this] { BtnHelpClick(); };
 
   OnCreate = [this] { FormCreate(); };

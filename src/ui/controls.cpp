@@ -46,29 +46,18 @@ void RadioGroup::Choose(int index) {
   if (OnClick) OnClick();
 }
 
-void Edit::Type(const std::string& value) {
-  SetFocus();
-  text = max_length > 0 ? value.substr(0, Utf8CutLength(value, static_cast<std::size_t>(max_length.get()))) : value;
-  if (OnChange) OnChange();
-}
-
-void Edit::SelectAll() {
-  sel_start = 0;
-  sel_length = static_cast<int>(text->size());
-}
-
-void ComboBox::Type(const std::string& value) {
+void TextField::Type(const std::string& value) {
   SetFocus();
   Pick(value);
 }
 
-void ComboBox::Pick(const std::string& value) {
+void TextField::Pick(const std::string& value) {
   text = max_length > 0 ? value.substr(0, Utf8CutLength(value, static_cast<std::size_t>(max_length.get()))) : value;
   // The caret stays where the user typed; the back end reports it.
   if (OnChange) OnChange();
 }
 
-void ComboBox::SelectAll() {
+void TextField::SelectAll() {
   sel_start = 0;
   sel_length = static_cast<int>(text->size());
 }

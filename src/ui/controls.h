@@ -107,43 +107,38 @@ class RadioGroup : public Control {
   void Choose(int index);
 };
 
-// A one-line edit field.
-class Edit : public Control {
+// The one-line text of an edit field or a combo box: its text, length limit and selection.
+class TextField : public Control {
  public:
   using Control::Control;
   Property<std::string> text{this, {}};
   Property<int> max_length{this, 0};  // in bytes, never cutting a character; 0: no limit
-  // Whether the whole text is selected when the user moves the focus into the field.
-  Property<bool> auto_select{this, true};
   // The selection, in bytes of text from 0; a length of 0 is the caret alone.
   Property<int> sel_start{this, 0};
   Property<int> sel_length{this, 0};
   std::function<void()> OnChange;
-  std::function<void()> OnEnter;  // the field got the focus
-  std::function<void()> OnExit;   // the field lost the focus to another control of its form
   // As if the user typed it: the field takes the focus, then holds value.
   void Type(const std::string& value);
-  // An entry of the list taken into the field; the focus stays where it is.
+  // A value taken into the field (an entry of a combo box's list); the focus stays where it is.
   void Pick(const std::string& value);
   void SelectAll();
 };
 
-// An edit field with a drop-down list.
-class ComboBox : public Control {
+// A one-line edit field.
+class Edit : public TextField {
  public:
-  using Control::Control;
-  Property<std::string> text{this, {}};
+  using TextField::TextField;
+  // Whether the whole text is selected when the user moves the focus into the field.
+  Property<bool> auto_select{this, true};
+  std::function<void()> OnEnter;  // the field got the focus
+  std::function<void()> OnExit;   // the field lost the focus to another control of its form
+};
+
+// An edit field with a drop-down list.
+class ComboBox : public TextField {
+ public:
+  using TextField::TextField;
   Property<std::vector<std::string>> items{this, {}};
-  Property<int> max_length{this, 0};
-  // The selection in the edit field, in bytes of text from 0; a length of 0 is the caret alone.
-  Property<int> sel_start{this, 0};
-  Property<int> sel_length{this, 0};
-  std::function<void()> OnChange;
-  // As if the user typed it: the field takes the focus, then holds value.
-  void Type(const std::string& value);
-  // An entry of the list taken into the field; the focus stays where it is.
-  void Pick(const std::string& value);
-  void SelectAll();
 };
 
 class ListBox : public Control {

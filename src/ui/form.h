@@ -63,6 +63,15 @@ class Form : public Control {
     owned_.push_back(std::move(owned));
     return raw;
   }
+  // A captioned control (label, button, check box) on parent at its place: how the dialogs lay
+  // themselves out.
+  template <class T>
+  T* MakeAt(Control* parent, std::string name, std::string text, int l, int t, int w, int h) {
+    T* made = Make<T>(parent, std::move(name));
+    made->SetBounds(l, t, w, h);
+    made->caption = std::move(text);
+    return made;
+  }
   // Everything made through Make, in the order it was made.
   std::vector<Component*> components() const;
   // Makes a menu item owned by the form (for menus built by hand).

@@ -283,7 +283,7 @@ void MemoAccessible::replaceText(int start_offset, int end_offset, const QString
   if (memo.ReadOnly()) return;
   memo.SetSelection(ToPos(start_offset), ToPos(end_offset), true);
   // As a paste: the text's character set, line breaks as CR LF; what it cannot hold is left out.
-  if (memo.ReplaceSel(FromPlatformText(ToUtf8(text), memo.TextCharset()).bytes)) memo.SetModified(true);
+  if (memo.ReplaceSel(FromPlatformText(FromQString(text), memo.TextCharset()).bytes)) memo.SetModified(true);
 }
 
 }  // namespace penna::platform::qt

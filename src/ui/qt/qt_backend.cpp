@@ -54,9 +54,9 @@ bool ClipboardHasText(QClipboard::Mode mode) {
 
 bool QtClipboard::HasText() const { return ClipboardHasText(QClipboard::Clipboard); }
 
-std::string QtClipboard::Text() const { return ToUtf8(QGuiApplication::clipboard()->text()); }
+std::string QtClipboard::Text() const { return FromQString(QGuiApplication::clipboard()->text()); }
 
-void QtClipboard::SetText(const std::string& text) { QGuiApplication::clipboard()->setText(FromUtf8(text)); }
+void QtClipboard::SetText(const std::string& text) { QGuiApplication::clipboard()->setText(ToQString(text)); }
 
 bool QtClipboard::HasSelectionText() const {
   return QGuiApplication::clipboard()->supportsSelection() && ClipboardHasText(QClipboard::Selection);
@@ -65,7 +65,7 @@ bool QtClipboard::HasSelectionText() const {
 std::string QtClipboard::SelectionText() const {
   if (!QGuiApplication::clipboard()->supportsSelection()) return {};
   if (auto offered = OfferedText()) return *offered;
-  return ToUtf8(QGuiApplication::clipboard()->text(QClipboard::Selection));
+  return FromQString(QGuiApplication::clipboard()->text(QClipboard::Selection));
 }
 
 // Our offer of the primary selection: the window system asks it for the text only when another
@@ -80,7 +80,7 @@ class QtClipboard::OfferedData : public QMimeData {
   QVariant retrieveData(const QString& mime_type, QMetaType) const override {
     if (!hasFormat(mime_type)) return {};
     const std::optional<std::string> text = clipboard_.OfferedText();
-    return text ? QVariant(FromUtf8(*text)) : QVariant(QString());
+    return text ? QVariant(ToQString(*text)) : QVariant(QString());
   }
 
  private:
@@ -102,7 +102,7 @@ bool QtClipboard::OfferHeld() const {
 
 void QtClipboard::SetSelectionText(const std::string& text) {
   if (QGuiApplication::clipboard()->supportsSelection())
-    QGuiApplication::clipboard()->setText(FromUtf8(text), QClipboard::Selection);
+    QGuiApplication::clipboard()->setText(ToQString(text), QClipboard::Selection);
 }
 
 // ---- the last guard ----

@@ -33,8 +33,8 @@ inline bool IsSymbolByte(unsigned char byte) {
   return (byte < 0x20 && byte != '\t') || byte == 0x7f || IsUndefinedCp1252(byte);
 }
 
-// The program's own strings (captions, dialog fields, menus, messages, file names) are UTF-8,
-// as this platform keeps them; a byte that is not valid UTF-8 shows as U+FFFD.
+// The program's own strings (captions, dialog fields, menus, messages, file names, clipboard
+// text) are UTF-8, as this platform keeps them; a byte that is not valid UTF-8 shows as U+FFFD.
 inline QString ToQString(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -50,7 +50,7 @@ inline QString Cp1252ToQString(const std::string& bytes) {
 
 // A text's bytes as characters: UTF-8 in a valid UTF-8 text, Windows-1252 per byte otherwise.
 inline QString TextToQString(const std::string& bytes, bool utf8) {
-  return utf8 ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())) : Cp1252ToQString(bytes);
+  return utf8 ? ToQString(bytes) : Cp1252ToQString(bytes);
 }
 
 // Where a field's positions meet: the model counts the bytes of its UTF-8 string, Qt the
@@ -72,12 +72,6 @@ inline std::optional<char> ByteForChar(QChar c) {
   if (byte < 0) return std::nullopt;
   return static_cast<char>(byte);
 }
-
-// The clipboard's text, UTF-8 in the model.
-inline QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-inline std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // A message text: "\r" (alone or before "\n") starts a new line.
 inline QString MessageText(const std::string& text) {

@@ -487,41 +487,55 @@ class FieldLineEdit : public QLineEdit {
   const Edit& edit_;
 };
 
-class EditPeer : public ControlPeer {
- public:
-  EditPeer(QtBackend& backend, Edit& edit, QWidget* parent) : ControlPeer(backend, edit), edit_(edit) {
-    auto* w = new FieldLineEdit(edit, parent);
-    // The model always knows the selection the user made, so only the program's own choice differs.
-    auto read_selection = [this, w] { ReadSelection(*w, edit_.sel_start, edit_.sel_length); };
+// What the line of an edit field and of a combo box share: the user's typing and selection go
+// to the model, the model's length limit, text and selection to the line.
+class TextFieldPeer : public ControlPeer {
+ protected:
+  TextFieldPeer(QtBackend& backend, TextField& field) : ControlPeer(backend, field), field_(field) {}
+
+  // The model always knows the selection the user made, so only the program's own choice differs;
+  // read_selection takes the line's selection into the model.
+  void WatchLine(QLineEdit* line, QWidget* context, const std::function<void()>& read_selection) {
     // The edit is reported before the caret's move, so the caret is read first.
-    QObject::connect(w, &QLineEdit::textEdited, w, [this, read_selection](const QString& text) {
+    QObject::connect(line, &QLineEdit::textEdited, context, [this, read_selection](const QString& text) {
       read_selection();
-      Act([this, text] { edit_.Type(FromQString(text)); });
+      Act([this, text] { field_.Type(FromQString(text)); });
     });
-    QObject::connect(w, &QLineEdit::selectionChanged, w, read_selection);
-    QObject::connect(w, &QLineEdit::cursorPositionChanged, w, read_selection);
+    QObject::connect(line, &QLineEdit::selectionChanged, context, read_selection);
+    QObject::connect(line, &QLineEdit::cursorPositionChanged, context, read_selection);
+  }
+
+  void ApplyField(QLineEdit& line, const std::function<void(const QString&)>& set_text) {
+    // Setting the length, even to the same value, sets the text again and drops the selection.
+    const int max_length = field_.max_length > 0 ? field_.max_length : 32767;
+    if (line.maxLength() != max_length) line.setMaxLength(max_length);
+    QString text = ToQString(field_.text);
+    if (line.text() != text) set_text(text);
+    ApplySelection(line, field_.text, field_.sel_start, field_.sel_length);
+  }
+
+  TextField& field_;
+};
+
+class EditPeer : public TextFieldPeer {
+ public:
+  EditPeer(QtBackend& backend, Edit& edit, QWidget* parent) : TextFieldPeer(backend, edit) {
+    auto* w = new FieldLineEdit(edit, parent);
+    WatchLine(w, w, [this, w] { ReadSelection(*w, field_.sel_start, field_.sel_length); });
     Attach(w);
   }
 
  protected:
   void ApplyState() override {
     auto* w = static_cast<QLineEdit*>(widget_.data());
-    // Setting the length, even to the same value, sets the text again and drops the selection.
-    const int max_length = edit_.max_length > 0 ? edit_.max_length : 32767;
-    if (w->maxLength() != max_length) w->setMaxLength(max_length);
-    QString text = ToQString(edit_.text);
-    if (w->text() != text) w->setText(text);
-    ApplySelection(*w, edit_.text, edit_.sel_start, edit_.sel_length);
+    ApplyField(*w, [w](const QString& text) { w->setText(text); });
   }
-
- private:
-  Edit& edit_;
 };
 
 // An edit field with a drop-down list.
-class ComboBoxPeer : public ControlPeer {
+class ComboBoxPeer : public TextFieldPeer {
  public:
-  ComboBoxPeer(QtBackend& backend, ComboBox& box, QWidget* parent) : ControlPeer(backend, box), box_(box) {
+  ComboBoxPeer(QtBackend& backend, ComboBox& box, QWidget* parent) : TextFieldPeer(backend, box), box_(box) {
     auto* w = new QComboBox(parent);
     w->setEditable(true);
     w->setInsertPolicy(QComboBox::NoInsert);
@@ -533,18 +547,10 @@ class ComboBoxPeer : public ControlPeer {
       QString text = w->itemText(index);
       Act([this, text] { box_.Pick(FromQString(text)); });
     });
-    // The model always knows the selection the user made, so only the program's own choice differs.
     QLineEdit* line = w->lineEdit();
-    auto read_selection = [this, line] {
+    WatchLine(line, w, [this, line] {
       if (!applying_) ReadSelection(*line, box_.sel_start, box_.sel_length);
-    };
-    // The edit is reported before the caret's move, so the caret is read first.
-    QObject::connect(line, &QLineEdit::textEdited, w, [this, read_selection](const QString& text) {
-      read_selection();
-      Act([this, text] { box_.Type(FromQString(text)); });
     });
-    QObject::connect(line, &QLineEdit::selectionChanged, w, read_selection);
-    QObject::connect(line, &QLineEdit::cursorPositionChanged, w, read_selection);
     Attach(w);
   }
 
@@ -556,12 +562,7 @@ class ComboBoxPeer : public ControlPeer {
       w->clear();
       w->addItems(ToQStringList(shown_items_));
     }
-    // Setting the length, even to the same value, sets the text again and moves the caret to the end.
-    const int max_length = box_.max_length > 0 ? box_.max_length : 32767;
-    if (w->lineEdit()->maxLength() != max_length) w->lineEdit()->setMaxLength(max_length);
-    QString text = ToQString(box_.text);
-    if (w->currentText() != text) w->setEditText(text);
-    ApplySelection(*w->lineEdit(), box_.text, box_.sel_start, box_.sel_length);
+    ApplyField(*w->lineEdit(), [w](const QString& text) { w->setEditText(text); });
   }
 
  private:

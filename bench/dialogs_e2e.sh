@@ -4,7 +4,8 @@
 #
 # - Find of a word that is not in a 1 GiB text, from the OK key until the "not found" box is
 #   mapped: case sensitive against `grep -c`, and ignoring case (the dialog's default) against
-#   `grep -ci` in a UTF-8 locale.
+#   `grep -ci` in a UTF-8 locale; "zebra" in an ASCII text and "зебра" in a UTF-8 one of Cyrillic,
+#   Greek and accented Latin words (each has every letter of its word, never the word).
 # - Replace All of 1,000,000 occurrences ("zebra" by "horse") in a 100 MiB text, from the OK key
 #   until the program is idle (the first moment from which all its threads use less than 10 ms of
 #   CPU in 200 ms, read from /proc), against `sed 's/zebra/horse/g' FILE > OUT`. The text is then
@@ -25,7 +26,8 @@ mkdir -p "$dir"
 
 # big.txt: 1 GiB of words in lines of 40 to 120 characters, none of them "zebra" (16 MiB made once,
 # then repeated). zebra.txt: 1,000,000 such lines of about 100 characters, one "zebra" in each.
-if [ ! -s "$dir/big.txt" ] || [ ! -s "$dir/zebra.txt" ]; then
+# utf8.txt: 1 GiB of the same kind of lines made of UTF-8 words, none of them "зебра".
+if [ ! -s "$dir/big.txt" ] || [ ! -s "$dir/zebra.txt" ] || [ ! -s "$dir/utf8.txt" ]; then
   python3 - "$dir" <<'EOF'
 import os, random, sys
 folder = sys.argv[1]
@@ -47,6 +49,18 @@ piece = "".join(piece)
 with open(os.path.join(folder, "big.txt"), "w") as f:
     for _ in range(64):
         f.write(piece)
+words = ("быстрая лиса Привет текст звезда зима бор γρήγορη κείμενο ΖΩΗ café naïve Straße über "
+         "the quick fox editor").split()
+piece, size = [], 0
+while size < 16 << 20:
+    text = line(rng.randint(40, 120)).rstrip(" ") + "\n"
+    piece.append(text)
+    size += len(text.encode())
+piece = "".join(piece).encode()
+with open(os.path.join(folder, "utf8.txt"), "wb") as f:
+    for _ in range(64):
+        f.write(piece)
+words = "the quick brown fox jumps over a lazy dog editor text line of and penna gigabyte".split()
 lines = []
 for _ in range(10_000):
     text = line(rng.randint(80, 120))
@@ -63,10 +77,10 @@ fi
 dialog_once() {
   rm -rf "$home/config" "$home/state"
   DISPLAY=$display XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state HOME=$home \
-    python3 - "$program" "$1" "$2" <<'EOF'
+    python3 - "$program" "$1" "$2" "${3:-zebra}" <<'EOF'
 import glob, os, signal, subprocess, sys, time
 
-program, action, path = sys.argv[1:4]
+program, action, path, word = sys.argv[1:5]
 
 
 def xdo(*args, check=True):
@@ -124,7 +138,7 @@ try:
     if action.startswith("find"):
         xdo("key", "ctrl+f")
         wait_for("^Find$")
-        xdo("type", "--delay", "20", "zebra")
+        xdo("type", "--delay", "20", word)
         if action == "find-case":
             xdo("key", "alt+a")
         time.sleep(0.2)
@@ -183,13 +197,21 @@ replace_once() {
 
 echo "# dialogs end to end under Xvfb, median of 3, page cache warm"
 echo "# name                                        value    reference    ratio"
+# Both grep runs in the machine's UTF-8 locale, as a user's shell runs them.
 cat "$dir/big.txt" >/dev/null
-ref=$(three timed grep -c zebra "$dir/big.txt")
+ref=$(LC_ALL=C.UTF-8 three timed grep -c zebra "$dir/big.txt")
 value=$(three dialog_once find-case "$dir/big.txt")
 report "find_absent_1gib_case_s(vs grep -c)" "$value" "$ref" 1.5
 ref=$(LC_ALL=C.UTF-8 three timed grep -ci zebra "$dir/big.txt")
 value=$(three dialog_once find-nocase "$dir/big.txt")
 report "find_absent_1gib_nocase_s(vs grep -ci)" "$value" "$ref" 2
+cat "$dir/utf8.txt" >/dev/null
+ref=$(LC_ALL=C.UTF-8 three timed grep -c зебра "$dir/utf8.txt")
+value=$(three dialog_once find-case "$dir/utf8.txt" зебра)
+report "find_absent_1gib_utf8_case_s(vs grep -c)" "$value" "$ref" 1.5
+ref=$(LC_ALL=C.UTF-8 three timed grep -ci зебра "$dir/utf8.txt")
+value=$(three dialog_once find-nocase "$dir/utf8.txt" зебра)
+report "find_absent_1gib_utf8_nocase_s(vs grep -ci)" "$value" "$ref" 2
 cat "$dir/zebra.txt" >/dev/null
 ref=$(three sed_once "$dir/zebra.txt" "$dir/sed.out")
 value=$(three replace_once)

@@ -1,10 +1,12 @@
 // Speed of search and replace in an edit window, each figure beside a reference measured in the same run.
 //
 // Prints one line per target: name value reference ratio PASS|FAIL. Times are in seconds, step
-// times in milliseconds. Searching for an absent text in a 1 GiB file may take 3 times `grep -c`
-// on that file; a Replace All of 1,000,000 occurrences in 100 MiB 3 times `sed` doing the same, and
-// its result must equal, byte for byte, the plain replace loop's; a prompted Replace may hold the
-// interface at most 16 ms between two answers.
+// times in milliseconds. Searching for an absent text in a 1 GiB file may take 1.5 times `grep -c`
+// on that file when case matters and 2 times `grep -ci` when it is ignored (grep in a UTF-8 locale,
+// as a user's shell runs it), for an ASCII and a UTF-8 text; a Replace All of 1,000,000
+// occurrences in 100 MiB 3 times `sed` doing the same, and its result must equal, byte for byte,
+// the plain replace loop's; a prompted Replace may hold the interface at most 16 ms between two
+// answers.
 // Usage: search_bench [--dir DIR] [--mib N]   (N: size of the big text, default 1024)
 #include <fcntl.h>
 #include <unistd.h>
@@ -212,15 +214,16 @@ int main(int argc, char** argv) {
       const char* name;
       bool case_sensitive, whole_words;
       const char* grep_options;
+      double limit;
     } cases[] = {
-        {"search_absent_case", true, false, "-c -F"},
-        {"search_absent_nocase", false, false, "-c -F -i"},
-        {"search_absent_case_words", true, true, "-c -F -w"},
-        {"search_absent_nocase_words", false, true, "-c -F -i -w"},
+        {"search_absent_case", true, false, "-c -F", 1.5},
+        {"search_absent_nocase", false, false, "-c -F -i", 2.0},
+        {"search_absent_case_words", true, true, "-c -F -w", 1.5},
+        {"search_absent_nocase_words", false, true, "-c -F -i -w", 2.0},
     };
     const char* absent = "quick zebra";
     for (const Case& c : cases) {
-      const std::string grep = std::string("LC_ALL=C grep ") + c.grep_options + " '" + absent + "' '" + big +
+      const std::string grep = std::string("LC_ALL=C.UTF-8 grep ") + c.grep_options + " '" + absent + "' '" + big +
                                "' > /dev/null";
       Shell(grep);  // the file in the page cache for both
       const double reference = Shell(grep);
@@ -229,7 +232,7 @@ int main(int argc, char** argv) {
       bool found = true;
       const double value = Time([&] { found = window.FindNext(); });
       if (found) std::printf("%s: found what is not there\n", c.name), ++reporter.failures;
-      Report(c.name, value, reference, 3.0);
+      Report(c.name, value, reference, c.limit);
     }
 
     // Prompted replace of a word that stands in many lines of the big text: the longest step.

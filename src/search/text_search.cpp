@@ -1,7 +1,9 @@
-// The search engine: raw occurrences by a shift table over the control's pieces, then the line and word rules.
+// The search engine: raw occurrences by a block scan over the control's pieces, then the line and word rules.
 #include "search/text_search.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -13,13 +15,15 @@
 #include "util/chars.h"
 #include "util/unicode_case.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace penna {
 
 using Pos = platform::Memo::Pos;
 
 namespace {
-
-constexpr unsigned char Fold(unsigned char c) { return static_cast<unsigned>(c - 'a') < 26u ? static_cast<unsigned char>(c - 32) : c; }
 
 // Calls hit(position) for every raw occurrence that starts in [p, p + n - size], in order, until hit
 // returns false; an occurrence across two pieces is found in a small joint of their ends.
@@ -67,75 +71,166 @@ void ScanRange(const platform::Memo& memo, const Scanner& scanner, Pos p, Pos n,
   });
 }
 
-// ---- case ignored in a UTF-8 text: Unicode's simple case folding
+// The bytes one place of a pattern may hold.
+using ByteSet = std::array<bool, 256>;
+// How often each byte occurs in a stretch of the text.
+using ByteCounts = std::array<std::uint32_t, 256>;
 
-// Finds where a pattern of byte sets may occur: a shift-table scan like PatternScanner's, each
-// position of the pattern standing for the bytes any of its characters' forms have there.
-class ByteSetScanner {
+// One place of a pattern and the few bytes it may hold there, tested one start at a time or 16.
+struct Probe {
+  std::size_t offset = 0;
+  int count = 0;  // 1 to 4 bytes; 0: any byte
+  std::array<unsigned char, 4> bytes{};
+  unsigned char bit = 0;  // or'ed into a byte before it is compared: a letter and its capital as one
+
+  Probe() = default;
+  Probe(std::size_t at, const ByteSet& set) : offset(at) {
+    for (int b = 0; b < 256; ++b) {
+      if (!set[static_cast<std::size_t>(b)]) continue;
+      if (count == 4) {
+        count = 0;  // too many to compare: the place takes part only in the full comparison
+        return;
+      }
+      bytes[static_cast<std::size_t>(count++)] = static_cast<unsigned char>(b);
+    }
+    const unsigned both = bytes[0] ^ bytes[1];
+    if (count == 2 && (both & (both - 1)) == 0) {
+      bit = static_cast<unsigned char>(both);
+      bytes[0] |= bit;
+      count = 1;
+    }
+  }
+  bool Fits(unsigned char b) const {
+    b |= bit;
+    for (int k = 0; k < count; ++k)
+      if (b == bytes[static_cast<std::size_t>(k)]) return true;
+    return count == 0;
+  }
+};
+
+#if defined(__SSE2__)
+// A probe's bytes ready to be compared with 16 bytes of text at once; K compares (the bytes
+// repeated up to K).
+template <int K>
+struct ProbeVectors {
+  explicit ProbeVectors(const Probe& p) : bit(_mm_set1_epi8(static_cast<char>(p.bit))) {
+    for (int k = 0; k < K; ++k)
+      bytes[k] = _mm_set1_epi8(static_cast<char>(p.bytes[static_cast<std::size_t>(std::min(k, p.count - 1))]));
+  }
+  __m128i Match(__m128i v) const {
+    v = _mm_or_si128(v, bit);
+    __m128i m = _mm_cmpeq_epi8(v, bytes[0]);
+    for (int k = 1; k < K; ++k) m = _mm_or_si128(m, _mm_cmpeq_epi8(v, bytes[k]));
+    return m;
+  }
+  __m128i bit;
+  __m128i bytes[K];
+};
+#endif
+
+// Finds where a pattern of byte sets occurs in contiguous bytes: the two places whose bytes are
+// rarest in the text are tested for 16 starts at once, and the whole pattern only where both fit.
+class PatternScanner {
  public:
-  explicit ByteSetScanner(std::vector<std::array<bool, 256>> sets) : sets_(std::move(sets)) {
-    const std::size_t m = sets_.size();
-    skip_.fill(static_cast<std::uint32_t>(m == 0 ? 1 : m));
-    for (std::size_t j = 0; j + 1 < m; ++j)
-      for (int b = 0; b < 256; ++b)
-        if (sets_[j][static_cast<std::size_t>(b)]) skip_[static_cast<std::size_t>(b)] = static_cast<std::uint32_t>(m - 1 - j);
+  explicit PatternScanner(std::vector<ByteSet> sets) : sets_(std::move(sets)) {
+    // The joint of two pieces (ScanRange) holds twice the pattern.
+    if (sets_.size() > 1024) throw std::length_error("search text too long");
+    Choose(ByteCounts{});
   }
   std::size_t size() const { return sets_.size(); }
-  // Shifts by the last two bytes of the window, for long scans: in a text of two-byte letters the
-  // last byte alone lets the scan move on by one or two bytes only. Costs a table of 64 Ki shifts.
-  void UsePairs() {
+
+  // Picks the places to test by how often their bytes occur in a sample of the text.
+  void Choose(const ByteCounts& counts) {
     const std::size_t m = sets_.size();
-    if (m < 2 || !pair_skip_.empty()) return;
-    pair_skip_.assign(std::size_t{1} << 16, static_cast<std::uint16_t>(m));
-    auto pairs = [&](std::size_t j, std::uint16_t shift) {  // the pairs of positions j - 1 and j
-      for (int b1 = 0; b1 < 256; ++b1) {
-        if (j > 0 && !sets_[j - 1][static_cast<std::size_t>(b1)]) continue;
-        for (int b2 = 0; b2 < 256; ++b2)
-          if (sets_[j][static_cast<std::size_t>(b2)]) pair_skip_[(static_cast<std::size_t>(b1) << 8) | static_cast<std::size_t>(b2)] = shift;
+    if (m == 0) return;
+    std::size_t best[2] = {m, m};
+    std::uint64_t cost[2] = {UINT64_MAX, UINT64_MAX};
+    for (std::size_t j = 0; j < m; ++j) {
+      if (Probe(j, sets_[j]).count == 0) continue;
+      std::uint64_t c = 0;
+      for (std::size_t b = 0; b < 256; ++b)
+        if (sets_[j][b]) c += std::uint64_t{counts[b]} + 1;
+      if (c < cost[0]) {
+        best[1] = best[0], cost[1] = cost[0];
+        best[0] = j, cost[0] = c;
+      } else if (c < cost[1]) {
+        best[1] = j, cost[1] = c;
       }
-    };
-    // The largest shifts first, so that each pair keeps the smallest that lines it up again; 0
-    // marks a window whose last two bytes fit.
-    for (std::size_t j = 0; j < m; ++j) pairs(j, static_cast<std::uint16_t>(m - 1 - j));
+    }
+    if (best[0] == m) {
+      first_ = second_ = Probe();  // no place has few enough bytes: every start is compared
+      return;
+    }
+    if (best[1] == m) best[1] = best[0];
+    first_ = Probe(best[0], sets_[best[0]]);
+    second_ = Probe(best[1], sets_[best[1]]);
   }
+
+  // Calls hit(offset) for each occurrence in data[0, n), in order, until hit returns false.
+  // Returns false when a hit stopped the scan.
   template <class Hit>
   bool Scan(const char* data, std::size_t n, Hit&& hit) const {
     const std::size_t m = sets_.size();
     if (m == 0 || n < m) return true;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    const std::size_t last = m - 1;
-    if (!pair_skip_.empty()) {
-      for (std::size_t i = 0; i + m <= n;) {
-        const std::uint16_t shift = pair_skip_[(std::size_t{bytes[i + last - 1]} << 8) | bytes[i + last]];
-        if (shift != 0) {
-          i += shift;
-          continue;
-        }
-        std::size_t j = 0;
-        while (j < last && sets_[j][bytes[i + j]]) ++j;
-        if (j == last && !hit(i)) return false;
-        ++i;
-      }
-      return true;
+    const std::size_t starts = n - m + 1;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (first_.count == 1 && second_.count == 1) {
+      if (!Blocks<1>(bytes, starts, i, hit)) return false;
+    } else if (first_.count > 0 && second_.count > 0) {
+      if (!Blocks<4>(bytes, starts, i, hit)) return false;
     }
-    const std::array<bool, 256>& last_set = sets_[last];
-    for (std::size_t i = 0; i + m <= n;) {
-      const unsigned char c = bytes[i + last];
-      if (last_set[c]) {
-        std::size_t j = 0;
-        while (j < last && sets_[j][bytes[i + j]]) ++j;
-        if (j == last && !hit(i)) return false;
-      }
-      i += skip_[c];
-    }
+#endif
+    for (; i < starts; ++i)
+      if (first_.Fits(bytes[i + first_.offset]) && second_.Fits(bytes[i + second_.offset]) && FitsAll(bytes + i) &&
+          !hit(i))
+        return false;
     return true;
   }
 
  private:
-  std::vector<std::array<bool, 256>> sets_;
-  std::array<std::uint32_t, 256> skip_{};
-  std::vector<std::uint16_t> pair_skip_;
+  bool FitsAll(const unsigned char* at) const {
+    for (std::size_t j = 0; j < sets_.size(); ++j)
+      if (!sets_[j][at[j]]) return false;
+    return true;
+  }
+
+#if defined(__SSE2__)
+  // The whole blocks of 16 starts from i on; i ends at the first start not in one.
+  template <int K, class Hit>
+  bool Blocks(const unsigned char* bytes, std::size_t starts, std::size_t& i, Hit& hit) const {
+    const ProbeVectors<K> a(first_), b(second_);
+    const unsigned char* pa = bytes + first_.offset;
+    const unsigned char* pb = bytes + second_.offset;
+    for (; i + 16 <= starts; i += 16) {
+      const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + i));
+      const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + i));
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(a.Match(va), b.Match(vb))));
+      while (mask != 0) {
+        const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+        mask &= mask - 1;
+        if (FitsAll(bytes + at) && !hit(at)) return false;
+      }
+    }
+    return true;
+  }
+#endif
+
+  std::vector<ByteSet> sets_;
+  Probe first_, second_;
 };
+
+// The sets of a pattern compared byte by byte, a-z and A-Z alike unless case matters.
+std::vector<ByteSet> PlainSets(std::string_view text, bool case_sensitive) {
+  std::vector<ByteSet> sets(text.size());
+  for (std::size_t j = 0; j < text.size(); ++j) {
+    const auto c = static_cast<unsigned char>(text[j]);
+    sets[j][c] = true;
+    if (!case_sensitive && static_cast<unsigned>((c | 0x20) - 'a') < 26u) sets[j][c ^ 0x20] = true;
+  }
+  return sets;
+}
 
 // Finds one exact byte string by its first byte with the C library's memchr, for the rare forms of
 // other lengths (their first byte is one that leads a sequence, seldom seen in most texts).
@@ -238,15 +333,13 @@ class MatchRules {
   Pos part_end_;
 };
 
-}  // namespace
-
 // A pattern whose characters match every character with the same simple folding. Most matches
 // have each character in the length of its folded form and are found by one byte-set scan; the
 // few forms of another length (the Kelvin sign for 'k', long s for 's') are looked for apart.
 class FoldedPattern {
  public:
   explicit FoldedPattern(std::string_view text) {
-    std::vector<std::array<bool, 256>> sets;
+    std::vector<ByteSet> sets;
     for (std::size_t i = 0; i < text.size();) {
       const auto lead = static_cast<unsigned char>(text[i]);
       int length = platform::Utf8SequenceLength(lead);
@@ -272,6 +365,8 @@ class FoldedPattern {
     scanner_.emplace(std::move(sets));
   }
 
+  PatternScanner& scanner() { return *scanner_; }
+
   // The end of a match that starts at s, or -1.
   Pos MatchAt(const platform::Memo& memo, Pos s) const {
     const Pos length = memo.TextLength();
@@ -291,7 +386,6 @@ class FoldedPattern {
   template <class Found>
   void ForEach(const platform::Memo& memo, Pos lo, Pos hi, Found&& found) const {
     const Pos length = memo.TextLength();
-    if (hi - lo >= (Pos{1} << 20)) scanner_->UsePairs();
     ScanRange(memo, *scanner_, lo, std::min<Pos>(length, hi + max_bytes_) - lo, [&](Pos s) {
       if (s >= hi) return false;
       const Pos e = MatchAt(memo, s);
@@ -325,36 +419,9 @@ class FoldedPattern {
   };
   std::vector<char32_t> folded_;
   std::vector<Odd> odd_;
-  mutable std::optional<ByteSetScanner> scanner_;  // its pair table made on the first long scan
+  std::optional<PatternScanner> scanner_;
   Pos max_bytes_ = 0;
 };
-
-PatternScanner::PatternScanner(std::string_view pattern, bool case_sensitive)
-    : pattern_(pattern), fold_(!case_sensitive) {
-  const std::size_t m = pattern_.size();
-  if (m > folded_.size()) throw std::length_error("search text too long");
-  for (std::size_t j = 0; j < m; ++j) {
-    const auto c = static_cast<unsigned char>(pattern_[j]);
-    folded_[j] = fold_ ? Fold(c) : c;
-  }
-  skip_.fill(static_cast<std::uint16_t>(m == 0 ? 1 : m));
-  for (std::size_t j = 0; j + 1 < m; ++j) {
-    const unsigned char c = folded_[j];
-    const auto shift = static_cast<std::uint16_t>(m - 1 - j);
-    skip_[c] = shift;
-    // A folded letter stands for its small form too.
-    if (fold_ && c >= 'A' && c <= 'Z') skip_[c + 32] = shift;
-  }
-}
-
-PreparedSearch::PreparedSearch(const SearchPattern& pattern)
-    : pattern_(pattern), scanner_(pattern.text, pattern.case_sensitive) {
-  if (pattern.unicode && !pattern.case_sensitive) folded_ = std::make_unique<FoldedPattern>(pattern.text);
-}
-
-PreparedSearch::~PreparedSearch() = default;
-
-namespace {
 
 Pos FoldedForward(const platform::Memo& memo, const FoldedPattern& folded, const MatchRules& rules, Pos from,
                   Pos* found_length) {
@@ -378,7 +445,8 @@ Pos FoldedForward(const platform::Memo& memo, const FoldedPattern& folded, const
       return best;
     }
     lo = hi;
-    window = std::min<Pos>(window * 2, Pos{1} << 24);
+    // At most a megabyte, so that the forms of other lengths are looked for in bytes still cached.
+    window = std::min<Pos>(window * 2, Pos{1} << 20);
   }
   return -1;
 }
@@ -408,6 +476,42 @@ Pos FoldedBackward(const platform::Memo& memo, const FoldedPattern& folded, cons
 
 }  // namespace
 
+// The scanner of a prepared search, with the places it tests chosen by the first text it meets.
+class PreparedSearch::Engine {
+ public:
+  explicit Engine(const SearchPattern& pattern) {
+    if (pattern.unicode && !pattern.case_sensitive) folded_.emplace(pattern.text);
+    else plain_.emplace(PlainSets(pattern.text, pattern.case_sensitive));
+  }
+
+  // Counts the bytes of the text around near, once: the rarest places of the pattern are tested first.
+  void Sample(const platform::Memo& memo, Pos near) {
+    if (sampled_) return;
+    sampled_ = true;
+    constexpr Pos kSample = 64 * 1024;
+    const Pos start = std::max(Pos{0}, std::min<Pos>(near, memo.TextLength() - kSample) - kSample / 2);
+    ByteCounts counts{};
+    memo.ForEachSpan(start, kSample, [&](const char* data, std::size_t size) {
+      for (std::size_t i = 0; i < size; ++i) ++counts[static_cast<unsigned char>(data[i])];
+      return true;
+    });
+    (folded_ ? folded_->scanner() : *plain_).Choose(counts);
+  }
+
+  const PatternScanner* plain() const { return plain_ ? &*plain_ : nullptr; }
+  const FoldedPattern* folded() const { return folded_ ? &*folded_ : nullptr; }
+
+ private:
+  std::optional<PatternScanner> plain_;
+  std::optional<FoldedPattern> folded_;
+  bool sampled_ = false;
+};
+
+PreparedSearch::PreparedSearch(const SearchPattern& pattern)
+    : pattern_(pattern), engine_(std::make_unique<Engine>(pattern)) {}
+
+PreparedSearch::~PreparedSearch() = default;
+
 Pos FindForward(const platform::Memo& memo, const PreparedSearch& search, Pos from, Pos* found_length) {
   const SearchPattern& pattern = search.pattern();
   const Pos m = static_cast<Pos>(pattern.text.size());
@@ -416,10 +520,12 @@ Pos FindForward(const platform::Memo& memo, const PreparedSearch& search, Pos fr
   from = std::clamp(from, Pos{0}, length);
   if (found_length) *found_length = m;
   const MatchRules rules(memo, pattern, from, -1);
-  if (const FoldedPattern* folded = search.folded()) return FoldedForward(memo, *folded, rules, from, found_length);
+  PreparedSearch::Engine& engine = search.engine();
+  engine.Sample(memo, from);
+  if (const FoldedPattern* folded = engine.folded()) return FoldedForward(memo, *folded, rules, from, found_length);
   if (length - from < m) return -1;
   Pos found = -1;
-  ScanRange(memo, search.scanner(), from, length - from, [&](Pos s) {
+  ScanRange(memo, *engine.plain(), from, length - from, [&](Pos s) {
     if (!rules.Accepts(s, s + m)) return true;
     found = s;
     return false;
@@ -434,14 +540,16 @@ Pos FindBackward(const platform::Memo& memo, const PreparedSearch& search, Pos b
   Pos hi = std::clamp(before, Pos{0}, memo.TextLength());
   if (found_length) *found_length = m;
   const MatchRules rules(memo, pattern, -1, hi);
-  if (const FoldedPattern* folded = search.folded()) return FoldedBackward(memo, *folded, rules, hi, found_length);
+  PreparedSearch::Engine& engine = search.engine();
+  engine.Sample(memo, hi);
+  if (const FoldedPattern* folded = engine.folded()) return FoldedBackward(memo, *folded, rules, hi, found_length);
   // Windows of growing size going back, so a nearby occurrence costs little and a far one
   // no more than a forward scan; each window is scanned forward for its last occurrence.
   Pos window = 4096;
   while (hi >= m) {
     const Pos lo = std::max(Pos{0}, hi - window);
     Pos best = -1;
-    ScanRange(memo, search.scanner(), lo, hi - lo, [&](Pos s) {
+    ScanRange(memo, *engine.plain(), lo, hi - lo, [&](Pos s) {
       if (rules.Accepts(s, s + m)) best = s;
       return true;
     });

@@ -1,9 +1,6 @@
 // The search engine: finds a text in an edit control's lines, reading the control's blocks in place.
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -11,7 +8,7 @@
 
 namespace penna {
 
-// What to look for and how: a text of at most 255 characters, a-z folding, the space rule for words.
+// What to look for and how: a text of at most 255 bytes as the dialogs keep it, with its case and word rules.
 struct SearchPattern {
   std::string_view text;
   bool case_sensitive = false;
@@ -21,54 +18,7 @@ struct SearchPattern {
   bool unicode = false;
 };
 
-// Finds the raw occurrences of one pattern in contiguous bytes, with a-z folded unless case matters.
-class PatternScanner {
- public:
-  PatternScanner(std::string_view pattern, bool case_sensitive);
-  std::size_t size() const { return pattern_.size(); }
-  // Calls hit(offset) for each occurrence in data[0, n), in order, until hit returns false.
-  // Returns false when a hit stopped the scan.
-  template <class Hit>
-  bool Scan(const char* data, std::size_t n, Hit&& hit) const;
-
- private:
-  std::string_view pattern_;
-  bool fold_;
-  std::array<unsigned char, 768> folded_{};  // pattern_ folded (up to 255 characters of UTF-8)
-  std::array<std::uint16_t, 256> skip_{};    // Horspool shifts, by raw byte (255 characters of UTF-8 may be 765 bytes)
-};
-
-template <class Hit>
-bool PatternScanner::Scan(const char* data, std::size_t n, Hit&& hit) const {
-  const std::size_t m = pattern_.size();
-  if (m == 0 || n < m) return true;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-  const std::size_t last = m - 1;
-  const unsigned char last_char = folded_[last];
-  for (std::size_t i = 0; i + m <= n;) {
-    const unsigned char c = bytes[i + last];
-    const unsigned char fc = fold_ && static_cast<unsigned>(c - 'a') < 26u ? static_cast<unsigned char>(c - 32) : c;
-    if (fc == last_char) {
-      std::size_t j = 0;
-      if (fold_) {
-        while (j < last) {
-          const unsigned char b = bytes[i + j];
-          if ((static_cast<unsigned>(b - 'a') < 26u ? b - 32 : b) != folded_[j]) break;
-          ++j;
-        }
-      } else {
-        while (j < last && bytes[i + j] == folded_[j]) ++j;
-      }
-      if (j == last && !hit(i)) return false;
-    }
-    i += skip_[c];
-  }
-  return true;
-}
-
-class FoldedPattern;
-
-// A pattern with its scanner, made once for a loop that searches many times. The pattern's text
+// A pattern with what finds it, made once for a loop that searches many times. The pattern's text
 // must outlive it.
 class PreparedSearch {
  public:
@@ -78,14 +28,12 @@ class PreparedSearch {
   PreparedSearch& operator=(const PreparedSearch&) = delete;
 
   const SearchPattern& pattern() const { return pattern_; }
-  // Set when the pattern ignores case in a UTF-8 text: its characters match by their folding.
-  FoldedPattern* folded() const { return folded_.get(); }
-  const PatternScanner& scanner() const { return scanner_; }
+  class Engine;  // text_search.cpp
+  Engine& engine() const { return *engine_; }
 
  private:
   SearchPattern pattern_;
-  PatternScanner scanner_;
-  std::unique_ptr<FoldedPattern> folded_;
+  std::unique_ptr<Engine> engine_;
 };
 
 // The first occurrence that starts at or after from; -1 when there is none.

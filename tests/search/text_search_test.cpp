@@ -6,8 +6,11 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "util/build_variant.h"
+#include "util/unicode_case.h"
 
 namespace penna {
 namespace {
@@ -289,6 +292,89 @@ TEST(TextSearchTest, FoldedSearchFindsTheNearestOccurrenceEachWayInAManyPieceTex
   // Without Unicode folding (a Windows-1252 text, the 16-bit build) only a-z fold.
   const SearchPattern az{"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", false, false, false};
   EXPECT_EQ(FindForward(memo, az, 0), -1);
+}
+
+// The folded scan against every start tried in turn, in random texts of forms of one folding (of
+// the same and of other lengths) in blocks with gaps, each way and from anywhere.
+TEST(TextSearchTest, FoldedSearchAgreesWithTryingEveryStart) {
+  const std::string chars[] = {
+      "a", "s", "S", "\xC5\xBF", "k", "K", "\xE2\x84\xAA",                // s, long s; k, Kelvin sign
+      "\xCF\x83", "\xCE\xA3", "\xCF\x82",                                // sigma, capital and final
+      "\xCE\xB8", "\xCE\x98", "\xCF\x91", "\xCF\xB4",                    // theta in four forms
+      "\xD0\xB1", "\xD0\x91", "\xC3\x9F", "\xE1\xBA\x9E", "\xC4\xB0", "i", " ", "x"};
+  std::mt19937 rng(27);
+  auto random_text = [&](std::size_t characters) {
+    std::string s;
+    for (std::size_t i = 0; i < characters; ++i) s += chars[rng() % std::size(chars)];
+    return s;
+  };
+  // The folded characters of a UTF-8 string.
+  auto folded = [](std::string_view s) {
+    std::u32string out;
+    while (!s.empty()) {
+      const auto lead = static_cast<unsigned char>(s[0]);
+      const int n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      char32_t c = n == 1 ? lead : lead & (0x7F >> n);
+      for (int i = 1; i < n; ++i) c = (c << 6) | (static_cast<unsigned char>(s[static_cast<std::size_t>(i)]) & 0x3F);
+      out += util::SimpleFold(c);
+      s.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return out;
+  };
+  auto char_start = [](const std::string& t, std::size_t i) { return (static_cast<unsigned char>(t[i]) & 0xC0) != 0x80; };
+  for (int round = 0; round < 3; ++round) {
+    Memo memo;
+    memo.SetCapacity(Memo::kMaxCapacity);  // the engine is the same in both builds, past the 16-bit 32K
+    memo.LoadText(random_text(70 * 1024));
+    for (int e = 0; e < 20; ++e) {
+      const std::string held = memo.Text();
+      auto at = static_cast<std::size_t>(rng() % held.size());
+      while (!char_start(held, at)) --at;
+      memo.SetSelStart(static_cast<Memo::Pos>(at));
+      memo.ReplaceSel(random_text(rng() % 4));
+    }
+    const std::string text = memo.Text();
+    // The end of a match at s, or npos.
+    std::vector<std::size_t> ends(text.size() + 1);
+    for (int q = 0; q < 25; ++q) {
+      const std::string find = random_text(1 + rng() % 4);
+      const std::u32string want = folded(find);
+      for (std::size_t s = 0; s <= text.size(); ++s) {
+        ends[s] = std::string::npos;
+        if (s == text.size() || !char_start(text, s)) continue;
+        std::size_t e = s;
+        std::size_t k = 0;
+        for (; k < want.size() && e < text.size(); ++k) {
+          std::size_t next = e + 1;
+          while (next < text.size() && !char_start(text, next)) ++next;
+          if (folded(std::string_view(text).substr(e, next - e))[0] != want[k]) break;
+          e = next;
+        }
+        if (k == want.size()) ends[s] = e;
+      }
+      const SearchPattern pattern{find, false, false, true};
+      for (int f = 0; f < 8; ++f) {
+        auto from = static_cast<std::size_t>(rng() % (text.size() + 1));
+        while (from < text.size() && !char_start(text, from)) --from;
+        long forward = -1, backward = -1;
+        for (std::size_t s = from; s < text.size() && forward < 0; ++s)
+          if (ends[s] != std::string::npos) forward = static_cast<long>(s);
+        for (std::size_t s = 0; s < from; ++s)
+          if (ends[s] != std::string::npos && ends[s] <= from) backward = static_cast<long>(s);
+        Memo::Pos length = -1;
+        ASSERT_EQ(FindForward(memo, pattern, static_cast<Memo::Pos>(from), &length), forward)
+            << "'" << find << "' from " << from;
+        if (forward >= 0) {
+          EXPECT_EQ(length, static_cast<Memo::Pos>(ends[static_cast<std::size_t>(forward)]) - forward);
+        }
+        ASSERT_EQ(FindBackward(memo, pattern, static_cast<Memo::Pos>(from), &length), backward)
+            << "'" << find << "' before " << from;
+        if (backward >= 0) {
+          EXPECT_EQ(length, static_cast<Memo::Pos>(ends[static_cast<std::size_t>(backward)]) - backward);
+        }
+      }
+    }
+  }
 }
 
 TEST(TextSearchTest, FoldedSearchInALargeTextAgreesWithAPlainScan) {

@@ -11,8 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/recovery.h"
 #include "platform/os/ini_file.h"
@@ -54,14 +58,47 @@ class Reporter {
   int failures = 0;
 };
 
-// Cores this process may run on that the load average leaves free (this process's own thread
-// counted as free).
+// Cores this process may run on that are idle now: the idle share of each of them over a quarter
+// of a second, from /proc/stat, summed. The load average counts the whole machine, so on a shared
+// machine it would call busy the cores this process was pinned to while others work elsewhere.
+// Without /proc/stat, the cores less the load average (this process's own thread counted as free).
 inline double FreeCores() {
   cpu_set_t set;
-  const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-  double load[1] = {0};
-  if (getloadavg(load, 1) != 1) return cores;
-  return cores - std::max(0.0, load[0] - 1.0);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) CPU_ZERO(&set);
+  const int cores = CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
+  // Per core of the set: busy and idle ticks.
+  auto sample = [&set](std::vector<std::pair<double, double>>& ticks) {
+    std::ifstream stat("/proc/stat");
+    std::string line;
+    while (std::getline(stat, line)) {
+      int cpu = -1;
+      unsigned long long v[8] = {};
+      if (std::sscanf(line.c_str(), "cpu%d %llu %llu %llu %llu %llu %llu %llu %llu", &cpu, &v[0], &v[1], &v[2], &v[3],
+                      &v[4], &v[5], &v[6], &v[7]) != 9 ||
+          cpu < 0 || cpu >= CPU_SETSIZE || !CPU_ISSET(cpu, &set)) {
+        continue;
+      }
+      const double idle = static_cast<double>(v[3] + v[4]);  // idle and waiting for I/O
+      const double busy = static_cast<double>(v[0] + v[1] + v[2] + v[5] + v[6] + v[7]);
+      ticks.emplace_back(busy, idle);
+    }
+  };
+  std::vector<std::pair<double, double>> before, after;
+  sample(before);
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  sample(after);
+  if (before.empty() || before.size() != after.size()) {
+    double load[1] = {0};
+    if (getloadavg(load, 1) != 1) return cores;
+    return cores - std::max(0.0, load[0] - 1.0);
+  }
+  double free = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const double busy = after[i].first - before[i].first;
+    const double idle = after[i].second - before[i].second;
+    if (busy + idle > 0) free += idle / (busy + idle);
+  }
+  return free;
 }
 
 using Clock = std::chrono::steady_clock;

@@ -3,7 +3,7 @@
 // Prints one line per target: name value reference ratio PASS|FAIL. Times are in seconds or
 // microseconds as the name says. A relative target compares with a reference measured in the
 // same run (limit 1.5 or 1.2 times it); an absolute one has the limit itself as its reference.
-// Usage: edit_control_bench [--dir DIR] [--mib N] [--utf8-only | --undo-only]   (N: size of the big text, default 1024)
+// Usage: edit_control_bench [--dir DIR] [--mib N] [--load-only | --utf8-only | --undo-only]   (N: size of the big text, default 1024)
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_support.h"
@@ -90,6 +91,12 @@ std::size_t WritePieces(const std::string& name, std::size_t bytes, Fill&& fill)
       std::exit(2);
     }
     total += chunk.size();
+  }
+  // On the disk before anything is timed: a gigabyte still being written back competes with the
+  // loads for the cores and the memory.
+  if (::fsync(fd) != 0) {
+    std::perror("fsync");
+    std::exit(2);
   }
   ::close(fd);
   return total;
@@ -207,14 +214,20 @@ void Utf8Figures(const std::string& dir, std::size_t mib, const std::string& big
   // 800-pixel window.
   const std::string utf8 = dir + "/edit_control_bench_utf8.txt";
   const std::size_t utf8_size = GenerateUtf8File(utf8, mib << 20);
-  auto load = [](const std::string& name) {
+  // Loads with all threads, the best of three each, the two files in turn.
+  auto load_both = [](const std::string& name, const std::string& beside) {
     double best = 1e9;
+    double best_beside = 1e9;
     for (int run = 0; run < 3; ++run) {
-      Memo m;
-      ::malloc_trim(0);
-      best = std::min(best, Time([&] { m.LoadFile(name); }));
+      for (const std::string* file : {&name, &beside}) {
+        Memo m;
+        ::malloc_trim(0);
+        const double t = Time([&] { m.LoadFile(*file); });
+        double& into = file == &name ? best : best_beside;
+        into = std::min(into, t);
+      }
     }
-    return best;
+    return std::pair{best, best_beside};
   };
   auto wrap = [](const std::string& name, bool* utf8_mode) {
     Memo m;
@@ -229,8 +242,7 @@ void Utf8Figures(const std::string& dir, std::size_t mib, const std::string& big
     }
     return best;
   };
-  const double ascii_load = load(big);
-  const double utf8_load = load(utf8);
+  const auto [utf8_load, ascii_load] = load_both(utf8, big);
   bool ascii_mode = false;
   bool utf8_mode = false;
   const double ascii_wrap = wrap(big, &ascii_mode);
@@ -260,16 +272,21 @@ void Utf8Figures(const std::string& dir, std::size_t mib, const std::string& big
       }
     }
     ::close(in);
+    if (::fsync(out) != 0) {
+      std::perror("fsync");
+      std::exit(2);
+    }
     ::close(out);
   }
   bool cp1252_mode = true;
-  const double cp1252_load = load(cp1252);
+  // Against the ASCII load measured again beside it, run for run, so both see the same machine.
+  const auto [cp1252_load, ascii_beside] = load_both(cp1252, big);
   const double cp1252_wrap = wrap(cp1252, &cp1252_mode);
   if (cp1252_mode) {
     std::printf("# the Windows-1252 text was read as UTF-8: its figures mean nothing\n");
     ++reporter.failures;
   }
-  Report("load_cp1252_s(vs ASCII, 1.1x)", cp1252_load, ascii_load, 1.1);
+  Report("load_cp1252_s(vs ASCII, 1.1x)", cp1252_load, ascii_beside, 1.1);
   Report("word_wrap_cp1252_on_s(vs ASCII, 1.1x)", cp1252_wrap, ascii_wrap, 1.1);
   ::unlink(cp1252.c_str());
 }
@@ -298,6 +315,60 @@ void DeleteAllAndUndo(Memo& memo, std::size_t file_size) {
   Report("delete_all_undo_peak_mib(0.1x file)", extra, static_cast<double>(file_size) / (1 << 20), 0.1);
 }
 
+// The parallel loader with 1, 2 and all threads against cat of the same file; with one thread
+// it must be no slower than the loader of old (the builder fed in order), measured here too.
+void ThreadedLoadFigures(const std::string& big, std::size_t big_size, const std::string& mid) {
+  double serial = 1e9;
+  for (int run = 0; run < 2; ++run) {
+    ::malloc_trim(0);  // fresh pages for every load, as a new window gets them
+    serial = std::min(serial, Time([&] {
+      penna::platform::MemoText::Builder builder(1LL << 40, "full");
+      penna::platform::Files().ReadChunks(big, [&builder](std::string_view chunk) { builder.AppendNormalized(chunk); });
+      builder.Finish();
+    }));
+  }
+  struct Target {
+    const char* name;
+    const std::string* file;
+    unsigned threads;
+    double limit;  // times cat
+  };
+  const Target targets[] = {
+      {"load_big_1_thread_s(vs cat)", &big, 1, 0},   {"load_big_2_threads_s(vs cat)", &big, 2, 5.0},
+      {"load_big_all_threads_s(vs cat)", &big, 0, 3.0}, {"load_100_1_thread_s(vs cat)", &mid, 1, 0},
+      {"load_100_2_threads_s(vs cat)", &mid, 2, 5.0},  {"load_100_all_threads_s(vs cat)", &mid, 0, 3.0},
+  };
+  double cat_big = CatTime(big);
+  double cat_mid = CatTime(mid);
+  double one_thread_big = 0;
+  double peak = 0;
+  for (const Target& t : targets) {
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      Memo memo;
+      memo.SetLoadThreads(t.threads);
+      ::malloc_trim(0);  // what earlier runs freed goes back: fresh pages, and a peak of this load's own
+      ResetPeakResident();
+      const std::size_t before = ResidentBytes();
+      best = std::min(best, Time([&] { memo.LoadFile(*t.file); }));
+      if (t.file == &big && t.threads == 0) peak = static_cast<double>(PeakResidentBytes() - before);
+    }
+    const double cat = t.file == &big ? cat_big : cat_mid;
+    if (t.file == &big && t.threads == 1) one_thread_big = best;
+    // Without a limit of its own, a line shows the ratio only and holds at any.
+    // Two threads only show their gain with two cores to run on (idle but for a quarter).
+    if (const double free = t.threads == 2 ? penna::bench::FreeCores() : 2; free < 1.75) {
+      char why[96];
+      std::snprintf(why, sizeof why, "%.2f of the cores this process may use idle, two threads need 2", free);
+      reporter.Skip(t.name, best, cat, why);
+    } else {
+      Report(t.name, best, cat, t.limit > 0 ? t.limit : 1e9);
+    }
+  }
+  Report("load_big_1_thread_s(vs old loader)", one_thread_big, serial, 1.05);
+  Report("load_big_peak_resident_mib(1.15x file)", peak / (1 << 20), static_cast<double>(big_size) / (1 << 20), 1.15);
+}
+
 int main(int argc, char** argv) {
   const penna::bench::Options options = penna::bench::ParseOptions(argc, argv);
   const std::string& dir = options.dir;
@@ -309,8 +380,15 @@ int main(int argc, char** argv) {
   const std::size_t mid_size = GenerateFile(mid, std::min<std::size_t>(mib, 100) << 20);
   std::printf("# %zu-byte and %zu-byte texts of 40- to 120-character lines with LF breaks\n", big_size, mid_size);
   std::printf("# %-32s %12s %12s %8s\n", "name", "value", "reference", "ratio");
-  // --utf8-only: the UTF-8 figures and nothing else; --undo-only: the same for Select All, Delete, Undo.
+  // --utf8-only: the UTF-8 figures and nothing else; --undo-only: the same for Select All, Delete,
+  // Undo; --load-only: the loads of the two texts with 1, 2 and all threads.
   for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--load-only")) {
+      ThreadedLoadFigures(big, big_size, mid);
+      ::unlink(big.c_str());
+      ::unlink(mid.c_str());
+      return reporter.failures == 0 ? 0 : 1;
+    }
     if (!std::strcmp(argv[i], "--undo-only")) {
       {
         Memo memo;
@@ -345,59 +423,7 @@ int main(int argc, char** argv) {
            static_cast<double>(big_size) / (1 << 20), 1.2);
   }
 
-  {
-    // The parallel loader with 1, 2 and all threads against cat of the same file; with one thread
-    // it must be no slower than the loader of old (the builder fed in order), measured here too.
-    double serial = 1e9;
-    for (int run = 0; run < 2; ++run) {
-      ::malloc_trim(0);  // fresh pages for every load, as a new window gets them
-      serial = std::min(serial, Time([&] {
-        penna::platform::MemoText::Builder builder(1LL << 40, "full");
-        penna::platform::Files().ReadChunks(big, [&builder](std::string_view chunk) { builder.AppendNormalized(chunk); });
-        builder.Finish();
-      }));
-    }
-    struct Target {
-      const char* name;
-      const std::string* file;
-      unsigned threads;
-      double limit;  // times cat
-    };
-    const Target targets[] = {
-        {"load_big_1_thread_s(vs cat)", &big, 1, 0},   {"load_big_2_threads_s(vs cat)", &big, 2, 5.0},
-        {"load_big_all_threads_s(vs cat)", &big, 0, 3.0}, {"load_100_1_thread_s(vs cat)", &mid, 1, 0},
-        {"load_100_2_threads_s(vs cat)", &mid, 2, 5.0},  {"load_100_all_threads_s(vs cat)", &mid, 0, 3.0},
-    };
-    double cat_big = CatTime(big);
-    double cat_mid = CatTime(mid);
-    double one_thread_big = 0;
-    double peak = 0;
-    for (const Target& t : targets) {
-      double best = 1e9;
-      for (int run = 0; run < 3; ++run) {
-        Memo memo;
-        memo.SetLoadThreads(t.threads);
-        ::malloc_trim(0);  // what earlier runs freed goes back: fresh pages, and a peak of this load's own
-        ResetPeakResident();
-        const std::size_t before = ResidentBytes();
-        best = std::min(best, Time([&] { memo.LoadFile(*t.file); }));
-        if (t.file == &big && t.threads == 0) peak = static_cast<double>(PeakResidentBytes() - before);
-      }
-      const double cat = t.file == &big ? cat_big : cat_mid;
-      if (t.file == &big && t.threads == 1) one_thread_big = best;
-      // Without a limit of its own, a line shows the ratio only and holds at any.
-      // Two threads only show their gain with two cores to run on.
-      if (const double free = penna::bench::FreeCores(); t.threads == 2 && free < 2) {
-        char why[96];
-        std::snprintf(why, sizeof why, "%.1f core(s) free by the load average, two threads need 2", free);
-        reporter.Skip(t.name, best, cat, why);
-      } else {
-        Report(t.name, best, cat, t.limit > 0 ? t.limit : 1e9);
-      }
-    }
-    Report("load_big_1_thread_s(vs old loader)", one_thread_big, serial, 1.05);
-    Report("load_big_peak_resident_mib(1.15x file)", peak / (1 << 20), static_cast<double>(big_size) / (1 << 20), 1.15);
-  }
+  ThreadedLoadFigures(big, big_size, mid);
 
   Memo memo;
   memo.LoadFile(big);

@@ -146,25 +146,37 @@ class Sink {
 
   void Put(const char* p, std::size_t n) {
     while (n > 0) {
-      const auto off = static_cast<std::size_t>(out_ % MemoText::kLoadBlock);
-      const std::size_t k = std::min<std::size_t>(n, MemoText::kLoadBlock - off);
-      std::memcpy(blocks_[static_cast<std::size_t>(out_ / MemoText::kLoadBlock)] + off, p, k);
+      const std::size_t k = std::min<std::size_t>(n, Room());
+      std::memcpy(At(), p, k);
       out_ += static_cast<Pos>(k);
       p += k;
       n -= k;
     }
   }
 
+  // Puts a CR LF.
   void Break() {
-    if (r_.last_start < 0) {
-      r_.first_break = out_;
+    const Pos cr = out_;
+    if (Room() >= 2) {
+      char* at = At();
+      at[0] = '\r';
+      at[1] = '\n';
+      out_ += 2;
     } else {
-      r_.longest = std::max(r_.longest, out_ - r_.last_start);
+      Put("\r\n", 2);
     }
-    Put("\r\n", 2);
-    r_.last_start = out_;
-    // The start goes to the block that holds its LF.
-    const Pos lf = out_ - 1;
+    Noted(cr);
+  }
+
+  // A CR LF is in place at cr: the line after it starts there, noted in the block of its LF.
+  void Noted(Pos cr) {
+    if (r_.last_start < 0) {
+      r_.first_break = cr;
+    } else {
+      r_.longest = std::max(r_.longest, cr - r_.last_start);
+    }
+    r_.last_start = cr + 2;
+    const Pos lf = cr + 1;
     const auto block = static_cast<std::size_t>(lf / MemoText::kLoadBlock);
     if (block != block_) {
       Flush();
@@ -179,6 +191,15 @@ class Sink {
     scratch_.clear();
   }
 
+  // Where the next byte goes, and how many fit in its block from there.
+  Pos Out() const { return out_; }
+  char* At() const {
+    return blocks_[static_cast<std::size_t>(out_ / MemoText::kLoadBlock)] + out_ % MemoText::kLoadBlock;
+  }
+  std::size_t Room() const { return static_cast<std::size_t>(MemoText::kLoadBlock - out_ % MemoText::kLoadBlock); }
+  // n bytes were written at At() by the caller.
+  void Wrote(std::size_t n) { out_ += static_cast<Pos>(n); }
+
  private:
   char* const* blocks_;
   RangeResult& r_;
@@ -186,6 +207,74 @@ class Sink {
   std::size_t block_ = static_cast<std::size_t>(-1);
   std::vector<std::uint32_t> scratch_;
 };
+
+#if defined(__SSE2__)
+// Sixty-four bytes from p to out, unaligned.
+inline void Copy64(char* out, const char* p) {
+  for (int k = 0; k < 64; k += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)));
+  }
+}
+
+// Puts the text of the bytes from p on, sixty-four a step, for as long as the window and the
+// block leave kQuickSlack bytes beyond the step; returns where it stopped, never between the CR
+// and the LF of a CR LF. p is not at the end.
+// A step stores whole vectors, so bytes land past what the step puts; everything past it is put
+// again by the steps or the puts that follow, which the slack guarantees come from this range
+// and go into this block.
+const char* PutQuick(const char* p, const char* end, Sink& sink) {
+  constexpr std::ptrdiff_t kQuickSlack = 256;
+  // The LF of a CR LF went in with its CR, put before or in the range before.
+  if (*p == '\n' && p[-1] == '\r') ++p;
+  if (end - p < kQuickSlack || sink.Room() < static_cast<std::size_t>(kQuickSlack)) return p;
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  auto breaks = [&cr, &lf](const char* q) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    return static_cast<std::uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
+  };
+  char* out = sink.At();
+  Pos at = sink.Out();
+  std::size_t room = sink.Room();
+  while (end - p >= kQuickSlack && room >= static_cast<std::size_t>(kQuickSlack)) {
+    std::uint64_t mask = breaks(p) | breaks(p + 16) << 16 | breaks(p + 32) << 32 | breaks(p + 48) << 48;
+    Copy64(out, p);
+    std::ptrdiff_t grown = 0;  // bytes put beyond those read in this step
+    std::ptrdiff_t step = 64;
+    for (; mask != 0; mask &= mask - 1) {
+      const int j = __builtin_ctzll(mask);
+      char* const q = out + j + grown;  // where p[j] went
+      if (p[j] == '\n') {
+        if (p[j - 1] == '\r') continue;  // the LF of a CR LF, noted with its CR
+        // A lone LF: a CR before it, and the rest of the step one byte further on.
+        *q = '\r';
+        Copy64(q + 1, p + j);
+      } else if (p[j + 1] == '\n') {
+        // A CR LF stays as it is; one that ends the step is taken whole.
+        if (j == 63) {
+          q[1] = '\n';
+          step = 65;
+        }
+        sink.Noted(at + (q - out));
+        continue;
+      } else {
+        // A lone CR: an LF after it, and the rest of the step one byte further on.
+        q[1] = '\n';
+        Copy64(q + 2, p + j + 1);
+      }
+      sink.Noted(at + (q - out));
+      ++grown;
+    }
+    p += step;
+    out += step + grown;
+    at += step + grown;
+    room -= static_cast<std::size_t>(step + grown);
+  }
+  sink.Wrote(static_cast<std::size_t>(at - sink.Out()));
+  return p;
+}
+#endif
 
 void WriteRange(const InputFile& file, Window& w, char* const* blocks, RangeResult& r) {
   Sink sink(blocks, r);
@@ -195,6 +284,11 @@ void WriteRange(const InputFile& file, Window& w, char* const* blocks, RangeResu
     const char* const end = w.end();
     BreakFinder finder(p, end);
     while (p < end) {
+#if defined(__SSE2__)
+      p = PutQuick(p, end, sink);
+      if (p == end) break;
+#endif
+      // Near the ends of a block and of the window, a line at a time.
       const char* brk = finder.Next(p);
       if (brk > p) sink.Put(p, static_cast<std::size_t>(brk - p));
       if (brk == end) break;
@@ -236,7 +330,7 @@ MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, con
                                         const MemoLoadPlan& plan, MemoLoadSummary* summary) {
   const std::uint64_t size = file.Size();
   unsigned threads = plan.threads;
-  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  if (threads == 0) threads = MachineThreads(kMaxThreads);
   std::uint64_t range_size = plan.range_size;
   if (range_size == 0) range_size = std::max<std::uint64_t>(kMinRange, (size + threads - 1) / threads);
   const std::size_t ranges = static_cast<std::size_t>((size + range_size - 1) / range_size);

@@ -18,7 +18,7 @@ struct MemoLoadSummary {
 
 // How a file is split for loading.
 struct MemoLoadPlan {
-  unsigned threads = 0;          // 0: as many as the machine has, at most eight
+  unsigned threads = 0;          // 0: MachineThreads(kMaxThreads)
   std::uint64_t range_size = 0;  // 0: the file split evenly among the threads
 };
 

@@ -8,10 +8,16 @@
 
 #include "memo/builder.h"
 #include "memo/line_starts.h"
+#include "platform/os/processors.h"
 
 namespace penna::platform {
 
 using namespace memo_detail;  // the line-start entries and Pos
+
+unsigned MemoText::MachineThreads(unsigned most) {
+  // Threads beyond the processors this process may use only take turns.
+  return std::clamp(UsableProcessors(), 1u, most);
+}
 
 MemoText::MemoText() {
   blocks_.emplace_back();

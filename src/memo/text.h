@@ -95,8 +95,11 @@ class MemoText {
   // UTF-8 (utf8) or by bytes.
   void SetWrap(bool on, int width, const MemoMetrics& metrics, bool utf8);
   bool Wrapping() const { return wrap_; }
-  // Threads that wrap a large text, 0 for as many as the machine has (at most eight).
+  // Threads that wrap a large text, 0 for MachineThreads(8).
   void SetWrapThreads(unsigned threads) { wrap_threads_ = threads; }
+  // As many threads as "as many as the machine has" means: the cores this process may run on
+  // (fewer than the machine's when it is limited to some), 1 to most.
+  static unsigned MachineThreads(unsigned most);
 
   // Walks characters forwards or backwards without a search per step.
   class Cursor {

@@ -306,7 +306,7 @@ void MemoText::WrapAll(bool was_wrapping) {
   // blocks; the soft starts they find are merged into the blocks afterwards, again per run.
   unsigned threads = 1;
   if (block_count >= kParallelWrapBlocks) {
-    threads = wrap_threads_ ? wrap_threads_ : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    threads = wrap_threads_ ? wrap_threads_ : MachineThreads(8);
   }
   std::vector<std::size_t> first(threads + 1);
   for (unsigned g = 0; g <= threads; ++g) first[g] = block_count * g / threads;

@@ -5,8 +5,8 @@
 // LF at the start of the next are one break. The loader also names the file's line-break style
 // (LF or CR when every break is of that kind, CR LF otherwise) and whether it is valid UTF-8;
 // a file of one style is written back byte for byte.
-// The parallel loader, with ranges of one to sixteen bytes on one to three threads, must build
-// the very same blocks.
+// The parallel loader, with ranges of one to sixteen bytes on one to three threads and with two
+// ranges of half the input, must build the very same blocks.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       summary.breaks.lone_lf != builder.Breaks().lone_lf)
     Fail("parallel break count");
   if (summary.utf8 != builder.ValidUtf8()) Fail("parallel UTF-8 validity");
+  // Two ranges of half the file each, long enough to be copied many bytes a step.
+  const penna::platform::MemoLoadPlan halves{2, raw.size() / 2 + 1};
+  if (!penna::platform::memo_test::StoreDifference(
+           MemoText::ParallelLoader::Load(penna::platform::memo_test::MemoryInputFile(std::string(raw)), 1LL << 40,
+                                          "full", halves),
+           text)
+           .empty())
+    Fail("parallel load in halves");
   if (text.Length() != static_cast<Pos>(want.size())) Fail("length");
   if (text.Substr(0, text.Length()) != want) Fail("bytes");
   std::vector<Pos> starts;

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -103,11 +108,47 @@ TEST(MemoParallelLoaderTest, BordersAgainstBlockEdges) {
   }
 }
 
+TEST(MemoParallelLoaderTest, EveryKindOfBreakAtEveryPlaceOfALongRange) {
+  // Ranges long enough to be copied many bytes a step: a break of each kind at each place of a
+  // step, the second one also in each of the last steps before the copy goes on a line at a time
+  // (a few hundred bytes before the end). One thread, so that the cases stay quick.
+  for (const char* brk : {"\n", "\r", "\r\n", "\n\r", "\r\r\n", "\n\n"}) {
+    for (std::size_t at = 0; at < 64; ++at) {
+      for (std::size_t tail = 180; tail < 260; ++tail) {
+        std::string file = std::string(at, 'a') + brk + std::string(300, 'b') + brk + std::string(tail, 'c');
+        file += file;  // a second range of the same
+        ASSERT_EQ(StoreDifference(Parallel(file, 1, file.size() / 2), Serial(file)), "")
+            << "break " << (brk[0] == '\r' ? "CR" : "LF") << "... of " << std::strlen(brk) << " bytes at " << at
+            << ", the second " << tail << " bytes before the end";
+      }
+    }
+  }
+}
+
 TEST(MemoParallelLoaderTest, ChoosesItsOwnRangesForTheMachine) {
   const std::string file = Mixed(3 * MemoText::ParallelLoader::kMinRange + 12345, 7);
   EXPECT_EQ(StoreDifference(Parallel(file, 0, 0), Serial(file)), "");
   EXPECT_EQ(StoreDifference(Parallel(file, 1, 0), Serial(file)), "");
 }
+
+#if defined(__linux__)
+TEST(MemoParallelLoaderTest, AsManyThreadsAsCoresItMayRunOn) {
+  // Limited to one core, as taskset or a container would, the machine's other cores do not count.
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(MemoText::MachineThreads(64), static_cast<unsigned>(CPU_COUNT(&all)));
+  EXPECT_EQ(MemoText::MachineThreads(1), 1u);
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const unsigned limited = MemoText::MachineThreads(8);
+  sched_setaffinity(0, sizeof all, &all);
+  EXPECT_EQ(limited, 1u);
+}
+#endif
 
 TEST(MemoParallelLoaderTest, ReportsFailuresOfAnyRange) {
   const std::string file = Mixed(100000, 3);

@@ -14,6 +14,7 @@
 #include "app/program.h"
 #include "platform/os/fatal_save.h"
 #include "ui/qt/qt_backend.h"
+#include "ui/services.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
   // an option of Qt's (its options stay available through its environment variables).
   int qt_argc = argc > 0 ? 1 : 0;
   char* qt_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  // The services outlive everything that uses them.
+  penna::platform::Services services;
   penna::platform::qt::GuardedApplication qt_app(qt_argc, qt_argv);
   penna::platform::qt::QtBackend backend;
   backend.set_exit_at_once(true);

@@ -15,14 +15,12 @@
 #include "ui/application.h"
 #include "platform/os/fatal_save.h"
 #include "platform/os/file_system.h"
+#include "platform/os/system_services.h"
 #include "platform/os/user_folders.h"
 
 namespace penna {
 
 namespace {
-
-std::string recovery_folder_override;
-std::vector<std::string> fallback_folders_override;
 
 // "penna-recovery 2", the length of the name, the name, a line with the file's line-break style
 // and its state on disk ("file DEVICE INODE SIZE MTIME_NS", "missing" or "-"), then the text as
@@ -98,23 +96,25 @@ bool ParseStateLine(std::string_view line, RecoveredText& result) {
 }  // namespace
 
 std::string RecoveryFolder() {
-  if (!recovery_folder_override.empty()) return recovery_folder_override;
-  return platform::DefaultRecoveryFolders().front();
+  const std::string& chosen = platform::System().recovery_folder;
+  return chosen.empty() ? platform::DefaultRecoveryFolders().front() : chosen;
 }
 
 void SetRecoveryFolder(const std::string& path) {
-  recovery_folder_override = path;
-  fallback_folders_override.clear();
+  platform::System().recovery_folder = path;
+  platform::System().fallback_recovery_folders.clear();
 }
 
 std::vector<std::string> FallbackRecoveryFolders() {
-  if (!recovery_folder_override.empty()) return fallback_folders_override;
+  if (!platform::System().recovery_folder.empty()) return platform::System().fallback_recovery_folders;
   std::vector<std::string> folders = platform::DefaultRecoveryFolders();
   folders.erase(folders.begin());
   return folders;
 }
 
-void SetFallbackRecoveryFolders(const std::vector<std::string>& folders) { fallback_folders_override = folders; }
+void SetFallbackRecoveryFolders(const std::vector<std::string>& folders) {
+  platform::System().fallback_recovery_folders = folders;
+}
 
 std::vector<std::string> RecoveryFolders() {
   std::vector<std::string> folders{RecoveryFolder()};

@@ -1,16 +1,7 @@
-// The process-wide clipboard accessor, and the bytes kept for pastes inside the program.
+// The bytes kept for pastes inside the program.
 #include "ui/clipboard.h"
 
 namespace penna::platform {
-
-namespace {
-MemoryClipboard default_clipboard;
-Clipboard* current_clipboard = nullptr;
-}  // namespace
-
-Clipboard& TheClipboard() { return current_clipboard ? *current_clipboard : default_clipboard; }
-
-void SetClipboard(Clipboard* clipboard) { current_clipboard = clipboard; }
 
 void Clipboard::Put(std::string_view bytes, Charset charset, Mode mode) {
   // Both made before anything changes, so running out of memory leaves the clipboard as it was.

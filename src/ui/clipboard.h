@@ -106,7 +106,8 @@ class MemoryClipboard : public Clipboard {
   bool has_selection_ = false;
 };
 
-// The clipboard the program uses; a back end or a test installs its own (nullptr restores the default).
+// The clipboard of the current services; a back end or a test installs its own (nullptr restores the
+// one kept in memory).
 Clipboard& TheClipboard();
 void SetClipboard(Clipboard* clipboard);
 

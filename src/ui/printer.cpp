@@ -9,22 +9,11 @@
 
 namespace penna::platform {
 
-namespace {
-PrintDevice* installed_device = nullptr;
-}  // namespace
-
-PrinterTextChannel& Printer() {
-  static PrinterTextChannel channel;
-  return channel;
-}
-
-void SetPrintDevice(PrintDevice* device) { installed_device = device; }
-PrintDevice* InstalledPrintDevice() { return installed_device; }
-
 void PrinterTextChannel::Open() {
-  if (!installed_device) throw PrinterError("There is no printer to print on.");
-  installed_device->BeginJob();
-  device_ = installed_device;
+  PrintDevice* device = InstalledPrintDevice();
+  if (!device) throw PrinterError("There is no printer to print on.");
+  device->BeginJob();
+  device_ = device;
   open_ = true;
   page_pending_ = false;
   page_ = 1;

@@ -95,7 +95,7 @@ class PrinterTextChannel {
   std::int64_t y_ = 0;
 };
 
-// The channel of the program and the device it draws on; a back end or a test installs the device.
+// The channel of the current services and the device it draws on; a back end or a test installs the device.
 PrinterTextChannel& Printer();
 void SetPrintDevice(PrintDevice* device);
 PrintDevice* InstalledPrintDevice();

@@ -4,13 +4,10 @@
 #include "app/program.h"
 #include "app/recovery.h"
 #include "platform/os/ini_file.h"
-#include "platform/os/short_names.h"
 
 namespace penna::test_support {
 
 PennaTest::PennaTest() {
-  // Short names handed out by an earlier test may stand for its folder, long deleted.
-  platform::ShortNameFiles() = platform::ShortNameFileSystem();
   backend.on_failure = [](const std::string& message) { ADD_FAILURE() << "headless script: " << message; };
   platform::SetSettingsFolder(settings.path());
   // Recovery files of the user's own sessions must not reach a test, nor a test's the user.
@@ -19,8 +16,6 @@ PennaTest::PennaTest() {
 
 PennaTest::~PennaTest() {
   app.reset();
-  platform::SetSettingsFolder("");
-  SetRecoveryFolder("");
 }
 
 void PennaTest::Start(const std::vector<std::string>& args, const std::string& exe) {

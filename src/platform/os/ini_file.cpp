@@ -11,13 +11,12 @@
 
 #include "platform/os/file_system.h"
 #include "platform/os/safe_save.h"
+#include "platform/os/system_services.h"
 #include "platform/os/user_folders.h"
 
 namespace penna::platform {
 
 namespace {
-
-std::string settings_folder_override;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -78,10 +77,11 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
 
 }  // namespace
 
-void SetSettingsFolder(const std::string& path) { settings_folder_override = path; }
+void SetSettingsFolder(const std::string& path) { System().settings_folder = path; }
 
 std::string SettingsFolder() {
-  return settings_folder_override.empty() ? DefaultSettingsFolder() : settings_folder_override;
+  const std::string& chosen = System().settings_folder;
+  return chosen.empty() ? DefaultSettingsFolder() : chosen;
 }
 
 std::string LowerName(std::string_view name) {

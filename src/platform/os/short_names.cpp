@@ -1,5 +1,6 @@
 // Short upper-case file names of the 16-bit build, and finding the file each stands for.
 #include "platform/os/short_names.h"
+#include "platform/os/system_services.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -134,9 +135,6 @@ void ShortNameFileSystem::AliasFolder(const std::string& cut_folder, const std::
   cut_folders_[cut_folder] = std::move(whole);
 }
 
-ShortNameFileSystem& ShortNameFiles() {
-  static ShortNameFileSystem service;
-  return service;
-}
+ShortNameFileSystem& ShortNameFiles() { return System().short_names; }
 
 }  // namespace penna::platform

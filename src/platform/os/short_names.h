@@ -90,7 +90,7 @@ class ShortNameFileSystem : public FileSystem {
   std::map<std::string, std::string, std::less<>> came_from_;
 };
 
-// The one service of the 16-bit build; Files() wraps it around the installed file system.
+// The 16-bit build's service of the current services; Files() wraps it around the installed file system.
 ShortNameFileSystem& ShortNameFiles();
 
 }  // namespace penna::platform

@@ -5,30 +5,7 @@ namespace penna {
 
 namespace {
 
-// The rules, named as they read.
-bool Always(const CommandFacts&) { return true; }
-bool HasWindow(const CommandFacts& f) { return f.State.HasWindow; }
-bool HasText(const CommandFacts& f) { return f.State.HasText; }
-bool HasSelection(const CommandFacts& f) { return f.State.HasSelection; }
-bool CanUndo(const CommandFacts& f) { return f.State.CanUndo; }
-bool CanSearchAgain(const CommandFacts& f) { return f.State.CanSearchAgain; }
-bool Writable(const CommandFacts& f) { return !f.State.ActiveReadOnly; }
-bool WindowWritable(const CommandFacts& f) { return HasWindow(f) && Writable(f); }
-bool TextWritable(const CommandFacts& f) { return HasText(f) && Writable(f); }
-bool SelectionWritable(const CommandFacts& f) { return HasSelection(f) && Writable(f); }
-bool ClipboardWritable(const CommandFacts& f) { return f.State.ClipboardHasText && Writable(f); }
-// A modified text enters read-only mode only when the option allows it; leaving it always works.
-bool MayToggleReadOnly(const CommandFacts& f) {
-  return HasWindow(f) && (f.ROifModified || f.State.ActiveReadOnly || !f.State.ActiveModified);
-}
-bool SeveralWindows(const CommandFacts& f) { return f.WindowCount > 1; }
-bool ActiveWordWrap(const CommandFacts& f) { return f.State.ActiveWordWrap; }
-bool ActiveReadOnly(const CommandFacts& f) { return f.State.ActiveReadOnly; }
-bool WindowWraps(const CommandFacts& f) { return HasWindow(f) && ActiveWordWrap(f); }
-bool WindowReadOnly(const CommandFacts& f) { return HasWindow(f) && ActiveReadOnly(f); }
-bool WordWrapAll(const CommandFacts& f) { return f.WordWrapAll; }
-bool ReadOnlyAll(const CommandFacts& f) { return f.ReadOnlyAll; }
-bool InsertMode(const CommandFacts& f) { return f.InsertMode; }
+using enum CommandRule;
 
 // A field's name goes with it, so that the two cannot part.
 #define PENNA_HEADER(field) .Name = #field, .Field = &TMainWindow::field
@@ -272,5 +249,33 @@ constexpr Command kCommands[] = {
 }  // namespace
 
 std::span<const Command> Commands() { return kCommands; }
+
+std::uint32_t RuleValues(const CommandFacts& f) {
+  const T_CommandState& s = f.State;
+  const bool writable = !s.ActiveReadOnly;
+  std::uint32_t values = 0;
+  auto set = [&values](CommandRule rule, bool on) { values |= static_cast<std::uint32_t>(on) << static_cast<int>(rule); };
+  set(Always, true);
+  set(HasWindow, s.HasWindow);
+  set(HasText, s.HasText);
+  set(HasSelection, s.HasSelection);
+  set(CanUndo, s.CanUndo);
+  set(CanSearchAgain, s.CanSearchAgain);
+  set(WindowWritable, s.HasWindow && writable);
+  set(TextWritable, s.HasText && writable);
+  set(SelectionWritable, s.HasSelection && writable);
+  set(ClipboardWritable, s.ClipboardHasText && writable);
+  // A modified text enters read-only mode only when the option allows it; leaving it always works.
+  set(MayToggleReadOnly, s.HasWindow && (f.ROifModified || s.ActiveReadOnly || !s.ActiveModified));
+  set(SeveralWindows, f.WindowCount > 1);
+  set(ActiveWordWrap, s.ActiveWordWrap);
+  set(ActiveReadOnly, s.ActiveReadOnly);
+  set(WindowWraps, s.HasWindow && s.ActiveWordWrap);
+  set(WindowReadOnly, s.HasWindow && s.ActiveReadOnly);
+  set(WordWrapAll, f.WordWrapAll);
+  set(ReadOnlyAll, f.ReadOnlyAll);
+  set(InsertMode, f.InsertMode);
+  return values;
+}
 
 }  // namespace penna

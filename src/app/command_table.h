@@ -1,6 +1,7 @@
 // The frame's commands, one row each: where a command appears, how it reads, when it applies, what it runs.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "app/main_window.h"
@@ -18,8 +19,34 @@ struct CommandFacts {
   int WindowCount = 0;
 };
 
-// An entry's enabled, checked or pressed state as a function of the facts.
-using CommandRule = bool (*)(const CommandFacts&);
+// What an entry's enabled, checked or pressed state follows; RuleValues says what each is.
+enum class CommandRule : std::uint8_t {
+  None,  // for a command: always enabled, or no check mark; for a button or pop-up item: as the command
+  Always,
+  HasWindow,
+  HasText,
+  HasSelection,
+  CanUndo,
+  CanSearchAgain,
+  WindowWritable,
+  TextWritable,
+  SelectionWritable,
+  ClipboardWritable,
+  MayToggleReadOnly,
+  SeveralWindows,
+  ActiveWordWrap,
+  ActiveReadOnly,
+  WindowWraps,
+  WindowReadOnly,
+  WordWrapAll,
+  ReadOnlyAll,
+  InsertMode,
+};
+
+// Every rule's value for these facts at once, bit n for the rule numbered n: a refresh works the
+// rules out once and then only sets the states.
+std::uint32_t RuleValues(const CommandFacts& facts);
+inline bool Holds(std::uint32_t values, CommandRule rule) { return (values >> static_cast<int>(rule)) & 1U; }
 
 // A frame handler; the item it came from is passed to those that ask (nullptr from a button).
 class CommandHandler {
@@ -57,8 +84,8 @@ struct ButtonEntry {
   const char* Hint = "";  // short part, "|", long part
   const char* Glyph = "";
   int Group = 0;  // a toggle's own group; 0 for a push button
-  CommandRule Enabled = nullptr;  // nullptr: as the command
-  CommandRule Down = nullptr;     // nullptr: as the command's check mark
+  CommandRule Enabled = CommandRule::None;  // None: as the command
+  CommandRule Down = CommandRule::None;     // None: as the command's check mark
   bool StartsDisabled = false;
 };
 
@@ -70,7 +97,7 @@ struct PopupEntry {
   const char* Shortcut = "";
   bool BarBreak = false;
   void (TFileWindow::*Run)() = nullptr;
-  CommandRule Enabled = nullptr;  // nullptr: as the command
+  CommandRule Enabled = CommandRule::None;  // None: as the command
 };
 
 // One command. An item that carries a shortcut is enabled by the idle refresh (its key works
@@ -79,8 +106,8 @@ struct Command {
   MenuEntry Menu;
   ButtonEntry Button;
   PopupEntry Popup;
-  CommandRule Enabled = nullptr;  // nullptr: always enabled
-  CommandRule Checked = nullptr;  // nullptr: no check mark
+  CommandRule Enabled = CommandRule::None;  // None: always enabled
+  CommandRule Checked = CommandRule::None;  // None: no check mark
   CommandHandler Run;             // the menu item's and the button's handler
 };
 

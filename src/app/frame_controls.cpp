@@ -25,6 +25,17 @@ void TMainWindow::CreateMenus() {
     if (*m.ExtraShortcut) item->extra_shortcuts = {platform::Shortcut::Parse(m.ExtraShortcut)};
     if (c.Run) item->OnClick = [this, run = c.Run](MenuItem& sender) { run.Run(*this, &sender); };
     this->*m.Field = item;
+    // An item with a shortcut is the idle refresh's: its key works without its menu opening.
+    if (c.Enabled != CommandRule::None) (*m.Shortcut ? idle_rules_ : menu_rules_).push_back({&item->enabled, c.Enabled});
+    if (c.Checked != CommandRule::None) menu_rules_.push_back({&item->checked, c.Checked});
+  }
+  // The pop-up items follow the same split as the main menu's.
+  for (const Command& c : Commands()) {
+    const PopupEntry& p = c.Popup;
+    if (!p.Name) continue;
+    const CommandRule enabled = p.Enabled != CommandRule::None ? p.Enabled : c.Enabled;
+    if (enabled != CommandRule::None) (*p.Shortcut ? popup_idle_rules_ : popup_menu_rules_).push_back({p.Field, false, enabled});
+    if (c.Checked != CommandRule::None) popup_menu_rules_.push_back({p.Field, true, c.Checked});
   }
   window_menu = MnuWindow;
 }
@@ -48,6 +59,10 @@ void TMainWindow::CreateToolBar() {
     if (e.StartsDisabled) b->enabled = false;
     b->OnClick = [this, run = c->Run] { run.Run(*this, nullptr); };
     this->*e.Field = b;
+    const CommandRule enabled = e.Enabled != CommandRule::None ? e.Enabled : c->Enabled;
+    const CommandRule down = e.Down != CommandRule::None ? e.Down : c->Checked;
+    if (enabled != CommandRule::None) tool_bar_rules_.push_back({&b->enabled, enabled});
+    if (down != CommandRule::None && e.Group > 0) tool_bar_rules_.push_back({&b->down, down});
   }
 }
 

@@ -18,6 +18,7 @@
 namespace penna {
 
 class TFileWindow;
+enum class CommandRule : std::uint8_t;
 
 // A snapshot of the active edit window, taken by every UpdateStatus.
 struct T_CommandState {
@@ -203,6 +204,20 @@ class TMainWindow : public platform::Form, public TEditFrame {
 
  private:
   std::set<std::string> told_backups_;  // backup names already said to be shared
+  // The states the refreshes set, each with its rule, gathered from the command table as the
+  // menus and the tool bar are made, so that a refresh walks only what it sets.
+  struct RuleBinding {
+    platform::Property<bool>* property;
+    CommandRule rule;
+  };
+  std::vector<RuleBinding> idle_rules_, menu_rules_, tool_bar_rules_;
+  // The same for the active edit window's pop-up menu: the item's field, and checked or enabled.
+  struct PopupBinding {
+    platform::MenuItem* TFileWindow::*item;
+    bool checked;
+    CommandRule rule;
+  };
+  std::vector<PopupBinding> popup_idle_rules_, popup_menu_rules_;
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();

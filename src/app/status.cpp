@@ -94,32 +94,28 @@ void TMainWindow::UpdateStatus(bool menu_refresh) {
   const T_CommandState& s = CommandState;
   const CommandFacts facts{s, WordWrapAll, ReadOnlyAll, InsertMode, ROifModified, MdiChildCount()};
   TFileWindow* active = s.HasWindow ? ActiveFileWindow() : nullptr;
-  // An item with a shortcut is the idle refresh's: its key works without its menu opening.
-  auto mine = [menu_refresh](const char* shortcut) { return (*shortcut == '\0') == menu_refresh; };
-  auto apply = [&facts](platform::Property<bool>& property, CommandRule rule) {
-    if (rule) property = rule(facts);
+  const std::uint32_t values = RuleValues(facts);
+  auto apply = [values](const std::vector<RuleBinding>& rules) {
+    for (const RuleBinding& r : rules) *r.property = Holds(values, r.rule);
+  };
+  auto apply_popup = [values, active](const std::vector<PopupBinding>& rules) {
+    if (!active) return;
+    for (const PopupBinding& r : rules) {
+      MenuItem* item = active->*r.item;
+      (r.checked ? item->checked : item->enabled) = Holds(values, r.rule);
+    }
   };
 
-  if (!menu_refresh) PnlChildCount->caption = std::to_string(MdiChildCount());
-  const bool tool_bar = !menu_refresh && PnlToolBar->visible;
-  for (const Command& c : Commands()) {
-    if (c.Menu.Name) {
-      MenuItem* item = this->*c.Menu.Field;
-      if (mine(c.Menu.Shortcut)) apply(item->enabled, c.Enabled);
-      if (menu_refresh) apply(item->checked, c.Checked);
-    }
-    if (c.Button.Name && tool_bar) {
-      platform::SpeedButton* button = this->*c.Button.Field;
-      apply(button->enabled, c.Button.Enabled ? c.Button.Enabled : c.Enabled);
-      if (c.Button.Group > 0) apply(button->down, c.Button.Down ? c.Button.Down : c.Checked);
-    }
-    if (c.Popup.Name && active) {
-      MenuItem* item = active->*c.Popup.Field;
-      if (mine(c.Popup.Shortcut)) apply(item->enabled, c.Popup.Enabled ? c.Popup.Enabled : c.Enabled);
-      if (menu_refresh) apply(item->checked, c.Checked);
-    }
+  if (menu_refresh) {
+    apply(menu_rules_);
+    apply_popup(popup_menu_rules_);
+    return;
   }
-  if (menu_refresh) return;
+
+  PnlChildCount->caption = std::to_string(MdiChildCount());
+  apply(idle_rules_);
+  if (PnlToolBar->visible) apply(tool_bar_rules_);
+  apply_popup(popup_idle_rules_);
 
   if (PnlStatusBar->visible) {
     PnlStatusCurPos->caption = s.HasWindow ? FormatPosition() : std::string();

@@ -1,8 +1,8 @@
 // The frame's command handlers: file opening, forwarding to the active window, windows, help, options.
 #include "app/dialogs_registry.h"
 #include "app/main_window.h"
-#include "dialogs/about_box.h"
-#include "dialogs/preferences_dialog.h"
+#include "app/about_box.h"
+#include "app/preferences_dialog.h"
 #include "editor/file_window.h"
 #include "search/bracket_match.h"
 

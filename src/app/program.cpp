@@ -3,8 +3,8 @@
 
 #include "app/dialogs_registry.h"
 #include "app/main_window.h"
-#include "dialogs/about_box.h"
-#include "dialogs/preferences_dialog.h"
+#include "app/about_box.h"
+#include "app/preferences_dialog.h"
 #include "editor/page_setup_dialog.h"
 #include "search/find_dialog.h"
 #include "search/goto_dialog.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "dialogs/preferences_dialog.h"
+#include "app/preferences_dialog.h"
 #include "ui/common_dialogs.h"
 #include "support/penna_fixture.h"
 #include "support/per_build.h"

@@ -7,7 +7,7 @@
 #include "platform/os/file_system.h"
 
 #include "app/dialogs_registry.h"
-#include "dialogs/about_box.h"
+#include "app/about_box.h"
 #include "support/penna_fixture.h"
 #include "support/per_build.h"
 

@@ -26,7 +26,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/recovery.h"
-#include "dialogs/preferences_dialog.h"
+#include "app/preferences_dialog.h"
 #include "editor/file_window.h"
 #include "ui/application.h"
 #include "platform/os/ini_file.h"

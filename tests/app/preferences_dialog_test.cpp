@@ -1,5 +1,5 @@
 // Tests of the Preferences dialog: loading and storing the options, and the filter list editor.
-#include "dialogs/preferences_dialog.h"
+#include "app/preferences_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The Preferences dialog: its two pages, the loading and storing of the options, and the filter list commands.
-#include "dialogs/preferences_dialog.h"
+#include "app/preferences_dialog.h"
 
 #include <utility>
 #include <vector>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/dialogs_registry.h"
-#include "dialogs/preferences_dialog.h"
+#include "app/preferences_dialog.h"
 #include "support/penna_fixture.h"
 #include "support/per_build.h"
 #include "util/build_variant.h"

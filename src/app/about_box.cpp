@@ -1,5 +1,5 @@
 // The About box's layout and its creation handler.
-#include "dialogs/about_box.h"
+#include "app/about_box.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Tests of the About box: its texts, its layout and its modal showing.
-#include "dialogs/about_box.h"
+#include "app/about_box.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,13 @@
 // The printer channel's layout: a line broken after its last blank that fits the page width (by
 // characters where none does: bytes of a Windows-1252 text, UTF-8 characters with their marks), its
-// further rows behind its margin, tab stops, line heights and the page-full rule.
+// further rows behind its margin, line heights and the page-full rule; each row drawn as the runs
+// the line layout gives, between tab stops every eight average widths.
 #include "ui/printer.h"
 
 #include <algorithm>
 
-#include "util/chars.h"
+#include "ui/line_layout.h"
+#include "util/char_walk.h"
 
 namespace penna::platform {
 
@@ -34,17 +36,12 @@ void PrinterTextChannel::StartPendingPage() {
   device_->PageStarted(page_);
 }
 
-PrinterTextChannel::Measured PrinterTextChannel::MeasureAt(std::string_view text, std::size_t i, bool utf8) const {
-  const unsigned char c = static_cast<unsigned char>(text[i]);
-  if (!utf8 || c < 0x80) return {device_->CharWidth(c), 1, false};
-  const DecodedChar d = DecodeUtf8(text.substr(i));
-  const auto length = static_cast<std::size_t>(d.length);
-  // A mark is drawn on the character before it and stays on its line.
-  if (d.valid && IsZeroWidth(d.code)) return {0, length, true};
-  return {device_->CodeWidth(d.code), length, false};
+int PrinterTextChannel::Width(const WalkedChar& c, bool utf8) const {
+  if (!utf8 || c.code < 0x80) return device_->CharWidth(static_cast<unsigned char>(c.code));
+  return device_->CodeWidth(c.valid ? c.code : kReplacementChar);
 }
 
-std::int64_t PrinterTextChannel::NextTabStop(std::int64_t x) const {
+std::int64_t PrinterTextChannel::TabEnd(std::int64_t x) const {
   const int tab = 8 * device_->AverageCharWidth();
   return tab > 0 ? (x / tab + 1) * tab : x;
 }
@@ -53,55 +50,55 @@ std::size_t PrinterTextChannel::RowEnd(std::string_view text, std::size_t from, 
   const std::int64_t width = device_->PageWidth();
   std::size_t blank_end = 0;  // after the last blank (with the marks on it) of the row; 0 for none
   bool placed = false;        // a character of the text is on the row: the next one may break it
-  for (std::size_t i = from; i < text.size();) {
-    if (text[i] == '\t') {
-      x = NextTabStop(x);
+  CharWalk walk(text.substr(from), utf8);
+  WalkedChar c;
+  while (walk.Next(c)) {
+    const std::size_t i = from + c.offset;
+    if (c.code == '\t') {
+      x = TabEnd(x);
       placed = true;
-      blank_end = ++i;
-      if (x > width) return i;
+      blank_end = i + c.Bytes();
+      if (x > width) return blank_end;
       continue;
     }
-    const Measured m = MeasureAt(text, i, utf8);
-    if (m.mark) {
-      if (blank_end == i) blank_end = i + m.length;
-      i += m.length;
-      continue;
-    }
-    if (placed && x + m.width > width) return blank_end > from ? blank_end : i;
-    x += m.width;
+    const int w = Width(c, utf8);
+    if (placed && x + w > width) return blank_end > from ? blank_end : i;
+    x += w;
     placed = true;
-    if (text[i] == ' ') blank_end = i + 1;
-    i += m.length;
+    if (c.code == ' ') blank_end = i + c.Bytes();
   }
   return text.size();
 }
 
 bool PrinterTextChannel::DrawRow(std::string_view text, std::size_t from, std::size_t end, std::int64_t x,
                                  Charset charset) {
-  const bool utf8 = charset == Charset::Utf8;
-  bool drawn = false;
-  std::size_t run_start = from;  // the characters since the last draw
-  std::int64_t run_x = x;
-  auto flush = [&](std::size_t stop) {
-    if (stop > run_start) {
-      device_->DrawText(static_cast<int>(run_x), static_cast<int>(y_), text.substr(run_start, stop - run_start),
-                        charset);
-      drawn = true;
-    }
+  // The row as runs between its tabs, each drawn where the device's widths put it.
+  LayoutOptions options;
+  options.utf8 = charset == Charset::Utf8;
+  options.symbols = false;
+  struct Measure {
+    const PrinterTextChannel& channel;
+    bool utf8;
+    int Width(const WalkedChar& c) const { return channel.Width(c, utf8); }
+    std::int64_t TabEnd(std::int64_t at) const { return channel.TabEnd(at); }
   };
-  for (std::size_t i = from; i < end;) {
-    if (text[i] == '\t') {
-      flush(i);
-      x = NextTabStop(x);
-      run_start = ++i;
-      run_x = x;
-      continue;
+  layout_.Clear(0);
+  LayOutPieceWith(text.substr(from, end - from), 0, false, Measure{*this, options.utf8}, options, x, layout_);
+  bool drawn = false;
+  for (const LayoutRun& run : layout_.runs) {
+    const LaidChar& first = layout_.chars[run.first];
+    const LaidChar& last = layout_.chars[run.first + run.count - 1];
+    std::string_view bytes = std::string_view(layout_.bytes).substr(first.offset, last.offset + last.length + last.marks - first.offset);
+    std::int64_t at = run.x;
+    if (run.kind == RunKind::Tab) {
+      // Marks on a tab go where the text after it starts.
+      bytes.remove_prefix(1);
+      at += run.width;
     }
-    const Measured m = MeasureAt(text, i, utf8);
-    x += m.width;
-    i += m.length;
+    if (bytes.empty()) continue;
+    device_->DrawText(static_cast<int>(at), static_cast<int>(y_), bytes, charset);
+    drawn = true;
   }
-  flush(end);
   return drawn;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/line_layout.h"
+#include "util/char_walk.h"
 #include "util/charset.h"
 #include "ui/font.h"
 
@@ -72,14 +74,9 @@ class PrinterTextChannel {
   int Page() const { return page_; }
 
  private:
-  // Width and bytes of the character at i; a mark drawn on the character before it takes no room.
-  struct Measured {
-    int width = 0;
-    std::size_t length = 1;
-    bool mark = false;
-  };
-  Measured MeasureAt(std::string_view text, std::size_t i, bool utf8) const;
-  std::int64_t NextTabStop(std::int64_t x) const;
+  // Width of a character of the line but tab, and where a tab that starts at x ends.
+  int Width(const WalkedChar& c, bool utf8) const;
+  std::int64_t TabEnd(std::int64_t x) const;
   // Where the row that starts at byte from, at x, ends.
   std::size_t RowEnd(std::string_view text, std::size_t from, std::int64_t x, bool utf8) const;
   // Draws bytes from .. end at x on the current line, a piece between tabs at a time; true when
@@ -93,6 +90,7 @@ class PrinterTextChannel {
   bool page_pending_ = false;  // a page was ended; the next one starts when a line comes
   int page_ = 0;
   std::int64_t y_ = 0;
+  LineLayout layout_;  // the row being drawn, kept for its buffers
 };
 
 // The channel of the current services and the device it draws on; a back end or a test installs the device.

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <vector>
 
+#include "memo/view_layout.h"
 #include "ui/application.h"
 #include "util/chars.h"
 #include "ui/qt/qt_convert.h"
@@ -133,7 +134,7 @@ void MemoView::ApplyDisplay() {
     if (byte == '\t' || byte == ' ') {
       looks_[i] = Look::Blank;
       if (!fixed) width = std::max(1, qRound(fmf.horizontalAdvance(QChar(' '))));
-    } else if (IsSymbolByte(byte)) {
+    } else if (IsSymbolChar(WalkedChar{0, 1, 0, byte, true}, false)) {
       looks_[i] = Look::Symbol;
       width = symbol_width;
     } else {
@@ -401,17 +402,11 @@ void MemoView::paintEvent(QPaintEvent*) {
   // Active colours also while the window is inactive: the selection stays visible.
   const QColor select_back = pal.color(QPalette::Active, QPalette::Highlight);
   const QColor select_text = pal.color(QPalette::Active, QPalette::HighlightedText);
-  const MemoMetrics& m = memo_.Metrics();
   const bool utf8 = memo_.Utf8();
   const int first = FirstVisibleLine();
   const int last = std::min<std::int64_t>(std::int64_t{first} + VisibleLines() + 1, memo_.ViewLineCount());
   const std::int64_t hx = horizontalScrollBar()->value();
   const int width = viewport()->width();
-  const Memo::Pos sel_start = memo_.SelStart();
-  const Memo::Pos sel_end = sel_start + memo_.SelLength();
-  int min_width = 1 << 30;
-  for (int w : m.widths) min_width = std::min(min_width, std::max(1, w));
-  const std::int64_t reach = std::max<std::int64_t>(m.TabStop(), 4 * std::int64_t{m.MaxWidthPerByte()}) + 2;
 
   // Glyphs are gathered first and drawn in two runs, plain and selected, after the backgrounds.
   QList<quint32> glyphs[2];
@@ -423,121 +418,52 @@ void MemoView::paintEvent(QPaintEvent*) {
     bool selected;
   };
   std::vector<Single> singles;  // symbols and characters drawn one by one
+  LineLayout& layout = layout_;
   for (int line = first; line < last; ++line) {
     const int y = (line - first) * line_height_ + kMargin;
-    const Memo::Pos start = memo_.LineStart(line);
-    const Memo::Pos end = memo_.LineEnd(line);
-    // Only the part of the line inside the window is read, from a character that starts left of
-    // it: the one found at x starts at most half its width right of x.
-    const std::int64_t from = hx - reach;
-    Memo::Pos p = from > 0 ? memo_.PositionAtX(line, from) : start;
-    std::int64_t x = from > 0 ? memo_.XOfPosition(p) : 0;
-    while (p > start && x > hx) {
-      p = utf8 ? memo_.PrevCharStart(p) : p - 1;
-      x = memo_.XOfPosition(p);
-    }
-    std::int64_t select_from = -1;  // left edge of the selected stretch being gathered
-    auto fill_selection = [&] {
-      painter.fillRect(QRect(static_cast<int>(select_from - hx) + kMargin, y, static_cast<int>(x - select_from), line_height_),
+    LayOutViewLine(memo_, line, hx, width, layout);
+    for (const LayoutSpan& span : layout.selection)
+      painter.fillRect(QRect(static_cast<int>(span.x - hx) + kMargin, y, static_cast<int>(span.width), line_height_),
                        select_back);
-      select_from = -1;
+    auto marks_of = [&](const LaidChar& c) {
+      const std::string_view marks = std::string_view(layout.bytes).substr(c.offset + c.length, c.marks);
+      return QString::fromUtf8(marks.data(), static_cast<qsizetype>(marks.size()));
     };
-    auto select = [&](bool selected) {
-      if (selected && select_from < 0) select_from = x;
-      if (!selected && select_from >= 0) fill_selection();
-    };
-    // A byte drawn as itself: a glyph of the edit font, a symbol, a character of another font.
-    auto draw_byte = [&](unsigned char c, bool selected) {
-      const int left = static_cast<int>(x - hx) + kMargin;
-      switch (looks_[c]) {
-        case Look::Glyph:
-          glyphs[selected].append(glyphs_[c]);
-          positions[selected].append(QPointF(left, y + ascent_));
-          break;
-        case Look::Fallback: singles.push_back({QPoint(left, y), -1, QString(DisplayChar(c)), selected}); break;
-        case Look::Symbol: singles.push_back({QPoint(left, y), c, {}, selected}); break;
-        case Look::Blank: break;
-      }
-    };
-    const std::int64_t estimate = (width + 2 * m.TabStop()) / min_width + 2;
-    if (!utf8) {
-      const std::string bytes = memo_.Store().Substr(p, std::min<std::int64_t>(end - p, estimate));
-      for (std::size_t i = 0; i < bytes.size() && x - hx < width; ++i) {
-        const bool selected = p + static_cast<Memo::Pos>(i) >= sel_start && p + static_cast<Memo::Pos>(i) < sel_end;
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        select(selected);
-        draw_byte(c, selected);
-        x += m.Advance(c, x);
-      }
-    } else {
-      // Characters, each with the marks that draw on it, read a piece at a time; a character
-      // whose marks may go on past a piece is read again at the start of the next one.
-      std::int64_t piece = std::max<std::int64_t>(256, 4 * estimate);
-      while (p < end && x - hx < width) {
-        const std::string bytes = memo_.Store().Substr(p, std::min<std::int64_t>(end - p, piece));
-        const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
-        const std::size_t n = bytes.size();
-        const bool last_piece = p + static_cast<Memo::Pos>(n) >= end;
-        std::size_t i = 0;
-        while (i < n && x - hx < width) {
-          const unsigned char c = d[i];
-          const Memo::Pos at = p + static_cast<Memo::Pos>(i);
-          const bool selected = at >= sel_start && at < sel_end;
-          // The common case, as fast as a Windows-1252 byte: ASCII with no mark after it.
-          if (c < 0x80 && (i + 1 < n ? d[i + 1] < 0x80 : last_piece)) {
-            select(selected);
-            draw_byte(c, selected);
-            x += m.Advance(c, x);
-            ++i;
-            continue;
+    for (const LayoutRun& run : layout.runs) {
+      const bool selected = run.selected;
+      for (std::uint32_t k = run.first; k < run.first + run.count; ++k) {
+        const LaidChar& c = layout.chars[k];
+        const int left = static_cast<int>(c.x - hx) + kMargin;
+        if (run.kind == RunKind::Symbol) {
+          const int symbol = !utf8 || c.code < 0x80 ? static_cast<int>(c.code) : 256 + static_cast<int>(c.code - 0x80);
+          singles.push_back({QPoint(left, y), symbol, {}, selected});
+        } else if (!utf8 || (c.valid && c.code < 0x80)) {
+          // A byte drawn as itself: a glyph of the edit font, a character of another font, a blank.
+          const auto byte = static_cast<unsigned char>(c.code);
+          switch (looks_[byte]) {
+            case Look::Glyph:
+              glyphs[selected].append(glyphs_[byte]);
+              positions[selected].append(QPointF(left, y + ascent_));
+              break;
+            case Look::Fallback: singles.push_back({QPoint(left, y), -1, QString(DisplayChar(byte)), selected}); break;
+            case Look::Symbol:
+            case Look::Blank: break;
           }
-          int length = Utf8SequenceLength(c);
-          // The character and all the marks on it are in this piece.
-          bool whole = last_piece || i + static_cast<std::size_t>(length) <= n;
-          if (i + static_cast<std::size_t>(length) > n) length = 1;
-          const char32_t base = length == 1 ? (c < 0x80 ? c : kReplacementChar) : Utf8CodeAt(d + i, length);
-          std::size_t j = i + static_cast<std::size_t>(length);
-          while (j < n && d[j] >= 0x80) {
-            const int l = Utf8SequenceLength(d[j]);
-            if (j + static_cast<std::size_t>(l) > n) break;
-            if (!IsZeroWidth(Utf8CodeAt(d + j, l))) break;
-            j += static_cast<std::size_t>(l);
-          }
-          if (!last_piece && (j == n || (d[j] >= 0x80 && j + static_cast<std::size_t>(Utf8SequenceLength(d[j])) > n)))
-            whole = false;
-          if (!whole && (i > 0 || piece < (1 << 20))) break;
-          select(selected);
-          const int left = static_cast<int>(x - hx) + kMargin;
-          const bool marks = j > i + static_cast<std::size_t>(length);
-          const QString marks_text =
-              marks ? QString::fromUtf8(reinterpret_cast<const char*>(d + i + length), static_cast<qsizetype>(j - i - length))
-                    : QString();
-          if (base < 0x80) {
-            draw_byte(static_cast<unsigned char>(base), selected);
-            if (marks) singles.push_back({QPoint(left, y), -1, marks_text, selected});
-          } else if (base < 0xA0) {
-            singles.push_back({QPoint(left, y), 256 + static_cast<int>(base - 0x80), {}, selected});
-            if (marks) singles.push_back({QPoint(left, y), -1, marks_text, selected});
+        } else {
+          const char32_t code = c.valid ? c.code : kReplacementChar;
+          const CodeLook& look = LookOf(code);
+          if (look.look == Look::Glyph && c.marks == 0) {
+            glyphs[selected].append(look.glyph);
+            positions[selected].append(QPointF(left + look.offset, y + ascent_));
           } else {
-            const CodeLook& look = LookOf(base);
-            if (look.look == Look::Glyph && !marks) {
-              glyphs[selected].append(look.glyph);
-              positions[selected].append(QPointF(left + look.offset, y + ascent_));
-            } else {
-              // Shaped together, so the marks sit on their base as the font places them.
-              singles.push_back({QPoint(left + look.offset, y), -1,
-                                 QString::fromUtf8(reinterpret_cast<const char*>(d + i), static_cast<qsizetype>(j - i)),
-                                 selected});
-            }
+            // Shaped together, so the marks sit on their base as the font places them.
+            singles.push_back({QPoint(left + look.offset, y), -1, QString::fromUcs4(&code, 1) + marks_of(c), selected});
           }
-          x += m.CharAdvance(base, x);  // marks take no room
-          i = j;
+          continue;
         }
-        if (i == 0 && !last_piece) piece *= 2;  // one character with more marks than a piece holds
-        p += static_cast<Memo::Pos>(i);
+        if (c.marks > 0) singles.push_back({QPoint(left, y), -1, marks_of(c), selected});
       }
     }
-    if (select_from >= 0) fill_selection();
   }
   for (int selected = 0; selected < 2; ++selected) {
     if (glyphs[selected].isEmpty()) continue;

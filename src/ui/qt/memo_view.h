@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "memo/view_layout.h"
 #include "memo/memo.h"
 #include "ui/qt/memo_accessible.h"
 #include "ui/qt/qt_convert.h"
@@ -125,6 +126,7 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   QPoint drag_point_;  // where a drag last was, in viewport coordinates
   QString removing_;  // what a change takes out, for a screen reader's echo
   Utf16Offsets offsets_{memo_};
+  LineLayout layout_;  // the line being painted, kept for its buffers
   bool changing_ = false;  // a MemoTextChanging came before the next MemoTextChanged
 };
 

@@ -27,12 +27,6 @@ inline QChar DisplayChar(unsigned char byte) {
   return QChar(Cp1252ToUnicode(byte));
 }
 
-// True for the bytes the edit view shows as a symbol: control bytes but tab, DEL, and the bytes
-// Windows-1252 leaves undefined.
-inline bool IsSymbolByte(unsigned char byte) {
-  return (byte < 0x20 && byte != '\t') || byte == 0x7f || IsUndefinedCp1252(byte);
-}
-
 // The program's own strings (captions, dialog fields, menus, messages, file names, clipboard
 // text) are UTF-8, as this platform keeps them; a byte that is not valid UTF-8 shows as U+FFFD.
 inline QString ToQString(const std::string& text) {

@@ -1,6 +1,8 @@
 // Tests of the edit control's Qt view, offscreen: keys, mouse and scroll bars reach and follow the engine.
 #include "ui/qt/memo_view.h"
 
+#include "memo/view_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -573,6 +575,68 @@ TEST_F(MemoViewTest, SelectionStaysVisibleWithoutFocusAndTheCaretBlinksWithIt) {
   const QImage image = Shot();
   EXPECT_EQ(image.pixelColor(Cell(5).first + 1, MemoView::kMargin + 1), QColor(0, 0, 200));
   EXPECT_FALSE(caret_shown());
+}
+
+TEST_F(MemoViewTest, ThePaintedLineIsTheLayoutsRuns) {
+  // Text, tabs, a control byte, a wide character and a mark, with a selection across them; in a
+  // UTF-8 text and a Windows-1252 one, scrolled and not.
+  QPalette palette = view_.palette();
+  palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 200));
+  palette.setColor(QPalette::Active, QPalette::HighlightedText, QColor(255, 255, 0));
+  view_.setPalette(palette);
+  const QColor highlight(0, 0, 200);
+  struct Case {
+    const char* name;
+    std::string line;
+    int scroll;
+    Memo::Pos sel_from, sel_to;  // in the line
+  };
+  std::string long_line;
+  for (int i = 0; i < 40; ++i) long_line += "Wx\t\x01e\xcc\x81\xe4\xb8\xad ";
+  const Case cases[] = {
+      {"UTF-8", "Wx\t\x01Wy e\xcc\x81 \xe4\xb8\xad\tWz", 0, 1, 12},
+      {"Windows-1252", "Wx\t\x01Wy \x81\xe9\tWz", 0, 1, 12},
+      {"UTF-8 scrolled", long_line, 333, 40, 120},
+  };
+  for (const Case& c : cases) {
+    memo_.LoadText("top\n" + c.line);
+    memo_.SetSelection(memo_.LineStart(1) + c.sel_from, memo_.LineStart(1) + c.sel_to, false);
+    view_.clearFocus();
+    view_.horizontalScrollBar()->setValue(c.scroll);
+    const int hx = view_.horizontalScrollBar()->value();
+    ASSERT_EQ(hx, c.scroll) << c.name;
+    const QImage image = Shot();
+    LineLayout layout;
+    LayOutViewLine(memo_, 1, hx, view_.viewport()->width(), layout);
+    ASSERT_FALSE(layout.selection.empty()) << c.name;
+    const int top = MemoView::kMargin + memo_.Metrics().line_height;
+    const QColor back = image.pixelColor(0, top);
+    auto in_window = [&](std::int64_t x) { return static_cast<int>(x - hx) + MemoView::kMargin; };
+    auto selected = [&](int x) {
+      return std::any_of(layout.selection.begin(), layout.selection.end(), [&](const LayoutSpan& span) {
+        return x >= in_window(span.x) && x < in_window(span.x + span.width);
+      });
+    };
+    // Ink: a pixel of the line's band unlike the background it is drawn on.
+    auto ink_at = [&](int x, int y) { return image.pixelColor(x, y) != (selected(x) ? highlight : back); };
+    auto inked = [&](int from, int to) {
+      for (int x = std::max(0, from); x < std::min(to, image.width()); ++x)
+        for (int y = top; y < top + memo_.Metrics().line_height; ++y)
+          if (ink_at(x, y)) return true;
+      return false;
+    };
+    // The spans are the highlight and nothing else is: a column's top row is its background
+    // unless a glyph reaches it, and never the other background.
+    for (int x = 0; x < image.width(); ++x)
+      EXPECT_NE(image.pixelColor(x, top), selected(x) ? back : highlight) << c.name << " at x " << x;
+    for (const LayoutRun& run : layout.runs) {
+      const int left = in_window(run.x), right = in_window(run.x + run.width);
+      if (right <= 0 || left >= image.width() - 1) continue;
+      const LaidChar& first = layout.chars[run.first];
+      const bool blank = run.kind == RunKind::Tab || (run.count == 1 && layout.bytes[first.offset] == ' ');
+      EXPECT_EQ(inked(left + 1, right - 1), !blank) << c.name << ": run at " << run.x << " of kind " << int(run.kind);
+    }
+  }
 }
 
 // What a Replace All does to the control: every occurrence replaced inside one update batch.

@@ -1,0 +1,96 @@
+// One walk over the characters of some bytes: each with its code point, its bytes, its cells and
+// the zero-width marks drawn on it, in a UTF-8 text and in a Windows-1252 one alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "util/chars.h"
+
+namespace penna::platform {
+
+// A character as the walk gives it.
+struct WalkedChar {
+  std::size_t offset = 0;  // of its first byte in the walked bytes
+  std::uint32_t length = 1;  // bytes of the character itself
+  std::uint32_t marks = 0;   // bytes of the zero-width marks after it that are drawn on it
+  // The code point of a well-formed UTF-8 sequence; otherwise (a Windows-1252 text, or a byte that
+  // starts no sequence) the byte.
+  char32_t code = 0;
+  bool valid = true;  // false for a byte of a UTF-8 text that starts no well-formed sequence
+  std::uint32_t Bytes() const { return length + marks; }
+  // The cells it takes in an equal-width font (its marks take none).
+  int Cells() const { return valid ? CellsOf(code) : 1; }
+};
+
+// The one reading of UTF-8 for measuring, moving and drawing: a lead byte and as many continuation
+// bytes as it asks for make one character; any other byte is one by itself (code the byte). s
+// holds at least n bytes; gives the character's length.
+inline int ReadUtf8(const unsigned char* s, std::size_t n, char32_t& code) {
+  const unsigned char c = s[0];
+  const int length = Utf8SequenceLength(c);
+  if (length > 1 && static_cast<std::size_t>(length) <= n) {
+    bool formed = true;
+    for (int j = 1; j < length; ++j) formed = formed && IsUtf8Continuation(s[j]);
+    if (formed) {
+      code = Utf8CodeAt(s, length);
+      return length;
+    }
+  }
+  code = c;
+  return 1;
+}
+
+// Walks bytes character by character. When more is set, the bytes are a piece of a longer text:
+// a character is given only when it and the marks on it are known to end inside the piece.
+class CharWalk {
+ public:
+  CharWalk(std::string_view bytes, bool utf8, bool more = false)
+      : d_(reinterpret_cast<const unsigned char*>(bytes.data())), n_(bytes.size()), utf8_(utf8), more_(more) {}
+
+  // The next character; false at the end (or where a piece may cut the next one).
+  bool Next(WalkedChar& out) {
+    const std::size_t i = at_;
+    if (i >= n_) return false;
+    const unsigned char c = d_[i];
+    if (!utf8_) {
+      out = WalkedChar{i, 1, 0, c, true};
+      at_ = i + 1;
+      return true;
+    }
+    // The common case, as fast as a Windows-1252 byte: ASCII with no mark after it.
+    if (c < 0x80 && (i + 1 < n_ ? d_[i + 1] < 0x80 : !more_)) {
+      out = WalkedChar{i, 1, 0, c, true};
+      at_ = i + 1;
+      return true;
+    }
+    if (more_ && i + static_cast<std::size_t>(Utf8SequenceLength(c)) > n_) return false;
+    char32_t code = 0;
+    const int length = ReadUtf8(d_ + i, n_ - i, code);
+    const bool valid = length > 1 || c < 0x80;
+    std::size_t j = i + static_cast<std::size_t>(length);
+    while (j < n_ && d_[j] >= 0x80) {
+      if (more_ && j + static_cast<std::size_t>(Utf8SequenceLength(d_[j])) > n_) return false;
+      char32_t mark = 0;
+      const int l = ReadUtf8(d_ + j, n_ - j, mark);
+      if (l == 1 || !IsZeroWidth(mark)) break;
+      j += static_cast<std::size_t>(l);
+    }
+    if (more_ && j == n_) return false;  // more marks may follow in the next piece
+    out = WalkedChar{i, static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(j - i - length), code, valid};
+    at_ = j;
+    return true;
+  }
+  // Bytes walked so far: where the next character starts.
+  std::size_t Offset() const { return at_; }
+
+ private:
+  const unsigned char* d_;
+  std::size_t n_;
+  bool utf8_;
+  bool more_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace penna::platform

@@ -71,26 +71,40 @@ int SequenceLength(unsigned char c) {
   return 0;
 }
 
-// The length of the range's text: every CR puts a CR LF, an LF after a CR nothing (the range of the
-// CR put it), any other LF a CR LF.
-Pos CountRange(const InputFile& file, Window& w, RangeResult& r) {
-  Pos extra = 0;
-  // A sequence begun before the range is checked here from its lead byte on; one still open at
-  // the range's end is the next range's to check, or invalid at the end of the file.
+// A UTF-8 check for the bytes from begin on: a sequence begun before them is checked from its lead
+// byte on; one still open at the end is the next range's to check, or invalid at the end of the
+// file.
+Utf8Validator CheckFrom(const InputFile& file, std::uint64_t begin) {
   Utf8Validator utf8;
-  if (r.begin > 0) {
+  if (begin > 0) {
     char back[3];
-    const std::uint64_t from = r.begin >= 3 ? r.begin - 3 : 0;
-    file.ReadAt(from, back, static_cast<std::size_t>(r.begin - from));
-    for (std::uint64_t j = r.begin; j-- > from;) {
+    const std::uint64_t from = begin >= 3 ? begin - 3 : 0;
+    file.ReadAt(from, back, static_cast<std::size_t>(begin - from));
+    for (std::uint64_t j = begin; j-- > from;) {
       const auto c = static_cast<unsigned char>(back[j - from]);
       if ((c & 0xC0) == 0x80) continue;
-      if (j + static_cast<std::uint64_t>(SequenceLength(c)) > r.begin) {
-        utf8.Feed(std::string_view(back + (j - from), static_cast<std::size_t>(r.begin - j)));
+      if (j + static_cast<std::uint64_t>(SequenceLength(c)) > begin) {
+        utf8.Feed(std::string_view(back + (j - from), static_cast<std::size_t>(begin - j)));
       }
       break;
     }
   }
+  return utf8;
+}
+
+// What a range's CRs, LFs and LFs after a CR (the byte before the range too) make of its breaks:
+// a CR LF across a border counts in the range of its LF, so the sums over ranges are exact.
+void CountBreaks(std::size_t crs, std::size_t lfs, std::size_t pairs, LineBreakCount& breaks) {
+  breaks.crlf += static_cast<std::int64_t>(pairs);
+  breaks.lone_cr += static_cast<std::int64_t>(crs - pairs);
+  breaks.lone_lf += static_cast<std::int64_t>(lfs - pairs);
+}
+
+// The length of the range's text: every CR puts a CR LF, an LF after a CR nothing (the range of the
+// CR put it), any other LF a CR LF.
+Pos CountRange(const InputFile& file, Window& w, RangeResult& r) {
+  Pos extra = 0;
+  Utf8Validator utf8 = CheckFrom(file, r.begin);
   for (std::uint64_t s = r.begin; s < r.end; s += kStep) {
     w.Read(file, s, std::min<std::uint64_t>(r.end, s + kStep));
     const auto* b = reinterpret_cast<const unsigned char*>(w.begin());
@@ -129,12 +143,9 @@ Pos CountRange(const InputFile& file, Window& w, RangeResult& r) {
       pairs += (b[i] == '\n') & (b[i - 1] == '\r');
     }
     extra += static_cast<Pos>(crs + lfs - 2 * pairs);
-    r.breaks.crlf += static_cast<std::int64_t>(pairs);
-    r.breaks.lone_cr += static_cast<std::int64_t>(crs - pairs);
-    r.breaks.lone_lf += static_cast<std::int64_t>(lfs - pairs);
+    CountBreaks(crs, lfs, pairs, r.breaks);
     if (!utf8.Failed()) utf8.Feed(std::string_view(w.begin(), n));
   }
-  // A CR LF across a border counts in the range of its LF, so the sums over ranges are exact.
   r.utf8 = !utf8.Failed() && (r.end == file.Size() ? utf8.Valid() : true);
   return static_cast<Pos>(r.end - r.begin) + extra;
 }
@@ -200,6 +211,11 @@ class Sink {
   // n bytes were written at At() by the caller.
   void Wrote(std::size_t n) { out_ += static_cast<Pos>(n); }
 
+  // The CRs, LFs and LFs after a CR put, for a range that is counted as it is written.
+  std::size_t crs = 0;
+  std::size_t lfs = 0;
+  std::size_t pairs = 0;
+
  private:
   char* const* blocks_;
   RangeResult& r_;
@@ -225,7 +241,11 @@ inline void Copy64(char* out, const char* p) {
 const char* PutQuick(const char* p, const char* end, Sink& sink) {
   constexpr std::ptrdiff_t kQuickSlack = 256;
   // The LF of a CR LF went in with its CR, put before or in the range before.
-  if (*p == '\n' && p[-1] == '\r') ++p;
+  if (*p == '\n' && p[-1] == '\r') {
+    ++p;
+    ++sink.lfs;
+    ++sink.pairs;
+  }
   if (end - p < kQuickSlack || sink.Room() < static_cast<std::size_t>(kQuickSlack)) return p;
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
@@ -246,15 +266,21 @@ const char* PutQuick(const char* p, const char* end, Sink& sink) {
       const int j = __builtin_ctzll(mask);
       char* const q = out + j + grown;  // where p[j] went
       if (p[j] == '\n') {
-        if (p[j - 1] == '\r') continue;  // the LF of a CR LF, noted with its CR
+        ++sink.lfs;
+        if (p[j - 1] == '\r') {
+          ++sink.pairs;
+          continue;  // the LF of a CR LF, noted with its CR
+        }
         // A lone LF: a CR before it, and the rest of the step one byte further on.
         *q = '\r';
         Copy64(q + 1, p + j);
-      } else if (p[j + 1] == '\n') {
+      } else if (++sink.crs, p[j + 1] == '\n') {
         // A CR LF stays as it is; one that ends the step is taken whole.
         if (j == 63) {
           q[1] = '\n';
           step = 65;
+          ++sink.lfs;
+          ++sink.pairs;
         }
         sink.Noted(at + (q - out));
         continue;
@@ -276,12 +302,16 @@ const char* PutQuick(const char* p, const char* end, Sink& sink) {
 }
 #endif
 
-void WriteRange(const InputFile& file, Window& w, char* const* blocks, RangeResult& r) {
+// Puts the range's text into the blocks; with count, also finds what CountRange would.
+void WriteRange(const InputFile& file, Window& w, char* const* blocks, RangeResult& r, bool count) {
   Sink sink(blocks, r);
+  Utf8Validator utf8;
+  if (count) utf8 = CheckFrom(file, r.begin);
   for (std::uint64_t s = r.begin; s < r.end; s += kStep) {
     w.Read(file, s, std::min<std::uint64_t>(r.end, s + kStep));
     const char* p = w.begin();
     const char* const end = w.end();
+    if (count && !utf8.Failed()) utf8.Feed(std::string_view(p, static_cast<std::size_t>(end - p)));
     BreakFinder finder(p, end);
     while (p < end) {
 #if defined(__SSE2__)
@@ -292,12 +322,23 @@ void WriteRange(const InputFile& file, Window& w, char* const* blocks, RangeResu
       const char* brk = finder.Next(p);
       if (brk > p) sink.Put(p, static_cast<std::size_t>(brk - p));
       if (brk == end) break;
-      // The LF of a CR LF went in with its CR, also when the CR ended the range before.
-      if (*brk == '\r' || brk[-1] != '\r') sink.Break();
+      if (*brk == '\r') {
+        ++sink.crs;
+        sink.Break();
+      } else if (++sink.lfs, brk[-1] == '\r') {
+        ++sink.pairs;  // the LF of a CR LF went in with its CR, also when the CR ended the range before
+      } else {
+        sink.Break();
+      }
       p = brk + 1;
     }
   }
   sink.Flush();
+  r.out_length = sink.Out() - r.out_begin;
+  if (count) {
+    CountBreaks(sink.crs, sink.lfs, sink.pairs, r.breaks);
+    r.utf8 = !utf8.Failed() && (r.end == file.Size() ? utf8.Valid() : true);
+  }
 }
 
 // Runs work(range, window) for every range on up to threads threads, the caller's among them;
@@ -355,31 +396,72 @@ MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, con
     results[i].begin = i * range_size;
     results[i].end = std::min<std::uint64_t>(size, (i + 1) * range_size);
   }
-  ForEachRange(ranges, threads, [&](std::size_t i, Window& w) { results[i].out_length = CountRange(file, w, results[i]); });
-  Pos total = 0;
-  for (RangeResult& r : results) {
-    r.out_begin = total;
-    total += r.out_length;
+  // Where each range's text begins is what the ranges before it become, so these are counted
+  // first, all threads at work on pieces of them; the last range is counted as it is written.
+  const std::size_t cuts = ranges - 1 >= threads ? 1 : threads;
+  std::vector<RangeResult> pieces;
+  for (std::size_t i = 0; i + 1 < ranges; ++i) {
+    const std::uint64_t length = results[i].end - results[i].begin;
+    const std::uint64_t n = std::min<std::uint64_t>(cuts, length);
+    for (std::uint64_t k = 0; k < n; ++k) {
+      RangeResult& piece = pieces.emplace_back();
+      piece.begin = results[i].begin + length * k / n;
+      piece.end = results[i].begin + length * (k + 1) / n;
+    }
   }
+  ForEachRange(pieces.size(), threads, [&](std::size_t i, Window& w) { pieces[i].out_length = CountRange(file, w, pieces[i]); });
+  Pos at = 0;
+  for (std::size_t i = 0, k = 0; i < ranges; ++i) {
+    RangeResult& r = results[i];
+    r.out_begin = at;
+    for (; k < pieces.size() && pieces[k].end <= r.end; ++k) {
+      r.out_length += pieces[k].out_length;
+      r.breaks.crlf += pieces[k].breaks.crlf;
+      r.breaks.lone_cr += pieces[k].breaks.lone_cr;
+      r.breaks.lone_lf += pieces[k].breaks.lone_lf;
+      r.utf8 = r.utf8 && pieces[k].utf8;
+    }
+    at += r.out_length;
+  }
+  // The last range grows by at most its own length, every byte a break.
+  const std::uint64_t last_length = results.back().end - results.back().begin;
+  if (at + static_cast<Pos>(last_length) > capacity) throw MemoCapacityError(capacity_message);
+  const Pos most = at + 2 * static_cast<Pos>(last_length);
+
+  // Blocks for the most the text can become, full ones with slack; those it does not reach are
+  // never written, so their pages are never taken, and go again below.
+  constexpr std::uint32_t kFull = kLoadBlock + kBlockSlack;
+  const auto most_blocks = static_cast<std::size_t>((most + kLoadBlock - 1) / kLoadBlock);
+  std::vector<MemoBlock> blocks(most_blocks);
+  std::vector<char*> data(most_blocks);
+  // All from one arena: fresh pages, few faults.
+  MemoArena* arena = MemoArena::Create(most_blocks * kFull);
+  for (std::size_t b = 0; b < most_blocks; ++b) {
+    blocks[b].data = arena && arena->Room() >= kFull ? arena->Take(kFull) : MemoBytes(kFull);
+    data[b] = blocks[b].data.get();
+  }
+  if (arena) arena->Drop();
+  ForEachRange(ranges, threads,
+               [&](std::size_t i, Window& w) { WriteRange(file, w, data.data(), results[i], i + 1 == ranges); });
+  const Pos total = results.back().out_begin + results.back().out_length;
   if (total > capacity) throw MemoCapacityError(capacity_message);
 
   // The blocks the builder would make: full ones with slack, the last one cut to its size.
   const auto block_count = static_cast<std::size_t>((total + kLoadBlock - 1) / kLoadBlock);
-  std::vector<MemoBlock> blocks(block_count);
-  std::vector<char*> data(block_count);
-  // All from one arena: fresh pages, few faults.
-  MemoArena* arena = MemoArena::Create(static_cast<std::size_t>(total) + block_count * kBlockSlack);
+  blocks.resize(block_count);
   for (std::size_t b = 0; b < block_count; ++b) {
     const auto used = static_cast<std::uint32_t>(std::min<Pos>(kLoadBlock, total - static_cast<Pos>(b) * kLoadBlock));
-    const std::uint32_t cap = used < kLoadBlock ? used : kLoadBlock + kBlockSlack;
-    blocks[b].data = arena && arena->Room() >= cap ? arena->Take(cap) : MemoBytes(cap);
+    std::uint32_t cap = kFull;
+    if (used < kLoadBlock) {
+      MemoBytes exact(used);
+      std::memcpy(exact.get(), blocks[b].data.get(), used);
+      blocks[b].data = std::move(exact);
+      cap = used;
+    }
     blocks[b].cap = cap;
     blocks[b].gap_pos = used;
     blocks[b].gap_len = cap - used;
-    data[b] = blocks[b].data.get();
   }
-  if (arena) arena->Drop();
-  ForEachRange(ranges, threads, [&](std::size_t i, Window& w) { WriteRange(file, w, data.data(), results[i]); });
 
   // Stitching: a block cut by a border takes the starts of both ranges, in order; a line may
   // run through any number of ranges.

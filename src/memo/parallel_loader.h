@@ -24,10 +24,10 @@ struct MemoLoadPlan {
 
 // Loads a file as the builder's AppendNormalized would, into the same blocks and line starts.
 //
-// Two passes over the file, both split into ranges among the threads: the first counts what each
-// range becomes (every lone CR or LF grows by one byte), so every range knows where its bytes go;
-// the second writes them straight into the blocks at their final places and lists the line starts
-// per block. A range looks at the byte before it, so a CR LF across a border is one break (the
+// Two passes over the file, split into ranges among the threads: the first counts what each range
+// but the last becomes (every lone CR or LF grows by one byte), all threads at work on pieces of
+// them, so every range knows where its bytes go; the second writes them straight into the blocks
+// at their final places and lists the line starts per block, counting the last range as it goes. A range looks at the byte before it, so a CR LF across a border is one break (the
 // range holding the CR puts it); a block cut by a border gets bytes and starts from both sides.
 class MemoText::ParallelLoader {
  public:

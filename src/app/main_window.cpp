@@ -2,8 +2,10 @@
 #include "app/main_window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
+#include "platform/busy_scope.h"
 #include "app/command_line_info.h"
 #include "app/dialogs_registry.h"
 #include "app/recovery.h"
@@ -111,6 +113,44 @@ std::int32_t LineSwitch(const std::string& arg) {
   return static_cast<std::int32_t>(std::max<std::int64_t>(n, 1));
 }
 
+// Opening a run of files: the busy cursor, the count so far in the status line, and the windows
+// shown together at the end, also when an error ends the run.
+class OpeningFiles {
+ public:
+  OpeningFiles(TMainWindow& frame, std::size_t total)
+      : frame_(frame), busy_(frame, "Reading.."), total_(total), last_paint_(Clock::now()) {
+    frame.HoldChildShows();
+  }
+  ~OpeningFiles() {
+    if (held_) frame_.ReleaseChildShows();
+  }
+  OpeningFiles(const OpeningFiles&) = delete;
+  OpeningFiles& operator=(const OpeningFiles&) = delete;
+
+  void Opened() {
+    ++opened_;
+    // Drawn a few times a second: the loop does not run until the last file is open.
+    const auto now = Clock::now();
+    if (opened_ > 1 && now - last_paint_ < std::chrono::milliseconds(100)) return;
+    last_paint_ = now;
+    frame_.ShowStatusMessage("Opened " + std::to_string(opened_) + " of " + std::to_string(total_) + " files");
+    App().backend().PaintNow(*frame_.PnlStatusMessage);
+  }
+  void ShowWindows() {
+    held_ = false;
+    frame_.ReleaseChildShows();
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  TMainWindow& frame_;
+  platform::BusyScope busy_;
+  std::size_t total_;
+  std::size_t opened_ = 0;
+  Clock::time_point last_paint_;
+  bool held_ = true;
+};
+
 }  // namespace
 
 void TMainWindow::ProcessCommandLine() {
@@ -118,10 +158,15 @@ void TMainWindow::ProcessCommandLine() {
   // A switch applies to names before it too: with /R a missing name opens nothing.
   const bool read_only = ReadOnlyAll || std::ranges::any_of(args, [](const std::string& a) { return a == "/R" || a == "/r"; });
   std::int32_t line = 0;
+  std::size_t names = 0;
+  for (const std::string& arg : args)
+    if (!arg.empty() && (arg[0] != '/' || NamesAFile(arg) || NamesANewFile(arg))) ++names;
+  OpeningFiles opening(*this, names);
   auto open = [&](const std::string& name, bool may_create) {
     const bool opened = may_create && !read_only && NamesANewFile(name) ? OpenNewFileWindow(name)
                                                                           : OpenFileWindow(name, false);
     if (opened && line > 0) ActiveFileWindow()->MoveCaretToFileLine(line);
+    if (opened) opening.Opened();
     line = 0;
   };
   for (const std::string& arg : args) {
@@ -141,6 +186,7 @@ void TMainWindow::ProcessCommandLine() {
       open(arg, true);
     }
   }
+  opening.ShowWindows();
   if (ReadOnlyAll) SetReadOnlyAll(true);
   if (WordWrapAll) SetWordWrapAll(true);
   CascadeIfMany();
@@ -182,8 +228,10 @@ void TMainWindow::CascadeIfMany() {
 
 void TMainWindow::OpenDroppedFiles(const std::vector<std::string>& files) {
   // The whole dropped name is used: a cut name could open a different file than the one dropped.
+  OpeningFiles opening(*this, files.size());
   for (const std::string& name : files)
-    if (NamesAFile(name)) OpenFileWindow(name, ReadOnlyAll);
+    if (NamesAFile(name) && OpenFileWindow(name, ReadOnlyAll)) opening.Opened();
+  opening.ShowWindows();
 }
 
 bool TMainWindow::AppMessage(platform::AppMessage& message) {

@@ -32,6 +32,12 @@ class Backend {
   // The form is to be visible (creates its peers on first use); hidden again.
   virtual void ShowForm(Form&) {}
   virtual void HideForm(Form&) {}
+  // Several MDI children of a frame are to be visible, given from the back of the window order to the front.
+  virtual void ShowMdiChildren(Form& /*frame*/, const std::vector<Form*>& children) {
+    for (Form* child : children) ShowForm(*child);
+  }
+  // Draws a control at once, for progress shown while a long operation keeps the loop from running.
+  virtual void PaintNow(Control&) {}
   // The form is about to be destroyed: drop the peers.
   virtual void DestroyForm(Form&) {}
   // Runs a modal loop until the form's modal result is set and its close query agrees.

@@ -44,6 +44,7 @@ void Form::RunCreate() {
 }
 
 void Form::Show() {
+  show_held_ = false;
   visible = true;
   showing_ = true;
   App().backend().ShowForm(*this);
@@ -160,7 +161,28 @@ void Form::AdoptMdiChild(std::unique_ptr<Form> child) {
   owned_children_.push_back(std::move(child));
   mdi_children_.insert(mdi_children_.begin(), raw);
   raw->RunCreate();
-  raw->Show();
+  if (child_show_holds_ > 0) raw->show_held_ = true;
+  else raw->Show();
+  NotifyChildrenChanged();
+}
+
+void Form::ReleaseChildShows() {
+  if (child_show_holds_ == 0 || --child_show_holds_ > 0) return;
+  std::vector<Form*> held;
+  for (auto it = mdi_children_.rbegin(); it != mdi_children_.rend(); ++it) {
+    if (!(*it)->show_held_) continue;
+    (*it)->show_held_ = false;
+    (*it)->visible = true;
+    (*it)->showing_ = true;
+    held.push_back(*it);
+  }
+  if (held.empty()) return;
+  App().backend().ShowMdiChildren(*this, held);
+  for (Form* child : held) {
+    if (child->shown_once_) continue;
+    child->shown_once_ = true;
+    if (child->OnShow) child->OnShow();
+  }
   NotifyChildrenChanged();
 }
 

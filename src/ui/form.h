@@ -113,6 +113,11 @@ class Form : public Control {
     AdoptMdiChild(std::move(child));
     return raw;
   }
+  // While held (holds nest), children added to the frame are made but not shown; the last release
+  // shows them together, from the back of the window order to the front. Shown one by one, each
+  // new window would cost the window system a pass over all the others.
+  void HoldChildShows() { ++child_show_holds_; }
+  void ReleaseChildShows();
   // Makes child the active one (the back end also calls this when the user activates it).
   void ActivateMdiChild(Form* child);
   void Arrange(MdiArrangement how);
@@ -131,6 +136,8 @@ class Form : public Control {
   bool in_modal_ = false;
   Control* active_control_ = nullptr;
   int focus_moves_ = 0;
+  int child_show_holds_ = 0;
+  bool show_held_ = false;  // a child waiting for its frame's release
   void MoveFocus(Control* control);
   std::vector<std::unique_ptr<Component>> owned_;
   Form* mdi_parent_ = nullptr;

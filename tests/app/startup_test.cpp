@@ -228,6 +228,31 @@ TEST_F(StartupTest, DroppedFilesOpenAndFoldersAreSkipped) {
   EXPECT_TRUE(backend.MessageTexts().empty());
 }
 
+TEST_F(StartupTest, ARunOfFilesShowsItsWindowsTogetherInWindowOrderWithTheCountSoFar) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir.Write(name, name);
+  Launch({dir.Path("a.txt"), dir.Path("gone.txt"), dir.Path("b.txt"), dir.Path("c.txt")});
+  ASSERT_EQ(windows(), 3);
+  // Shown once each, after the last file was read: from the back of the window order to the front.
+  std::vector<const platform::Form*> shown;
+  for (const platform::Form* form : backend.shown_forms)
+    if (form != &frame()) shown.push_back(form);
+  EXPECT_EQ(shown, (std::vector<const platform::Form*>{window(2), window(1), window(0)}));
+  EXPECT_EQ(window(0)->Memo->Text(), "c.txt");
+  EXPECT_EQ(window(2)->Memo->Text(), "a.txt");
+  EXPECT_EQ(backend.painted.front(), "Opened 1 of 3 files");
+  EXPECT_EQ(frame().PnlStatusMessage->caption.get(), "");
+  EXPECT_EQ(backend.cursor(), platform::Cursor::Default);
+
+  // A drop does the same.
+  backend.shown_forms.clear();
+  app->DropFiles({dir.Path("b.txt"), dir.Path("a.txt")});
+  ASSERT_EQ(windows(), 5);
+  EXPECT_EQ(backend.shown_forms, (std::vector<const platform::Form*>{window(1), window(0)}));
+  EXPECT_EQ(window(0)->Memo->Text(), "a.txt");
+  EXPECT_EQ(window(4)->Memo->Text(), "a.txt");
+  EXPECT_TRUE(window(0)->showing());
+}
+
 TEST_F(StartupTest, DroppedNamesLongerThan254CharactersAreOpenedWhole) {
   Launch();
   std::string sub(200, 'd');

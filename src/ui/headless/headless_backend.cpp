@@ -1,6 +1,8 @@
 // The scripted back end.
 #include "ui/headless/headless_backend.h"
 
+#include "platform/controls.h"
+
 namespace penna::platform {
 
 const char* ShownKindName(ShownEvent::Kind kind) {
@@ -88,6 +90,10 @@ bool HeadlessBackend::TakeEntry(ShownEvent::Kind kind, const std::string& what, 
   out = std::move(script_.front());
   script_.pop_front();
   return true;
+}
+
+void HeadlessBackend::PaintNow(Control& control) {
+  if (auto* panel = dynamic_cast<Panel*>(&control)) painted.push_back(panel->caption);
 }
 
 ModalResult HeadlessBackend::ShowModal(Form& form) {

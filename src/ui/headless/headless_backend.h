@@ -71,7 +71,13 @@ class HeadlessBackend : public Backend {
   MemoryClipboard& clipboard() { return clipboard_; }
   RecordingPrintDevice& printer() { return printer_; }
 
+  // Forms made visible, in order, and the panel texts drawn at once (progress within a command).
+  std::vector<const Form*> shown_forms;
+  std::vector<std::string> painted;
+
   // Backend
+  void ShowForm(Form& form) override { shown_forms.push_back(&form); }
+  void PaintNow(Control& control) override;
   ModalResult ShowModal(Form& form) override;
   ModalResult MessageBox(const MessageBoxRequest& request) override;
   bool Execute(CommonDialog& dialog) override;

@@ -367,6 +367,19 @@ void QtBackend::ShowForm(Form& form) {
   peer->ShowWindow();
 }
 
+void QtBackend::ShowMdiChildren(Form& frame, const std::vector<Form*>& children) {
+  FormPeer* peer = EnsureFormPeer(frame);
+  if (!peer->frame_window()) {
+    Backend::ShowMdiChildren(frame, children);
+    return;
+  }
+  peer->ShowChildren(children);
+}
+
+void QtBackend::PaintNow(Control& control) {
+  if (QWidget* widget = WidgetOf(control); widget && widget->isVisible()) widget->repaint();
+}
+
 void QtBackend::HideForm(Form& form) {
   auto* peer = dynamic_cast<FormPeer*>(form.peer());
   if (!peer || !peer->widget()) return;

@@ -64,6 +64,8 @@ class QtBackend : public Backend {
 
   // Backend
   void ShowForm(Form& form) override;
+  void ShowMdiChildren(Form& frame, const std::vector<Form*>& children) override;
+  void PaintNow(Control& control) override;
   void HideForm(Form& form) override;
   void DestroyForm(Form& form) override;
   std::vector<ScreenArea> Screens() override;

@@ -76,7 +76,13 @@ FormPeer::FormPeer(QtBackend& backend, Form& form) : ControlPeer(backend, form),
       Attach(w);
       if (Form* frame = form.mdi_parent()) {
         FormPeer* frame_peer = backend.EnsureFormPeer(*frame);
-        if (FrameWindow* fw = frame_peer->frame_window()) fw->mdi_area->addSubWindow(w);
+        if (FrameWindow* fw = frame_peer->frame_window()) {
+          // QMdiArea raises a window it takes in past every other one, with a search of its list for
+          // each: a window that stays on top skips that, so it joins on top and then becomes ordinary.
+          w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+          fw->mdi_area->addSubWindow(w);
+          w->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        }
       }
       break;
     }
@@ -253,6 +259,44 @@ void FormPeer::ShowWindow() {
   ApplyFocus();
 }
 
+void FormPeer::ShowChildren(const std::vector<Form*>& children) {
+  FrameWindow* fw = frame_window();
+  if (!fw) return;
+  // While the active child is maximised, Qt maximises each child it activates and restores the one
+  // before, each time passing over every window of the frame: the children are shown in their
+  // normal state, and only the one in front is maximised, once, as one at a time would leave it.
+  bool maximize = false;
+  for (Form* child : children) {
+    if (child->window_state != WindowState::Maximized) continue;
+    maximize = true;
+    child->window_state = WindowState::Normal;
+  }
+  if (QMdiSubWindow* current = fw->mdi_area->activeSubWindow(); current && current->isMaximized()) {
+    maximize = true;
+    syncing_ = true;
+    current->showNormal();
+    syncing_ = false;
+  }
+  // Qt activates each sub-window as it is shown, and every activation walks all the others: a
+  // disabled one is not activated, so each is shown disabled and enabled again afterwards. The
+  // model's window order stands; the one in front is activated once, at the end.
+  syncing_ = true;
+  for (Form* child : children) {
+    FormPeer* peer = backend_.EnsureFormPeer(*child);
+    if (QWidget* w = peer->widget()) w->setEnabled(false);
+    peer->ShowWindow();
+  }
+  for (Form* child : children)
+    if (QWidget* w = QtBackend::WidgetOf(*child)) w->setEnabled(child->enabled);
+  syncing_ = false;
+  if (maximize && form_.ActiveMdiChild()) form_.ActiveMdiChild()->window_state = WindowState::Maximized;
+  SyncActiveChild();
+  // Stacked as the window order says, above the windows that were there before (Qt raises the
+  // window it deactivates).
+  for (Form* child : children)
+    if (QWidget* w = QtBackend::WidgetOf(*child)) w->raise();
+}
+
 void FormPeer::PlaceNewChild(ChildWindow& child) {
   QMdiArea* area = child.mdiArea();
   if (!area) return;
@@ -271,7 +315,10 @@ void FormPeer::PlaceNewChild(ChildWindow& child) {
 QPoint FormPeer::NextChildPosition(QSize room, int step) {
   bool any_shown = false;
   for (int i = 0; i < form_.MdiChildCount(); ++i)
-    if (QWidget* w = QtBackend::WidgetOf(*form_.MdiChildren(i)); w && w->isVisible()) any_shown = true;
+    if (QWidget* w = QtBackend::WidgetOf(*form_.MdiChildren(i)); w && w->isVisible()) {
+      any_shown = true;
+      break;
+    }
   if (!any_shown) next_child_slot_ = 0;
   int offset = next_child_slot_ * step;
   if (offset * 4 > room.width() || offset * 4 > room.height()) {

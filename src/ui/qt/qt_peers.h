@@ -116,6 +116,8 @@ class FormPeer : public ControlPeer {
   DialogWindow* dialog_window() const;
   // Shows the window in its model state.
   void ShowWindow();
+  // Shows children of this frame, given from the back of the window order to the front.
+  void ShowChildren(const std::vector<Form*>& children);
   // The frame's caption, which shows a maximised child's caption as the window system does.
   void RefreshTitle();
   // Makes the model's active MDI child the active sub-window.

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -16,10 +18,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs_registry.h"
@@ -337,6 +340,105 @@ TEST_F(QtProgramTest, ExitEndsTheProcessRightAfterTheSettingsAreWritten) {
   const IniFile written(ini);
   EXPECT_EQ(written.ReadString("FileHistory", "1", ""), opened);
   EXPECT_TRUE(written.ReadBool("Options", "Backup", false));
+}
+
+// What opening a run of files costs Qt: how often a sub-window is shown and how often one is
+// activated (each activation passes over every open window), counted while the files open.
+struct OpeningCounts {
+  int shows = 0;
+  int activations = 0;
+};
+
+class CountShows : public QObject {
+ public:
+  explicit CountShows(OpeningCounts& counts) : counts_(counts) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && qobject_cast<QMdiSubWindow*>(watched)) ++counts_.shows;
+    return false;
+  }
+
+ private:
+  OpeningCounts& counts_;
+};
+
+class QtOpenManyTest : public QtProgramTest {
+ protected:
+  // Names of n new files, first to last.
+  std::vector<std::string> MakeFiles(int n, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) {
+      const QString path = files.filePath(QString::fromStdString(prefix + std::to_string(i) + ".txt"));
+      QFile file(path);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(path.toUtf8());
+      names.push_back(path.toStdString());
+    }
+    return names;
+  }
+  QMdiArea* Area() const { return QtBackend::WidgetOf(*MainWindow)->findChild<QMdiArea*>(); }
+  // Runs open with the counting on.
+  OpeningCounts Count(const std::function<void()>& open) {
+    OpeningCounts counts;
+    CountShows filter(counts);
+    qApp->installEventFilter(&filter);
+    auto connection = QObject::connect(Area(), &QMdiArea::subWindowActivated, [&counts] { ++counts.activations; });
+    open();
+    QObject::disconnect(connection);
+    qApp->removeEventFilter(&filter);
+    return counts;
+  }
+  // The model's window order holds the files from the last opened down, Qt's active and stacking
+  // orders agree with it.
+  void ExpectOrder(const std::vector<std::string>& names_first_to_last) {
+    const int n = static_cast<int>(names_first_to_last.size());
+    ASSERT_EQ(MainWindow->MdiChildCount(), n);
+    const QList<QMdiSubWindow*> stacked = Area()->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(stacked.size(), n);
+    for (int i = 0; i < n; ++i) {
+      TFileWindow* w = MainWindow->FileWindow(i);
+      EXPECT_EQ(w->Memo->Text(), names_first_to_last[static_cast<std::size_t>(n - 1 - i)]) << i;
+      EXPECT_EQ(stacked[n - 1 - i], QtBackend::WidgetOf(*w)) << i;
+      EXPECT_TRUE(QtBackend::WidgetOf(*w)->isVisible()) << i;
+    }
+    EXPECT_EQ(Area()->activeSubWindow(), QtBackend::WidgetOf(*MainWindow->ActiveMdiChild()));
+  }
+};
+
+TEST_F(QtOpenManyTest, CommandLineFilesShowEachWindowOnceAndActivateOnlyTheLast) {
+  for (int n : {6, 18}) {
+    app->arguments = MakeFiles(n, "c" + std::to_string(n) + "_");
+    app->exe_name = QDir(settings.path()).filePath(QStringLiteral("penna")).toStdString();
+    CreateProgramForms(*app);
+    backend->EnsureFormPeer(*app->main_form());
+    const OpeningCounts counts = Count([this] { app->main_form()->Show(); });
+    // Linear in the files: one show each (and one for a maximising); activations do not grow with them.
+    EXPECT_GE(counts.shows, n) << n;
+    EXPECT_LE(counts.shows, n + 2) << n;
+    EXPECT_LE(counts.activations, 2) << n;
+    ExpectOrder(app->arguments);
+    // Cascaded, as for any run of files on the command line.
+    for (int i = 0; i < n; ++i) EXPECT_EQ(MainWindow->FileWindow(i)->window_state, WindowState::Normal) << n;
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(QtOpenManyTest, FilesDroppedOnAMaximisedWindowLeaveOnlyTheNewestMaximised) {
+  TMainWindow& frame = Launch({"first.txt"});
+  ASSERT_EQ(frame.ActiveMdiChild()->window_state, WindowState::Maximized);
+  const std::vector<std::string> dropped = MakeFiles(12, "d");
+  const OpeningCounts counts = Count([this, &dropped] { app->DropFiles(dropped); });
+  EXPECT_GE(counts.shows, 12);
+  EXPECT_LE(counts.shows, 14);
+  EXPECT_LE(counts.activations, 2);
+  std::vector<std::string> all = {"Text of first.txt\r\n"};
+  all.insert(all.end(), dropped.begin(), dropped.end());
+  ExpectOrder(all);
+  EXPECT_EQ(frame.ActiveMdiChild()->window_state, WindowState::Maximized);
+  EXPECT_TRUE(Area()->activeSubWindow()->isMaximized());
+  for (int i = 1; i < frame.MdiChildCount(); ++i) EXPECT_EQ(frame.FileWindow(i)->window_state, WindowState::Normal) << i;
+  EXPECT_EQ(frame.PnlStatusMessage->caption.get(), "");
+  EXPECT_EQ(app->cursor(), Cursor::Default);
 }
 
 }  // namespace

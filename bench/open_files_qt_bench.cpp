@@ -1,0 +1,117 @@
+// Opening many small files at once, offscreen: 1000 and 5000 names on the command line, and 1000
+// dropped files. The time must grow with the number of files, not with its square.
+//
+// Prints "name value reference ratio PASS|FAIL" lines; --dir D is where the files are written,
+// --files N replaces the 5000 (and 1000 by a fifth of it) for a quick look.
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "bench_support.h"
+#include "platform/application.h"
+#include "platform/qt/qt_backend.h"
+
+namespace {
+
+penna::bench::Reporter reporter;
+
+// Lets Qt finish what the opening left for the event loop (layouts, deferred events).
+void Settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::vector<std::string> MakeFiles(const std::filesystem::path& dir, int count) {
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "f%05d.txt", i);
+    const std::filesystem::path path = dir / name;
+    std::ofstream(path) << "line one of " << name << "\nline two\n";
+    names.push_back(path.string());
+  }
+  return names;
+}
+
+// Seconds from the frame's first showing (which opens the command line's files) until Qt is done.
+double OpenFromCommandLine(const std::vector<std::string>& names, int* opened) {
+  penna::platform::qt::QtBackend backend;
+  penna::platform::Application app(backend);
+  app.arguments = names;
+  penna::CreateProgramForms(app);
+  QElapsedTimer timer;
+  timer.start();
+  app.main_form()->Show();
+  Settle();
+  const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+  *opened = penna::MainWindow->MdiChildCount();
+  return seconds;
+}
+
+double OpenDropped(const std::vector<std::string>& names, int* opened) {
+  penna::platform::qt::QtBackend backend;
+  penna::platform::Application app(backend);
+  penna::CreateProgramForms(app);
+  app.main_form()->Show();
+  Settle();
+  QElapsedTimer timer;
+  timer.start();
+  app.DropFiles(names);
+  Settle();
+  const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+  *opened = penna::MainWindow->MdiChildCount();
+  return seconds;
+}
+
+bool Check(const char* what, int opened, int wanted) {
+  if (opened == wanted) return true;
+  std::printf("%s: %d windows open instead of %d\n", what, opened, wanted);
+  ++reporter.failures;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qapp(argc, argv);
+  const penna::bench::Options options = penna::bench::ParseOptions(argc, argv);
+  const penna::bench::PrivateSettings settings;
+  const std::filesystem::path dir = std::filesystem::path(options.dir) / "penna-open-files";
+  std::filesystem::remove_all(dir);
+  int large_count = 5000;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (!std::strcmp(argv[i], "--files")) large_count = std::max(5, std::atoi(argv[i + 1]));
+  const int small_count = large_count / 5;
+  const std::vector<std::string> all = MakeFiles(dir, large_count);
+  const std::vector<std::string> first(all.begin(), all.begin() + small_count);
+
+  int opened = 0;
+  const double small = OpenFromCommandLine(first, &opened);
+  const bool small_ok = Check("the smaller count", opened, small_count);
+  std::printf("%d files: %.3f s\n", small_count, small);
+  const double large = OpenFromCommandLine(all, &opened);
+  const bool large_ok = Check("the larger count", opened, large_count);
+  std::printf("%d files: %.3f s\n", large_count, large);
+  const double dropped = OpenDropped(first, &opened);
+  const bool dropped_ok = Check("dropped files", opened, small_count);
+  std::filesystem::remove_all(dir);
+
+  // A user waits a few seconds for 5000 windows; five times the files may take at most six times as long.
+  if (small_ok) reporter.Report("open_1000_files_s(limit 2 s)", small, 2.0, 1.0);
+  if (large_ok) reporter.Report("open_5000_files_s(limit 10 s)", large, 10.0, 1.0);
+  if (small_ok && large_ok) reporter.Report("open_5000_files_s(vs 1000, 6x)", large, small, 6.0);
+  if (dropped_ok) reporter.Report("drop_1000_files_s(vs command line, 1.5x)", dropped, small, 1.5);
+  return reporter.failures == 0 ? 0 : 1;
+}

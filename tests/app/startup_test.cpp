@@ -230,7 +230,7 @@ TEST_F(StartupTest, DroppedFilesOpenAndFoldersAreSkipped) {
 
 TEST_F(StartupTest, ARunOfFilesShowsItsWindowsTogetherInWindowOrderWithTheCountSoFar) {
   for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir.Write(name, name);
-  Launch({dir.Path("a.txt"), dir.Path("gone.txt"), dir.Path("b.txt"), dir.Path("c.txt")});
+  Launch({dir.Path("a.txt"), dir.Path("gone/none.txt"), dir.Path("b.txt"), dir.Path("c.txt")});
   ASSERT_EQ(windows(), 3);
   // Shown once each, after the last file was read: from the back of the window order to the front.
   std::vector<const platform::Form*> shown;

@@ -194,6 +194,10 @@ ModalResult Application::MessageBoxAt(MessageKind kind, const std::string& text,
       {.kind = kind, .text = text, .buttons = buttons, .placed = true, .left = left, .top = top});
 }
 
+void Application::ShowHeldWindows() {
+  if (main_form_) main_form_->ShowHeldChildren();
+}
+
 void Application::SetCursor(Cursor cursor) {
   cursor_ = cursor;
   backend_.SetCursor(cursor);

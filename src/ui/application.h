@@ -82,7 +82,11 @@ class Application {
   // Counts a modal loop while it runs.
   class ModalScope {
    public:
-    explicit ModalScope(Application& app) : app_(app) { ++app_.modal_depth_; }
+    // The windows a run of opened files holds back are shown first: a box or dialog stands in
+    // front of what is open so far.
+    explicit ModalScope(Application& app) : app_(app) {
+      if (app_.modal_depth_++ == 0) app_.ShowHeldWindows();
+    }
     ~ModalScope() { --app_.modal_depth_; }
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
@@ -123,6 +127,7 @@ class Application {
   std::vector<std::unique_ptr<Form>> forms_;
   std::vector<std::unique_ptr<Form>> released_;
   Form* main_form_ = nullptr;
+  void ShowHeldWindows();
   std::string hint_;
   Cursor cursor_ = Cursor::Default;
   bool terminated_ = false;

@@ -168,6 +168,14 @@ void Form::AdoptMdiChild(std::unique_ptr<Form> child) {
 
 void Form::ReleaseChildShows() {
   if (child_show_holds_ == 0 || --child_show_holds_ > 0) return;
+  ShowChildrenHeld();
+}
+
+void Form::ShowHeldChildren() {
+  if (child_show_holds_ > 0) ShowChildrenHeld();
+}
+
+void Form::ShowChildrenHeld() {
   std::vector<Form*> held;
   for (auto it = mdi_children_.rbegin(); it != mdi_children_.rend(); ++it) {
     if (!(*it)->show_held_) continue;

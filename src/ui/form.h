@@ -118,6 +118,8 @@ class Form : public Control {
   // new window would cost the window system a pass over all the others.
   void HoldChildShows() { ++child_show_holds_; }
   void ReleaseChildShows();
+  // Shows the children held so far at once; the hold goes on for those added later.
+  void ShowHeldChildren();
   // Makes child the active one (the back end also calls this when the user activates it).
   void ActivateMdiChild(Form* child);
   void Arrange(MdiArrangement how);
@@ -138,6 +140,7 @@ class Form : public Control {
   int focus_moves_ = 0;
   int child_show_holds_ = 0;
   bool show_held_ = false;  // a child waiting for its frame's release
+  void ShowChildrenHeld();
   void MoveFocus(Control* control);
   std::vector<std::unique_ptr<Component>> owned_;
   Form* mdi_parent_ = nullptr;

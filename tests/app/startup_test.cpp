@@ -1,5 +1,6 @@
 // Start-up: the forms in order, the settings base name, the command line, the initial window, drops.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -251,6 +252,36 @@ TEST_F(StartupTest, ARunOfFilesShowsItsWindowsTogetherInWindowOrderWithTheCountS
   EXPECT_EQ(window(0)->Memo->Text(), "a.txt");
   EXPECT_EQ(window(4)->Memo->Text(), "a.txt");
   EXPECT_TRUE(window(0)->showing());
+}
+
+TEST_F(StartupTest, ABoxDuringARunComesInFrontOfTheWindowsOpenedSoFarAndTheRunGoesOn) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir.Write(name, name);
+  const std::string pipe = dir.Path("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  backend.AnswerMessage(platform::ModalResult::Ok);
+  Launch({dir.Path("a.txt"), dir.Path("b.txt"), pipe, dir.Path("c.txt")});
+  ASSERT_TRUE(backend.ScriptDone());
+  ASSERT_EQ(backend.MessageTexts().size(), 1u);
+  EXPECT_NE(backend.MessageTexts()[0].find("Not a regular file"), std::string::npos) << backend.MessageTexts()[0];
+  ASSERT_EQ(windows(), 3);
+  std::vector<const platform::Form*> shown;
+  std::size_t before_box = 0;
+  for (std::size_t i = 0; i < backend.shown_forms.size(); ++i) {
+    if (backend.shown_forms[i] == &frame()) continue;
+    if (i < backend.shown().front().forms_shown) ++before_box;
+    shown.push_back(backend.shown_forms[i]);
+  }
+  // a, b and the window reading the pipe were on screen when the box came; c was shown at the end.
+  EXPECT_EQ(before_box, 3u);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0], window(2));
+  EXPECT_EQ(shown[1], window(1));
+  EXPECT_EQ(shown[3], window(0));
+  EXPECT_EQ(window(0)->Memo->Text(), "c.txt");
+  EXPECT_EQ(window(1)->Memo->Text(), "b.txt");
+  EXPECT_EQ(window(2)->Memo->Text(), "a.txt");
+  for (int i = 0; i < windows(); ++i) EXPECT_TRUE(window(i)->showing()) << i;
+  EXPECT_EQ(backend.cursor(), platform::Cursor::Default);
 }
 
 TEST_F(StartupTest, DroppedNamesLongerThan254CharactersAreOpenedWhole) {

@@ -101,6 +101,7 @@ ModalResult HeadlessBackend::ShowModal(Form& form) {
     ShownEvent shown;
     shown.kind = ShownEvent::Kind::ModalForm;
     shown.text = form.name();
+    shown.forms_shown = shown_forms.size();
     shown_.push_back(shown);
     if (HasApp()) App().Idle();
     Entry entry;
@@ -126,6 +127,7 @@ ModalResult HeadlessBackend::MessageBox(const MessageBoxRequest& request) {
   shown.message_kind = request.kind;
   shown.buttons = request.buttons;
   shown.help_context = request.help_context;
+  shown.forms_shown = shown_forms.size();
   if (request.placed) {
     shown.left = request.left;
     shown.top = request.top;

@@ -25,6 +25,8 @@ struct ShownEvent {
   // Where a placed message box was put (screen coordinates), else -1.
   int left = -1;
   int top = -1;
+  // How many forms had been made visible when it came (HeadlessBackend::shown_forms).
+  std::size_t forms_shown = 0;
 };
 
 // A back end for tests: a script answers every modal form, message box and common dialog.

@@ -314,7 +314,8 @@ void FormPeer::PlaceNewChild(ChildWindow& child) {
 
 QPoint FormPeer::NextChildPosition(QSize room, int step) {
   bool any_shown = false;
-  for (int i = 0; i < form_.MdiChildCount(); ++i)
+  // From the back: children shown together are shown from there, so a shown one is found at once.
+  for (int i = form_.MdiChildCount() - 1; i >= 0; --i)
     if (QWidget* w = QtBackend::WidgetOf(*form_.MdiChildren(i)); w && w->isVisible()) {
       any_shown = true;
       break;

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QLayout>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPen>
@@ -147,6 +148,16 @@ ChildWindow::ChildWindow() {
   host = new HostWidget;
   setWidget(host);
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // The window menu's Close would register its keys with the application for every window, and
+  // Qt walks all registered keys each time a window's menu entries change: with thousands of
+  // windows that was a large part of the time taken to open them. The entry still shows its key,
+  // which the frame's Window menu binds.
+  if (QMenu* menu = systemMenu())
+    for (QAction* action : menu->actions()) {
+      if (action->shortcuts().isEmpty()) continue;
+      action->setText(action->text() + QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText));
+      action->setShortcuts({});
+    }
 }
 
 int ChildWindow::CaptionStep() const {

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,29 @@
 namespace {
 
 penna::bench::Reporter reporter;
+
+// The time the user waits, and the processor time of this thread, which other work on a loaded
+// machine leaves alone: the ratio of counts is judged by the latter.
+struct Timing {
+  double wall = 0;
+  double cpu = 0;
+};
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+class Stopwatch {
+ public:
+  Stopwatch() : cpu_(ThreadSeconds()) { timer_.start(); }
+  Timing Stop() const { return {static_cast<double>(timer_.nsecsElapsed()) / 1e9, ThreadSeconds() - cpu_}; }
+
+ private:
+  QElapsedTimer timer_;
+  double cpu_;
+};
 
 // Lets Qt finish what the opening left for the event loop (layouts, deferred events).
 void Settle() {
@@ -45,33 +70,43 @@ std::vector<std::string> MakeFiles(const std::filesystem::path& dir, int count) 
 }
 
 // Seconds from the frame's first showing (which opens the command line's files) until Qt is done.
-double OpenFromCommandLine(const std::vector<std::string>& names, int* opened) {
+Timing OpenFromCommandLineOnce(const std::vector<std::string>& names, int* opened) {
   penna::platform::qt::QtBackend backend;
   penna::platform::Application app(backend);
   app.arguments = names;
   penna::CreateProgramForms(app);
-  QElapsedTimer timer;
-  timer.start();
+  const Stopwatch watch;
   app.main_form()->Show();
   Settle();
-  const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+  const Timing taken = watch.Stop();
   *opened = penna::MainWindow->MdiChildCount();
-  return seconds;
+  return taken;
 }
 
-double OpenDropped(const std::vector<std::string>& names, int* opened) {
+// The fastest of three, each in a frame of its own: what other work on the machine slowed is left out.
+Timing OpenFromCommandLine(const std::vector<std::string>& names, int* opened) {
+  Timing best = OpenFromCommandLineOnce(names, opened);
+  for (int i = 0; i < 2; ++i) {
+    const Timing t = OpenFromCommandLineOnce(names, opened);
+    if (t.cpu < best.cpu) best = t;
+  }
+  return best;
+}
+
+// Dropped on a frame that already holds the files named first (none: an empty frame).
+Timing OpenDropped(const std::vector<std::string>& names, int* opened, const std::vector<std::string>& first = {}) {
   penna::platform::qt::QtBackend backend;
   penna::platform::Application app(backend);
+  app.arguments = first;
   penna::CreateProgramForms(app);
   app.main_form()->Show();
   Settle();
-  QElapsedTimer timer;
-  timer.start();
+  const Stopwatch watch;
   app.DropFiles(names);
   Settle();
-  const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+  const Timing taken = watch.Stop();
   *opened = penna::MainWindow->MdiChildCount();
-  return seconds;
+  return taken;
 }
 
 bool Check(const char* what, int opened, int wanted) {
@@ -98,20 +133,28 @@ int main(int argc, char** argv) {
   const std::vector<std::string> first(all.begin(), all.begin() + small_count);
 
   int opened = 0;
-  const double small = OpenFromCommandLine(first, &opened);
+  // A first frame pays for what Qt sets up once (fonts, style): a short run before the measured ones.
+  OpenFromCommandLineOnce(std::vector<std::string>(all.begin(), all.begin() + std::min(50, small_count)), &opened);
+  const Timing small = OpenFromCommandLine(first, &opened);
   const bool small_ok = Check("the smaller count", opened, small_count);
-  std::printf("%d files: %.3f s\n", small_count, small);
-  const double large = OpenFromCommandLine(all, &opened);
+  std::printf("%d files: %.3f s (processor %.3f s)\n", small_count, small.wall, small.cpu);
+  const Timing large = OpenFromCommandLine(all, &opened);
   const bool large_ok = Check("the larger count", opened, large_count);
-  std::printf("%d files: %.3f s\n", large_count, large);
-  const double dropped = OpenDropped(first, &opened);
+  std::printf("%d files: %.3f s (processor %.3f s)\n", large_count, large.wall, large.cpu);
+  const Timing dropped = OpenDropped(first, &opened);
   const bool dropped_ok = Check("dropped files", opened, small_count);
+  const std::vector<std::string> second(all.begin() + small_count, all.begin() + 2 * small_count);
+  const Timing added = OpenDropped(second, &opened, first);
+  const bool added_ok = Check("files dropped on open ones", opened, 2 * small_count);
+  std::printf("%d files dropped on %d open: %.3f s (processor %.3f s)\n", small_count, small_count, added.wall, added.cpu);
   std::filesystem::remove_all(dir);
 
   // A user waits a few seconds for 5000 windows; five times the files may take at most six times as long.
-  if (small_ok) reporter.Report("open_1000_files_s(limit 2 s)", small, 2.0, 1.0);
-  if (large_ok) reporter.Report("open_5000_files_s(limit 10 s)", large, 10.0, 1.0);
-  if (small_ok && large_ok) reporter.Report("open_5000_files_s(vs 1000, 6x)", large, small, 6.0);
-  if (dropped_ok) reporter.Report("drop_1000_files_s(vs command line, 1.5x)", dropped, small, 1.5);
+  if (small_ok) reporter.Report("open_1000_files_s(limit 2 s)", small.wall, 2.0, 1.0);
+  if (large_ok) reporter.Report("open_5000_files_s(limit 10 s)", large.wall, 10.0, 1.0);
+  if (small_ok && large_ok) reporter.Report("open_5000_files_cpu_s(vs 1000, 6x)", large.cpu, small.cpu, 6.0);
+  if (dropped_ok) reporter.Report("drop_1000_files_cpu_s(vs command line, 1.5x)", dropped.cpu, small.cpu, 1.5);
+  // The windows already open are not passed over for each new one.
+  if (added_ok) reporter.Report("drop_1000_on_1000_open_cpu_s(vs none open, 1.5x)", added.cpu, dropped.cpu, 1.5);
   return reporter.failures == 0 ? 0 : 1;
 }

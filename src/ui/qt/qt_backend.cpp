@@ -479,13 +479,14 @@ void QtBackend::ArrangeMdi(Form& frame, MdiArrangement how) {
   if (icon_height > 0) metrics.icon_height = icon_height;
   std::vector<MdiPlacement> placements =
       MdiLayout(frame, how, area->viewport()->width(), area->viewport()->height(), metrics);
-  for (const MdiPlacement& p : placements) {
-    p.window->window_state = p.state;
-    p.window->SetBounds(p.left, p.top, p.width, p.height);
-  }
-  // Stacked as the window order says: the active window in front.
-  for (auto it = placements.rbegin(); it != placements.rend(); ++it)
+  // Stacked as the window order says, the active window in front: each is raised before it is
+  // resized, so that the window system finds nothing above it to cut out of what it redraws
+  // (with every other window above, that pass grew with the square of their number).
+  for (auto it = placements.rbegin(); it != placements.rend(); ++it) {
     if (QWidget* sub = WidgetOf(*it->window)) sub->raise();
+    it->window->window_state = it->state;
+    it->window->SetBounds(it->left, it->top, it->width, it->height);
+  }
   peer->SyncActiveChild();
   peer->RefreshTitle();
 }

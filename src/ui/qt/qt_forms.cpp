@@ -76,13 +76,7 @@ FormPeer::FormPeer(QtBackend& backend, Form& form) : ControlPeer(backend, form),
       Attach(w);
       if (Form* frame = form.mdi_parent()) {
         FormPeer* frame_peer = backend.EnsureFormPeer(*frame);
-        if (FrameWindow* fw = frame_peer->frame_window()) {
-          // QMdiArea raises a window it takes in past every other one, with a search of its list for
-          // each: a window that stays on top skips that, so it joins on top and then becomes ordinary.
-          w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-          fw->mdi_area->addSubWindow(w);
-          w->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        }
+        if (FrameWindow* fw = frame_peer->frame_window()) fw->mdi_area->addSubWindow(w);
       }
       break;
     }
@@ -280,12 +274,20 @@ void FormPeer::ShowChildren(const std::vector<Form*>& children) {
   // Qt activates each sub-window as it is shown, and every activation walks all the others: a
   // disabled one is not activated, so each is shown disabled and enabled again afterwards. The
   // model's window order stands; the one in front is activated once, at the end.
+  // The area is hidden meanwhile: a window it takes in while shown makes it search all the others
+  // for a free place, and each layout inside a new window cuts every window above it out of what
+  // is redrawn. Nothing is drawn until the loop runs, so the user sees no gap.
   syncing_ = true;
+  QMdiArea* area = fw->mdi_area;
+  const bool area_shown = area->isVisible();
+  if (area_shown) area->hide();
   for (Form* child : children) {
     FormPeer* peer = backend_.EnsureFormPeer(*child);
     if (QWidget* w = peer->widget()) w->setEnabled(false);
     peer->ShowWindow();
   }
+  // Shown again while the new windows are still disabled, so that showing them activates none.
+  if (area_shown) area->show();
   for (Form* child : children)
     if (QWidget* w = QtBackend::WidgetOf(*child)) w->setEnabled(child->enabled);
   syncing_ = false;
@@ -316,7 +318,7 @@ QPoint FormPeer::NextChildPosition(QSize room, int step) {
   bool any_shown = false;
   // From the back: children shown together are shown from there, so a shown one is found at once.
   for (int i = form_.MdiChildCount() - 1; i >= 0; --i)
-    if (QWidget* w = QtBackend::WidgetOf(*form_.MdiChildren(i)); w && w->isVisible()) {
+    if (QWidget* w = QtBackend::WidgetOf(*form_.MdiChildren(i)); w && !w->isHidden()) {
       any_shown = true;
       break;
     }

@@ -145,6 +145,10 @@ void FrameWindow::dropEvent(QDropEvent* event) {
 }
 
 ChildWindow::ChildWindow() {
+  // QMdiArea raises a window it takes in or activates past every other one with a search of its
+  // whole list for each, unless the window stays on top. Every edit window does, so among them
+  // the order is the usual one, and the area's own search is skipped.
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
   host = new HostWidget;
   setWidget(host);
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -154,6 +158,8 @@ ChildWindow::ChildWindow() {
   // which the frame's Window menu binds.
   if (QMenu* menu = systemMenu())
     for (QAction* action : menu->actions()) {
+      // A choice that would make one window rise above the others for good is not offered.
+      if (action->isCheckable()) menu->removeAction(action);
       if (action->shortcuts().isEmpty()) continue;
       action->setText(action->text() + QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText));
       action->setShortcuts({});

@@ -428,8 +428,9 @@ TEST_F(QtOpenManyTest, FilesDroppedOnAMaximisedWindowLeaveOnlyTheNewestMaximised
   ASSERT_EQ(frame.ActiveMdiChild()->window_state, WindowState::Maximized);
   const std::vector<std::string> dropped = MakeFiles(12, "d");
   const OpeningCounts counts = Count([this, &dropped] { app->DropFiles(dropped); });
+  // One show each, one for the maximising, and one for the window already open, shown again with the area.
   EXPECT_GE(counts.shows, 12);
-  EXPECT_LE(counts.shows, 14);
+  EXPECT_LE(counts.shows, 15);
   EXPECT_LE(counts.activations, 2);
   std::vector<std::string> all = {"Text of first.txt\r\n"};
   all.insert(all.end(), dropped.begin(), dropped.end());

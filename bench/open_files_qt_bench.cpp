@@ -20,8 +20,8 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "bench_support.h"
-#include "platform/application.h"
-#include "platform/qt/qt_backend.h"
+#include "ui/application.h"
+#include "ui/qt/qt_backend.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/busy_scope.h"
 #include "app/command_line_info.h"
 #include "app/dialogs_registry.h"
 #include "app/recovery.h"
 #include "editor/file_window.h"
 #include "platform/os/fatal_save.h"
 #include "platform/os/file_system.h"
+#include "ui/busy_scope.h"
 #include "util/build_variant.h"
 
 namespace penna {

@@ -1,7 +1,7 @@
 // The scripted back end.
 #include "ui/headless/headless_backend.h"
 
-#include "platform/controls.h"
+#include "ui/controls.h"
 
 namespace penna::platform {
 

@@ -4,7 +4,7 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: all setup configure build run run16 test test-sanitize fuzz bench package clean
+.PHONY: all setup configure build run run16 test test-sanitize fuzz bench package windows test-windows clean
 
 all: build
 
@@ -50,5 +50,14 @@ package: build
 bench: build
 	@echo "benchmarks are in $(BUILD)/bench; run them on purpose, e.g. $(BUILD)/bench/edit_control_bench"
 
+# Windows x86-64, cross-built here: penna.exe and penna16.exe in build-win/, the ZIP and the
+# installer beside them (Qt is built once into ~/.cache/penna). Tested under Wine.
+windows:
+	scripts/windows-setup
+	scripts/windows-package
+
+test-windows: windows
+	scripts/test-windows
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-win

@@ -13,6 +13,7 @@
 #include "app/command_line_info.h"
 #include "app/program.h"
 #include "platform/os/fatal_save.h"
+#include "platform/os/program_arguments.h"
 #include "ui/qt/qt_backend.h"
 #include "ui/services.h"
 
@@ -34,10 +35,9 @@ class TerminateKey : public QObject {
 
 int main(int argc, char** argv) {
   // --help and --version answer on the terminal before any window system is touched.
-  {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (auto status = penna::AnswerInfoSwitch(argc > 0 ? argv[0] : "penna", args, std::cout)) return *status;
-  }
+  const std::vector<std::string> words = penna::platform::ProgramArguments(argc, argv);
+  const std::vector<std::string> args(words.begin() + (words.empty() ? 0 : 1), words.end());
+  if (auto status = penna::AnswerInfoSwitch(words.empty() ? "penna" : words.front(), args, std::cout)) return *status;
   // Qt 6 scales for high-DPI screens by itself; keep fractional factors as the screen reports them.
   QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   // Qt sees only the program's name: a file called "-reverse" or "-platform" is the user's, not
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   if (std::getenv("PENNA_TEST_TERMINATE_KEY")) qt_app.installEventFilter(&terminate_key);
 
   // The settings file is named after the program as it was started; a bare name came through the PATH.
-  std::string exe = argc > 0 ? argv[0] : std::string();
+  std::string exe = words.empty() ? std::string() : words.front();
   if (exe.find('/') != std::string::npos) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(exe, error);
@@ -63,7 +63,5 @@ int main(int argc, char** argv) {
   } else {
     exe = QCoreApplication::applicationFilePath().toStdString();
   }
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   return penna::RunPenna(backend, exe, args);
 }

@@ -15,6 +15,7 @@
 #include "ui/application.h"
 #include "platform/os/fatal_save.h"
 #include "platform/os/file_system.h"
+#include "platform/os/process.h"
 #include "platform/os/system_services.h"
 #include "platform/os/user_folders.h"
 
@@ -193,7 +194,7 @@ std::string NewRecoveryFileName() {
   static int counter = 0;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const long long micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
-  return RecoveryFolder() + "/" + std::to_string(micros) + "-" + std::to_string(::getpid()) + "-" +
+  return RecoveryFolder() + "/" + std::to_string(micros) + "-" + std::to_string(platform::ProcessId()) + "-" +
          std::to_string(++counter) + std::string(kSuffix);
 }
 

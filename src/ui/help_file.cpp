@@ -308,20 +308,25 @@ std::string FindHelpFile(const std::string& name, const std::string& exe_path, c
   if (name.empty()) return {};
   std::error_code error;
   auto usable = [&](const fs::path& p) { return p.is_absolute() && fs::is_regular_file(p, error); };
-  if (fs::path(name).is_absolute()) return usable(name) ? name : std::string();
+  auto native = [](const std::string& n) { return fs::path(std::u8string(n.begin(), n.end())); };
+  if (native(name).is_absolute()) return usable(native(name)) ? name : std::string();
   std::vector<fs::path> folders;
-  if (!exe_path.empty() && fs::path(exe_path).is_absolute()) {
-    fs::path dir = fs::path(exe_path).parent_path();
-    fs::path real = fs::canonical(exe_path, error);
+  if (!exe_path.empty() && native(exe_path).is_absolute()) {
+    fs::path dir = native(exe_path).parent_path();
+    fs::path real = fs::canonical(native(exe_path), error);
     for (const fs::path& d : {dir, error ? dir : real.parent_path()}) {
       folders.push_back(d);
       folders.push_back(d / ".." / "share" / "penna");
     }
   }
-  if (!data_dir.empty()) folders.emplace_back(data_dir);
+  if (!data_dir.empty()) folders.push_back(native(data_dir));
   for (const fs::path& folder : folders) {
     fs::path candidate = (folder / name).lexically_normal();
-    if (usable(candidate)) return candidate.string();
+    if (usable(candidate)) {
+      // The program's own form of a name: UTF-8 with "/" between its parts on every system.
+      const std::u8string found = candidate.generic_u8string();
+      return std::string(found.begin(), found.end());
+    }
   }
   return {};
 }

@@ -11,6 +11,7 @@
 #include "app/about_box.h"
 #include "support/penna_fixture.h"
 #include "support/per_build.h"
+#include "support/system_text.h"
 
 namespace penna {
 namespace {
@@ -148,7 +149,7 @@ TEST_F(CommandLineTest, AMissingNameInAFolderThatExistsOpensANewTextThatSaveMake
     w->Memo->TypeChar('x');
     w->Memo->TypeEnter();
     ASSERT_TRUE(w->FileSaveClick());
-    EXPECT_EQ(dir.Read(test_support::Made("new.txt")), "x\n");
+    EXPECT_EQ(dir.Read(test_support::Made("new.txt")), test_support::NativeLines("x\n"));
     // As an existing file's: the expanded name, and an absolute one as given.
     EXPECT_EQ(frame().FileHistory->Items, std::vector<std::string>{absolute ? name : Shown(dir.Path("new.txt"))});
     ASSERT_TRUE(w->FileSaveClick());

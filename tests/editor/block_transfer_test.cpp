@@ -5,6 +5,7 @@
 #include "support/penna_fixture.h"
 #include "support/per_build.h"
 #include "support/per_build.h"
+#include "support/system_text.h"
 
 namespace penna {
 namespace {
@@ -227,7 +228,7 @@ TEST_F(BlockTransferTest, PasteFromAFileThatCannotBeReadOrDoesNotFitChangesNothi
   app->Guard([&] { frame().EditPasteFromClick(); });
   ASSERT_EQ(backend.MessageTexts().size(), 1u);
   EXPECT_NE(backend.MessageTexts()[0].find(Made("missing.txt")), std::string::npos);
-  EXPECT_NE(backend.MessageTexts()[0].find("No such file or directory"), std::string::npos);
+  EXPECT_NE(backend.MessageTexts()[0].find(test_support::MissingFileReason()), std::string::npos);
   EXPECT_EQ(w->Memo->Text(), "abc");
   EXPECT_EQ(backend.clipboard().Text(), "clip");
   ExpectIdle();

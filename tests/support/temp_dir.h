@@ -6,7 +6,7 @@
 
 namespace penna::test_support {
 
-// A fresh folder under /tmp, removed with everything in it when the object goes.
+// A fresh folder under /tmp (the user's temporary folder on Windows), removed with everything in it when the object goes.
 //
 // Its helpers use the disk directly, never the file-system service under test.
 class TempDir {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 
 #include "support/temp_dir.h"
 
@@ -153,8 +154,19 @@ TEST(HelpFileTest, FoundBesideTheProgramOrInTheDataFolderButNeverInTheCurrentFol
   EXPECT_EQ(FindHelpFile("PENNA.HLP", lone, ""), "");
 
   // Started through a link in another folder: the folder of the real program counts.
-  fs::create_symlink(installed, dir.Path("lone/linked"));
-  EXPECT_EQ(FindHelpFile("PENNA.HLP", dir.Path("lone/linked"), ""), shared);
+  std::error_code no_link;
+  const std::string linked = dir.Path("lone/linked");
+  fs::create_symlink(std::u8string(installed.begin(), installed.end()), std::u8string(linked.begin(), linked.end()),
+                     no_link);
+#ifndef _WIN32
+  ASSERT_FALSE(no_link) << no_link.message();
+#endif
+  if (!no_link) {
+    EXPECT_EQ(FindHelpFile("PENNA.HLP", dir.Path("lone/linked"), ""), shared);
+  } else {
+    // Windows gives symbolic links to privileged users only.
+    std::cout << "[ NOTE     ] no symbolic link here (" << no_link.message() << "): the linked program is not checked\n";
+  }
 
   // A help file in the current folder is not taken, not even for a program named without a folder.
   const fs::path before = fs::current_path();

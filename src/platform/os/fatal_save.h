@@ -64,6 +64,9 @@ class FatalSave {
   // What the handlers do: writes every prepared, modified text; returns how many were written.
   // Only async-signal-safe calls, no allocation.
   static int WriteAll();
+
+ private:
+  static Entry* FirstEntry();  // the texts, newest first
 };
 
 }  // namespace penna::platform

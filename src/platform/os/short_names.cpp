@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/os/paths.h"
 #include "util/text_compare.h"
 
 namespace penna::platform {
@@ -21,21 +22,37 @@ std::string UpperAZ(std::string_view text) {
   return out;
 }
 
+// The program's names are UTF-8 on every system.
+std::filesystem::path Native(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 bool Present(const std::string& name) {
   std::error_code error;
-  return std::filesystem::symlink_status(name, error).type() != std::filesystem::file_type::not_found && !error;
+  return std::filesystem::symlink_status(Native(name), error).type() != std::filesystem::file_type::not_found && !error;
 }
 
 // The entries of a folder in name order; none when it cannot be read.
 std::vector<std::string> Entries(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder.empty() ? "/" : folder, error), end; !error && it != end;
-       it.increment(error)) {
-    names.push_back(it->path().filename().string());
+  // A root stem ("" or "C:") is the root itself.
+  const std::string whole = PathRootLength(folder + "/") == folder.size() + 1 ? folder + "/" : folder;
+  for (std::filesystem::directory_iterator it(Native(whole), error), end; !error && it != end; it.increment(error)) {
+    const std::u8string leaf = it->path().filename().u8string();
+    names.emplace_back(leaf.begin(), leaf.end());
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Something is in the folder under exactly this name; where the system ignores case, the folder
+// is listed to see the name's own spelling.
+bool PresentAsSpelled(const std::string& folder, std::string_view part) {
+  if (!Present(folder + '/' + std::string(part))) return false;
+  if (!NamesIgnoreCase()) return true;
+  const std::vector<std::string> names = Entries(folder);
+  return std::find(names.begin(), names.end(), part) != names.end();
 }
 
 // The parts of a name between its separators.
@@ -77,22 +94,35 @@ std::string ShortName(std::string_view name) {
   return out;
 }
 
+namespace {
+
+// The root of an absolute name without its closing "/": "" on POSIX, "C:" or "//server/share".
+std::string RootStem(const std::string& name) {
+  std::string stem = name.substr(0, PathRootLength(name));
+  if (!stem.empty() && stem.back() == '/') stem.pop_back();
+  return stem;
+}
+
+}  // namespace
+
 std::string ShortNameFileSystem::Resolve(const std::string& name, bool by_short_form) {
-  if (name.empty() || name.front() != '/') return name;
+  if (name.empty()) return name;
   for (const auto& [cut, folder] : cut_folders_) {
     if (name.size() > cut.size() && name.starts_with(cut) && name.find('/', cut.size()) == std::string::npos)
       return Resolve(folder + '/' + name.substr(cut.size()), by_short_form);
   }
-  std::string found;  // the folder reached so far, "" for the root
-  std::string given;  // the same folder as name spells it
+  if (PathRootLength(name) == 0) return name;
+  const std::string stem = RootStem(name);
+  std::string found = stem;  // the folder reached so far, the root's stem for the root
+  std::string given = stem;  // the same folder as name spells it
   bool missing = false;
-  const std::vector<std::string_view> parts = Parts(name);
+  const std::vector<std::string_view> parts = Parts(std::string_view(name).substr(stem.size()));
   for (const std::string_view part : parts) {
     const bool last = part.data() == parts.back().data();
     given += '/';
     given += part;
     std::string next = found + '/' + std::string(part);
-    if (!missing && !Present(next) && ShortPart(part) == part) {
+    if (!missing && !PresentAsSpelled(found, part) && ShortPart(part) == part) {
       if (const auto known = came_from_.find(given); known != came_from_.end()) {
         next = known->second;
       } else {
@@ -110,15 +140,15 @@ std::string ShortNameFileSystem::Resolve(const std::string& name, bool by_short_
     }
     found = std::move(next);
   }
-  if (found.empty() || name.back() == '/') found += '/';
+  if (found == stem || name.back() == '/') found += '/';
   return found;
 }
 
 std::string ShortNameFileSystem::ExpandFileName(const std::string& name) {
   const std::string full = files_->ExpandFileName(name);
   // Remember where the name and each of its folders came from, for the parts that exist.
-  std::string prefix;
-  for (const std::string_view part : Parts(full)) {
+  std::string prefix = RootStem(full);
+  for (const std::string_view part : Parts(std::string_view(full).substr(prefix.size()))) {
     prefix += '/';
     prefix += part;
     std::string found = Find(prefix);

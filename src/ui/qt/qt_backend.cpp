@@ -1,9 +1,11 @@
 // The Qt 6 back end: forms and their peers, the event filter for keys and hints, idle, MDI layout and services.
 #include "ui/qt/qt_backend.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/os/process.h"
 #include "ui/help_file.h"
 #include "ui/qt/help_viewer.h"
 #include "ui/qt/memo_accessible.h"
@@ -595,17 +598,21 @@ void QtBackend::Restore() {
 
 namespace {
 
+#ifndef _WIN32
 // The write end of the pipe through which a signal reaches the event loop.
 int signal_pipe_write = -1;
+#endif
 // The application while its message loop runs, for the end of the process that Qt's loss of
 // the display brings (it calls exit()).
 Application* running_app = nullptr;
 
+#ifndef _WIN32
 void OnEndSignal(int) {
   const char byte = 1;
   // Only async-signal-safe calls here; the event loop does the work.
   [[maybe_unused]] const ssize_t ignored = ::write(signal_pipe_write, &byte, 1);
 }
+#endif
 
 void EndSessionAtExit() {
   // A text that could not be put aside makes the end a failure.
@@ -616,6 +623,13 @@ void EndSessionAtExit() {
 // nested loop of a dialog goes on as if the user had answered it.
 [[noreturn]] void EndSessionNow(Application& app) { std::_Exit(app.EndSession() ? 0 : 1); }
 
+// The console closes, or the user logs off: the message loop does the work.
+void OnConsoleEnd() {
+  QMetaObject::invokeMethod(qApp, [] {
+    if (running_app) EndSessionNow(*running_app);
+  }, Qt::QueuedConnection);
+}
+
 }  // namespace
 
 void QtBackend::WatchEndOfSession(Application& app) {
@@ -625,6 +639,8 @@ void QtBackend::WatchEndOfSession(Application& app) {
     at_exit_registered = true;
     std::atexit(EndSessionAtExit);
   }
+  WatchConsoleEnd(OnConsoleEnd);
+#ifndef _WIN32
   int fds[2];
   if (signal_pipe_write < 0 && ::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
     signal_pipe_write = fds[1];
@@ -646,6 +662,7 @@ void QtBackend::WatchEndOfSession(Application& app) {
         ::sigaction(signal_number, &action, nullptr);
     }
   }
+#endif
 #ifndef QT_NO_SESSIONMANAGER
   static bool session_manager_watched = false;
   if (!session_manager_watched) {

@@ -65,17 +65,19 @@ TEST(ShortNamesTest, APartIsFoundByItsOwnNameThenWithoutCaseThenByItsShortForm) 
 }
 
 TEST(ShortNamesTest, FoldersOfOneShortFormAreToldApartByTheNameLastExpanded) {
-  // Both folders are /tmp/penna-test-..., so both are /TMP/PENNA-TE.
+  // Both folders are <temp>/penna-test-..., so both are <TEMP>/PENNA-TE (/TMP/PENNA-TE on POSIX).
   TempDir first, second;
   first.Write("a.txt", "first");
   second.Write("a.txt", "second");
   DiskFileSystem disk;
   ShortNameFileSystem files(disk);
   const std::string name = files.ExpandFileName(second.Path("a.txt"));
-  EXPECT_EQ(name, "/TMP/PENNA-TE/A.TXT");
+  const std::string folder = ShortName(second.path());
+  ASSERT_EQ(folder, ShortName(first.path()));
+  EXPECT_EQ(name, folder + "/A.TXT");
   EXPECT_EQ(files.ReadFile(name), "second");
   // The backup beside it goes to the same folder.
-  EXPECT_TRUE(files.Rename(name, "/TMP/PENNA-TE/A.BAK"));
+  EXPECT_TRUE(files.Rename(name, folder + "/A.BAK"));
   EXPECT_EQ(second.Read("A.BAK"), "second");
   EXPECT_EQ(files.ExpandFileName(first.Path("a.txt")), name);
   EXPECT_EQ(files.ReadFile(name), "first");

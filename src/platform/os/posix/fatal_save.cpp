@@ -54,7 +54,6 @@ struct Folders {
 };
 
 Folders folders;
-std::atomic<FatalSave::Entry*> entries{nullptr};
 
 bool WriteBytes(int fd, const char* data, std::size_t n) {
   while (n > 0) {
@@ -101,41 +100,6 @@ void MakePrivateFolder(const std::string& path) {
   ::close(fd);
 }
 
-void FatalSave::Entry::Link() {
-  next_ = entries.load();
-  entries.store(this);
-}
-
-FatalSave::Entry::~Entry() {
-  // Unlinked first, so that a handler never meets a half-destroyed entry.
-  if (entries.load() == this) {
-    entries.store(next_);
-    return;
-  }
-  for (Entry* e = entries.load(); e; e = e->next_) {
-    if (e->next_ == this) {
-      e->next_ = next_;
-      return;
-    }
-  }
-}
-
-void FatalSave::Entry::Prepare(const std::string& leaf, const std::string& header) {
-  // Built aside and swapped in, so the entry is never without a complete name and header.
-  std::string new_leaf = leaf;
-  std::string new_temp = "." + leaf + ".part";
-  std::string new_header = header;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  ready_ = false;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  leaf_.swap(new_leaf);
-  temp_leaf_.swap(new_temp);
-  header_.swap(new_header);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  ready_ = !leaf_.empty();
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-}
-
 void FatalSave::SetFolders(const std::vector<std::string>& paths) {
   CloseFolders();
   for (const std::string& path : paths) {
@@ -154,7 +118,7 @@ void FatalSave::SetFolders(const std::vector<std::string>& paths) {
 
 int FatalSave::WriteAll() {
   int written = 0;
-  for (Entry* e = entries.load(); e; e = e->next_) {
+  for (Entry* e = FirstEntry(); e; e = e->next_) {
     if (!e->ready_ || !e->modified_(e->text_)) continue;
     for (int i = 0; i < folders.count; ++i) {
       const int dir = FolderFd(i);

@@ -1,0 +1,19 @@
+// What the system's file names look like: how much of a name is its root.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace penna::platform {
+
+// The length of the root an absolute name (in the program's "/" form) starts with, 0 for a
+// relative one: "/" on POSIX; "C:/" or "//server/share/" on Windows.
+std::size_t PathRootLength(std::string_view name);
+// Whether the system finds a file under any case of its name (then a name found need not be
+// spelled as the file is).
+bool NamesIgnoreCase();
+// The folder a name is in: "." for a bare name, the root (with its "/") for a name in the root.
+std::string FolderOfPath(const std::string& name);
+
+}  // namespace penna::platform

@@ -1,0 +1,15 @@
+// Windows names: a drive's root or a share, fully given; "/x" and "C:x" still lean on a current folder.
+#include "platform/os/paths.h"
+
+#include "platform/os/windows_paths.h"
+
+namespace penna::platform {
+
+std::size_t PathRootLength(std::string_view name) {
+  const std::size_t root = windows::RootLength(name);
+  return root >= 3 || name.starts_with("//") ? root : 0;
+}
+
+bool NamesIgnoreCase() { return true; }
+
+}  // namespace penna::platform

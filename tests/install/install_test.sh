@@ -39,6 +39,7 @@ zcat "$prefix/share/man/man1/penna.1.gz" | grep -q 'penna-dev@example.org' || fa
 # The installed program answers without a display.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/penna" --version) || fail "penna --version failed"
 [ "$out" = "Penna 2.5 (32 bit)" ] || fail "penna --version said: $out"
+zcat "$prefix/share/man/man1/penna.1.gz" | grep -q '^\.TH PENNA 1 .* "Penna 2\.5" ' || fail "the man page names another version"
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/penna16" --version) || fail "penna16 --version failed"
 [ "$out" = "Penna 2.5 (16 bit)" ] || fail "penna16 --version said: $out"
 env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/penna" --help | grep -q '^Usage: penna \[/R\] \[/W\] \[\[+LINE\] FILE...\]$' \

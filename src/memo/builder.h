@@ -10,7 +10,7 @@
 #include "memo/block.h"
 #include "memo/line_breaks.h"
 #include "memo/text.h"
-#include "memo/utf8.h"
+#include "util/utf8.h"
 
 namespace penna::platform {
 

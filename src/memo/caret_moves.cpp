@@ -48,11 +48,10 @@ Memo::Pos Memo::NextCharStart(Pos p) const {
   if (text_.IsBreakAt(p)) return p + 2;
   if (!utf8_) return p + 1;
   // A character and the marks drawn on it are one.
-  Pos next = p;
-  text_.ForEachChar(p, length - p, true, [&](MemoText::Pos at, char32_t code, int n) {
-    if (at > p && !IsZeroWidth(code)) return false;
-    next = static_cast<Pos>(at) + n;
-    return true;
+  Pos next = p + 1;
+  text_.ForEachCharWithMarks(p, 1, true, [&](MemoText::Pos at, const WalkedChar& c) {
+    next = static_cast<Pos>(at + c.Bytes());
+    return false;
   });
   return next;
 }

@@ -17,7 +17,7 @@
 
 #include "memo/builder.h"
 #include "memo/line_starts.h"
-#include "memo/utf8.h"
+#include "util/utf8.h"
 
 namespace penna::platform {
 

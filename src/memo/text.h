@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "memo/block.h"
+#include "util/char_walk.h"
 #include "util/chars.h"
 #include "memo/metrics.h"
 #include "memo/prefix_sums.h"
@@ -50,6 +51,11 @@ class MemoText {
   // fn returns false to stop.
   template <class F>
   void ForEachChar(Pos p, Pos n, bool utf8, F&& fn) const;
+  // The same walk by whole characters: fn(pos, const WalkedChar&) for each that starts in
+  // [p, p + n), with the zero-width marks drawn on it (those of the last one read on past the
+  // range). fn returns false to stop.
+  template <class F>
+  void ForEachCharWithMarks(Pos p, Pos n, bool utf8, F&& fn) const;
 
   // Replaces [p, p + n) by s, keeping the index (and the wrap map) up to date.
   void Replace(Pos p, Pos n, std::string_view s);
@@ -287,9 +293,22 @@ void MemoText::ForEachChar(Pos p, Pos n, bool utf8, F&& fn) const {
         }
         pending[have++] = d[i++];
         if (have == need) {
-          go = fn(at, Utf8CodeAt(pending, need), need);
-          if (!go) return false;
-          at += need;
+          char32_t code = 0;
+          bool valid = true;
+          if (ReadUtf8(pending, static_cast<std::size_t>(need), code, valid) == need) {
+            if (!fn(at, code, need)) {
+              go = false;
+              return false;
+            }
+            at += need;
+          } else {
+            for (int j = 0; j < have; ++j, ++at) {
+              if (at >= end || !fn(at, char32_t{pending[j]}, 1)) {
+                go = false;
+                return false;
+              }
+            }
+          }
           have = 0;
         }
         continue;
@@ -313,17 +332,12 @@ void MemoText::ForEachChar(Pos p, Pos n, bool utf8, F&& fn) const {
         continue;
       }
       if (i + static_cast<std::size_t>(length) <= k) {
-        bool formed = true;
-        for (int j = 1; j < length; ++j) formed = formed && IsUtf8Continuation(d[i + static_cast<std::size_t>(j)]);
-        if (formed) {
-          if (!fn(at, Utf8CodeAt(d + i, length), length)) return false;
-          at += length;
-          i += static_cast<std::size_t>(length);
-        } else {
-          if (!fn(at, char32_t{c}, 1)) return false;
-          ++at;
-          ++i;
-        }
+        char32_t code = 0;
+        bool valid = true;
+        const int taken = ReadUtf8(d + i, k - i, code, valid);
+        if (!fn(at, code, taken)) return false;
+        at += taken;
+        i += static_cast<std::size_t>(taken);
         continue;
       }
       need = length;
@@ -337,6 +351,30 @@ void MemoText::ForEachChar(Pos p, Pos n, bool utf8, F&& fn) const {
   // The text ended inside a sequence: its bytes are characters by themselves.
   for (int j = 0; j < have && at < end; ++j, ++at)
     if (!fn(at, char32_t{pending[j]}, 1)) return;
+}
+
+template <class F>
+void MemoText::ForEachCharWithMarks(Pos p, Pos n, bool utf8, F&& fn) const {
+  WalkedChar current;
+  Pos current_at = -1;
+  bool go = true;
+  ForEachChar(p, Length() - p, utf8, [&](Pos at, char32_t code, int length) {
+    if (current_at >= 0 && utf8 && length > 1 && IsZeroWidth(code)) {
+      current.marks += static_cast<std::uint32_t>(length);
+      return true;
+    }
+    if (current_at >= 0 && !fn(current_at, static_cast<const WalkedChar&>(current))) {
+      go = false;
+      return false;
+    }
+    current_at = -1;
+    if (at >= p + n) return false;
+    current = WalkedChar{static_cast<std::size_t>(at - p), static_cast<std::uint32_t>(length), 0, code,
+                         !utf8 || length > 1 || code < 0x80};
+    current_at = at;
+    return true;
+  });
+  if (go && current_at >= 0) fn(current_at, static_cast<const WalkedChar&>(current));
 }
 
 }  // namespace penna::platform

@@ -8,25 +8,17 @@
 #include "util/build_variant.h"
 #include "util/text_compare.h"
 #include "util/unicode_case.h"
+#include "util/utf8.h"
 
 namespace penna {
 namespace {
-
-bool IsUtf8(std::string_view text) {
-  while (!text.empty()) {
-    const platform::DecodedChar d = platform::DecodeUtf8(text);
-    if (!d.valid) return false;
-    text.remove_prefix(static_cast<std::size_t>(d.length));
-  }
-  return true;
-}
 
 // Each build compares as its own platform does: the 16-bit one folds only a-z.
 bool SameEntry(std::string_view a, std::string_view b) {
   if constexpr (kSixteenBit) return util::SameTextAZ(a, b);
   // The entries are the program's strings, UTF-8: compared by their characters' simple folding,
   // as the search compares a UTF-8 text.
-  else if (IsUtf8(a) && IsUtf8(b)) return util::SameTextFolded(a, b);
+  else if (platform::IsValidUtf8(a) && platform::IsValidUtf8(b)) return util::SameTextFolded(a, b);
   else return util::SameTextCp1252(a, b);
 }
 

@@ -24,24 +24,6 @@ struct WalkedChar {
   int Cells() const { return valid ? CellsOf(code) : 1; }
 };
 
-// The one reading of UTF-8 for measuring, moving and drawing: a lead byte and as many continuation
-// bytes as it asks for make one character; any other byte is one by itself (code the byte). s
-// holds at least n bytes; gives the character's length.
-inline int ReadUtf8(const unsigned char* s, std::size_t n, char32_t& code) {
-  const unsigned char c = s[0];
-  const int length = Utf8SequenceLength(c);
-  if (length > 1 && static_cast<std::size_t>(length) <= n) {
-    bool formed = true;
-    for (int j = 1; j < length; ++j) formed = formed && IsUtf8Continuation(s[j]);
-    if (formed) {
-      code = Utf8CodeAt(s, length);
-      return length;
-    }
-  }
-  code = c;
-  return 1;
-}
-
 // Walks bytes character by character. When more is set, the bytes are a piece of a longer text:
 // a character is given only when it and the marks on it are known to end inside the piece.
 class CharWalk {
@@ -67,14 +49,15 @@ class CharWalk {
     }
     if (more_ && i + static_cast<std::size_t>(Utf8SequenceLength(c)) > n_) return false;
     char32_t code = 0;
-    const int length = ReadUtf8(d_ + i, n_ - i, code);
-    const bool valid = length > 1 || c < 0x80;
+    bool valid = true;
+    const int length = ReadUtf8(d_ + i, n_ - i, code, valid);
     std::size_t j = i + static_cast<std::size_t>(length);
     while (j < n_ && d_[j] >= 0x80) {
       if (more_ && j + static_cast<std::size_t>(Utf8SequenceLength(d_[j])) > n_) return false;
       char32_t mark = 0;
-      const int l = ReadUtf8(d_ + j, n_ - j, mark);
-      if (l == 1 || !IsZeroWidth(mark)) break;
+      bool formed = true;
+      const int l = ReadUtf8(d_ + j, n_ - j, mark, formed);
+      if (!formed || !IsZeroWidth(mark)) break;
       j += static_cast<std::size_t>(l);
     }
     if (more_ && j == n_) return false;  // more marks may follow in the next piece

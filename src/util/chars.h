@@ -29,6 +29,28 @@ inline char32_t Utf8CodeAt(const unsigned char* s, int length) {
   }
 }
 
+// The one UTF-8 decoder: the well-formed sequence at s (n > 0 bytes there) gives its code point
+// and its length; any other byte is one by itself, code the byte, and not valid. Overlong forms,
+// surrogates and code points past U+10FFFF are not well formed.
+inline int ReadUtf8(const unsigned char* s, std::size_t n, char32_t& code, bool& valid) {
+  const unsigned char c = s[0];
+  code = c;
+  valid = c < 0x80;
+  const int length = Utf8SequenceLength(c);
+  if (length == 1 || static_cast<std::size_t>(length) > n) return 1;
+  unsigned char lo = 0x80, hi = 0xBF;  // the range of the first continuation byte
+  if (c == 0xE0) lo = 0xA0;
+  else if (c == 0xED) hi = 0x9F;
+  else if (c == 0xF0) lo = 0x90;
+  else if (c == 0xF4) hi = 0x8F;
+  if (s[1] < lo || s[1] > hi) return 1;
+  for (int j = 2; j < length; ++j)
+    if (!IsUtf8Continuation(s[j])) return 1;
+  code = Utf8CodeAt(s, length);
+  valid = true;
+  return length;
+}
+
 // The cells a character takes in an equal-width font: 0 for a combining mark or another character
 // drawn on the one before it (and zero-width formatting characters), 2 for a wide East Asian
 // character or emoji, 1 otherwise.

@@ -1,40 +1,15 @@
 // UTF-8 decoding and encoding, and the text other programs give and take.
 #include "util/charset.h"
 
+#include "util/chars.h"
+
 namespace penna::platform {
 
 DecodedChar DecodeUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const unsigned char c = p[0];
-  if (c < 0x80) return {c, 1, true};
-  int need = 0;
   char32_t code = 0;
-  unsigned char lo = 0x80, hi = 0xBF;  // the range of the first continuation byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    need = 1;
-    code = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    need = 2;
-    code = c & 0x0F;
-    if (c == 0xE0) lo = 0xA0;       // no overlong forms
-    else if (c == 0xED) hi = 0x9F;  // no surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    need = 3;
-    code = c & 0x07;
-    if (c == 0xF0) lo = 0x90;
-    else if (c == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
-  } else {
-    return {kReplacementChar, 1, false};
-  }
-  if (bytes.size() < static_cast<std::size_t>(need) + 1) return {kReplacementChar, 1, false};
-  for (int i = 1; i <= need; ++i) {
-    const unsigned char b = p[i];
-    if (b < lo || b > hi) return {kReplacementChar, 1, false};
-    lo = 0x80;
-    hi = 0xBF;
-    code = (code << 6) | (b & 0x3F);
-  }
-  return {code, need + 1, true};
+  bool valid = true;
+  const int length = ReadUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), code, valid);
+  return {valid ? code : kReplacementChar, length, valid};
 }
 
 void AppendUtf8(std::string& out, char32_t code) {

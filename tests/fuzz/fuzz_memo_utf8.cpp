@@ -11,7 +11,7 @@
 #include "fuzz_input.h"
 #include "memo/memo.h"
 #include "util/chars.h"
-#include "memo/utf8.h"
+#include "util/utf8.h"
 
 using penna::fuzz::FuzzInput;
 using penna::platform::Memo;

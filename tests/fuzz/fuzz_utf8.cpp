@@ -10,7 +10,7 @@
 #include "fuzz_input.h"
 #include "util/charset.h"
 #include "memo/memo.h"
-#include "memo/utf8.h"
+#include "util/utf8.h"
 #include "utf8_model.h"
 
 namespace {

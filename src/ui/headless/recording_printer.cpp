@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "util/chars.h"
+#include "util/char_walk.h"
 
 namespace penna::platform {
 
@@ -39,15 +39,11 @@ namespace {
 // same cell and an empty cell after a wide one.
 std::vector<std::string> CellsOfPiece(const RecordingPrintDevice::Drawn& d) {
   std::vector<std::string> cells;
-  for (std::size_t i = 0; i < d.text.size();) {
-    if (d.charset != Charset::Utf8) {
-      cells.emplace_back(1, d.text[i++]);
-      continue;
-    }
-    const DecodedChar c = DecodeUtf8(std::string_view(d.text).substr(i));
-    const std::string bytes = d.text.substr(i, static_cast<std::size_t>(c.length));
-    i += static_cast<std::size_t>(c.length);
-    const int n = c.valid ? CellsOf(c.code) : 1;
+  CharWalk walk(d.text, d.charset == Charset::Utf8);
+  WalkedChar c;
+  while (walk.Next(c)) {
+    const std::string bytes = d.text.substr(c.offset, c.Bytes());
+    const int n = c.Cells();
     if (n == 0 && !cells.empty()) {
       // On the character before it: the last cell that holds one.
       std::size_t k = cells.size() - 1;

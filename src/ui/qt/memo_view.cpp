@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "memo/view_layout.h"
+#include "memo/view_model.h"
 #include "ui/application.h"
 #include "util/chars.h"
 #include "ui/qt/qt_convert.h"
@@ -211,9 +212,7 @@ void MemoView::UpdateScrollBars() {
   if (memo_.WordWrap()) {
     h->setRange(0, 0);
   } else {
-    const std::int64_t content = memo_.ContentWidth() + 2 * kMargin + memo_.Metrics().average_width;
-    const std::int64_t caret = memo_.XOfPosition(memo_.Caret()) + 2 * kMargin + memo_.Metrics().average_width;
-    const std::int64_t widest = std::min<std::int64_t>(std::max(content, caret), 1 << 30);
+    const std::int64_t widest = MemoViewport::ContentWidth(memo_, kMargin);
     h->setPageStep(std::max(1, viewport()->width()));
     h->setSingleStep(std::max(1, memo_.Metrics().average_width));
     h->setRange(0, static_cast<int>(std::max<std::int64_t>(0, widest - viewport()->width())));
@@ -285,19 +284,12 @@ void MemoView::MemoDisplayChanged() { ApplyDisplay(); }
 
 void MemoView::EnsureCaretVisible() {
   UpdateScrollBars();
-  const Memo::Pos caret = memo_.Caret();
-  const int line = memo_.LineOfPos(caret);
   QScrollBar* v = verticalScrollBar();
-  if (line < v->value()) v->setValue(line);
-  else if (line >= v->value() + VisibleLines()) v->setValue(line - VisibleLines() + 1);
-  if (!memo_.WordWrap()) {
-    QScrollBar* h = horizontalScrollBar();
-    const std::int64_t x = memo_.XOfPosition(caret);
-    const int width = viewport()->width() - 2 * kMargin;
-    const int step = std::max(width / 4, memo_.Metrics().average_width);
-    if (x < h->value()) h->setValue(static_cast<int>(std::max<std::int64_t>(0, x - step)));
-    else if (x >= h->value() + width) h->setValue(static_cast<int>(std::min<std::int64_t>(x - width + step, 1 << 30)));
-  }
+  QScrollBar* h = horizontalScrollBar();
+  MemoViewport view{v->value(), h->value(), VisibleLines(), viewport()->width() - 2 * kMargin};
+  view.ShowCaret(memo_);
+  v->setValue(view.top);
+  if (!memo_.WordWrap()) h->setValue(static_cast<int>(view.left));
 }
 
 // ---- painting

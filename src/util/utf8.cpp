@@ -1,5 +1,5 @@
 // The UTF-8 check: whole sequences eight bytes at a time where it can, the rest byte by byte.
-#include "memo/utf8.h"
+#include "util/utf8.h"
 
 #include <cstring>
 

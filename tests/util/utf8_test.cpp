@@ -1,5 +1,5 @@
 // The UTF-8 check: well-formed sequences pass, everything else fails, wherever the pieces are cut.
-#include "memo/utf8.h"
+#include "util/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -150,6 +150,16 @@ Pos CountRange(const InputFile& file, Window& w, RangeResult& r) {
   return static_cast<Pos>(r.end - r.begin) + extra;
 }
 
+// Whether the sequences that end in the range are well-formed, as CountRange finds it.
+bool CheckRange(const InputFile& file, Window& w, const RangeResult& r) {
+  Utf8Validator utf8 = CheckFrom(file, r.begin);
+  for (std::uint64_t s = r.begin; s < r.end && !utf8.Failed(); s += kStep) {
+    w.Read(file, s, std::min<std::uint64_t>(r.end, s + kStep));
+    utf8.Feed(std::string_view(w.begin(), static_cast<std::size_t>(w.end() - w.begin())));
+  }
+  return !utf8.Failed() && (r.end == file.Size() ? utf8.Valid() : true);
+}
+
 // Puts a range's text into the blocks at its final place and notes its line starts.
 class Sink {
  public:
@@ -302,16 +312,13 @@ const char* PutQuick(const char* p, const char* end, Sink& sink) {
 }
 #endif
 
-// Puts the range's text into the blocks; with count, also finds what CountRange would.
+// Puts the range's text into the blocks; with count, also counts its breaks as CountRange would.
 void WriteRange(const InputFile& file, Window& w, char* const* blocks, RangeResult& r, bool count) {
   Sink sink(blocks, r);
-  Utf8Validator utf8;
-  if (count) utf8 = CheckFrom(file, r.begin);
   for (std::uint64_t s = r.begin; s < r.end; s += kStep) {
     w.Read(file, s, std::min<std::uint64_t>(r.end, s + kStep));
     const char* p = w.begin();
     const char* const end = w.end();
-    if (count && !utf8.Failed()) utf8.Feed(std::string_view(p, static_cast<std::size_t>(end - p)));
     BreakFinder finder(p, end);
     while (p < end) {
 #if defined(__SSE2__)
@@ -335,10 +342,7 @@ void WriteRange(const InputFile& file, Window& w, char* const* blocks, RangeResu
   }
   sink.Flush();
   r.out_length = sink.Out() - r.out_begin;
-  if (count) {
-    CountBreaks(sink.crs, sink.lfs, sink.pairs, r.breaks);
-    r.utf8 = !utf8.Failed() && (r.end == file.Size() ? utf8.Valid() : true);
-  }
+  if (count) CountBreaks(sink.crs, sink.lfs, sink.pairs, r.breaks);
 }
 
 // Runs work(range, window) for every range on up to threads threads, the caller's among them;
@@ -397,10 +401,11 @@ MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, con
     results[i].end = std::min<std::uint64_t>(size, (i + 1) * range_size);
   }
   // Where each range's text begins is what the ranges before it become, so these are counted
-  // first, all threads at work on pieces of them; the last range is counted as it is written.
+  // first, all threads at work on pieces of them; the last range is only checked for UTF-8 then
+  // (in pieces too) and counted as it is written.
   const std::size_t cuts = ranges - 1 >= threads ? 1 : threads;
   std::vector<RangeResult> pieces;
-  for (std::size_t i = 0; i + 1 < ranges; ++i) {
+  for (std::size_t i = 0; i < ranges; ++i) {
     const std::uint64_t length = results[i].end - results[i].begin;
     const std::uint64_t n = std::min<std::uint64_t>(cuts, length);
     for (std::uint64_t k = 0; k < n; ++k) {
@@ -409,7 +414,13 @@ MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, con
       piece.end = results[i].begin + length * (k + 1) / n;
     }
   }
-  ForEachRange(pieces.size(), threads, [&](std::size_t i, Window& w) { pieces[i].out_length = CountRange(file, w, pieces[i]); });
+  ForEachRange(pieces.size(), threads, [&](std::size_t i, Window& w) {
+    if (pieces[i].end <= results.back().begin) {
+      pieces[i].out_length = CountRange(file, w, pieces[i]);
+    } else {
+      pieces[i].utf8 = CheckRange(file, w, pieces[i]);
+    }
+  });
   Pos at = 0;
   for (std::size_t i = 0, k = 0; i < ranges; ++i) {
     RangeResult& r = results[i];

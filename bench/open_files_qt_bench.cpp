@@ -1,5 +1,6 @@
-// Opening many small files at once, offscreen: 1000 and 5000 names on the command line, and 1000
-// dropped files. The time must grow with the number of files, not with its square.
+// Opening many small files at once, offscreen: 1000 and 5000 names on the command line, 1000
+// dropped files, and 1000 dropped on 1000 open. The time must grow with the number of files, not
+// with its square. Each run is a fresh process of this program (--measure, for its own use).
 //
 // Prints "name value reference ratio PASS|FAIL" lines; --dir D is where the files are written,
 // --files N replaces the 5000 (and 1000 by a fifth of it) for a quick look.
@@ -56,21 +57,22 @@ void Settle() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-std::vector<std::string> MakeFiles(const std::filesystem::path& dir, int count) {
-  std::filesystem::create_directories(dir);
+// The names of the benchmark's files, first to last; with write, the files are made too.
+std::vector<std::string> FileNames(const std::filesystem::path& dir, int count, bool write) {
+  if (write) std::filesystem::create_directories(dir);
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "f%05d.txt", i);
     const std::filesystem::path path = dir / name;
-    std::ofstream(path) << "line one of " << name << "\nline two\n";
+    if (write) std::ofstream(path) << "line one of " << name << "\nline two\n";
     names.push_back(path.string());
   }
   return names;
 }
 
 // Seconds from the frame's first showing (which opens the command line's files) until Qt is done.
-Timing OpenFromCommandLineOnce(const std::vector<std::string>& names, int* opened) {
+Timing OpenFromCommandLine(const std::vector<std::string>& names, int* opened) {
   penna::platform::qt::QtBackend backend;
   penna::platform::Application app(backend);
   app.arguments = names;
@@ -83,17 +85,6 @@ Timing OpenFromCommandLineOnce(const std::vector<std::string>& names, int* opene
   return taken;
 }
 
-// The fastest of three, each in a frame of its own: what other work on the machine slowed is left out.
-Timing OpenFromCommandLine(const std::vector<std::string>& names, int* opened) {
-  Timing best = OpenFromCommandLineOnce(names, opened);
-  for (int i = 0; i < 2; ++i) {
-    const Timing t = OpenFromCommandLineOnce(names, opened);
-    if (t.cpu < best.cpu) best = t;
-  }
-  return best;
-}
-
-// Dropped on a frame that already holds the files named first (none: an empty frame).
 Timing OpenDropped(const std::vector<std::string>& names, int* opened, const std::vector<std::string>& first = {}) {
   penna::platform::qt::QtBackend backend;
   penna::platform::Application app(backend);
@@ -116,36 +107,75 @@ bool Check(const char* what, int opened, int wanted) {
   return false;
 }
 
+// One measurement in this process, asked for by the parent: "open N" (N names on the command line)
+// or "drop N M" (N names dropped on a frame holding M others), after a short warm-up run, since a
+// first frame pays for what Qt sets up once (fonts, style). Prints the windows open and the times.
+int Measure(const std::filesystem::path& dir, const std::string& kind, int n, int m) {
+  const std::vector<std::string> names = FileNames(dir, n + m, false);
+  int opened = 0;
+  OpenFromCommandLine(std::vector<std::string>(names.begin(), names.begin() + std::min(50, n + m)), &opened);
+  Timing t;
+  if (kind == "open") {
+    t = OpenFromCommandLine(std::vector<std::string>(names.begin(), names.begin() + n), &opened);
+  } else {
+    const std::vector<std::string> open_before(names.begin(), names.begin() + m);
+    t = OpenDropped(std::vector<std::string>(names.begin() + m, names.end()), &opened, open_before);
+  }
+  std::printf("%d %.9f %.9f\n", opened, t.wall, t.cpu);
+  return 0;
+}
+
+// The fastest of three measurements, each in a fresh process: a run does not inherit the heap
+// and caches an earlier one left, and what other work on the machine slowed is left out.
+Timing Fastest(const char* self, const std::string& dir, const std::string& what, int wanted, bool* ok) {
+  Timing best{1e30, 1e30};
+  *ok = true;
+  for (int i = 0; i < 3; ++i) {
+    const std::string command = "'" + std::string(self) + "' --dir '" + dir + "' --measure " + what;
+    FILE* pipe = popen(command.c_str(), "r");
+    int opened = -1;
+    Timing t;
+    if (!pipe || std::fscanf(pipe, "%d %lf %lf", &opened, &t.wall, &t.cpu) != 3) opened = -1;
+    if (pipe) pclose(pipe);
+    if (!Check(what.c_str(), opened, wanted)) {
+      *ok = false;
+      return best;
+    }
+    if (t.cpu < best.cpu) best = t;
+  }
+  return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication qapp(argc, argv);
   const penna::bench::Options options = penna::bench::ParseOptions(argc, argv);
-  const penna::bench::PrivateSettings settings;
   const std::filesystem::path dir = std::filesystem::path(options.dir) / "penna-open-files";
+  for (int i = 1; i + 2 < argc; ++i)
+    if (!std::strcmp(argv[i], "--measure")) {
+      QApplication qapp(argc, argv);
+      const penna::bench::PrivateSettings settings;
+      const std::string kind = argv[i + 1];
+      const int n = std::atoi(argv[i + 2]);
+      const int m = kind == "drop" && i + 3 < argc ? std::atoi(argv[i + 3]) : 0;
+      return Measure(dir, kind, n, m);
+    }
   std::filesystem::remove_all(dir);
   int large_count = 5000;
   for (int i = 1; i + 1 < argc; ++i)
     if (!std::strcmp(argv[i], "--files")) large_count = std::max(5, std::atoi(argv[i + 1]));
   const int small_count = large_count / 5;
-  const std::vector<std::string> all = MakeFiles(dir, large_count);
-  const std::vector<std::string> first(all.begin(), all.begin() + small_count);
+  FileNames(dir, large_count, true);
 
-  int opened = 0;
-  // A first frame pays for what Qt sets up once (fonts, style): a short run before the measured ones.
-  OpenFromCommandLineOnce(std::vector<std::string>(all.begin(), all.begin() + std::min(50, small_count)), &opened);
-  const Timing small = OpenFromCommandLine(first, &opened);
-  const bool small_ok = Check("the smaller count", opened, small_count);
+  bool small_ok, large_ok, dropped_ok, added_ok;
+  const Timing small = Fastest(argv[0], options.dir, "open " + std::to_string(small_count), small_count, &small_ok);
   std::printf("%d files: %.3f s (processor %.3f s)\n", small_count, small.wall, small.cpu);
-  const Timing large = OpenFromCommandLine(all, &opened);
-  const bool large_ok = Check("the larger count", opened, large_count);
+  const Timing large = Fastest(argv[0], options.dir, "open " + std::to_string(large_count), large_count, &large_ok);
   std::printf("%d files: %.3f s (processor %.3f s)\n", large_count, large.wall, large.cpu);
-  const Timing dropped = OpenDropped(first, &opened);
-  const bool dropped_ok = Check("dropped files", opened, small_count);
-  const std::vector<std::string> second(all.begin() + small_count, all.begin() + 2 * small_count);
-  const Timing added = OpenDropped(second, &opened, first);
-  const bool added_ok = Check("files dropped on open ones", opened, 2 * small_count);
+  const Timing dropped = Fastest(argv[0], options.dir, "drop " + std::to_string(small_count) + " 0", small_count, &dropped_ok);
+  const Timing added = Fastest(argv[0], options.dir, "drop " + std::to_string(small_count) + " " + std::to_string(small_count),
+                               2 * small_count, &added_ok);
   std::printf("%d files dropped on %d open: %.3f s (processor %.3f s)\n", small_count, small_count, added.wall, added.cpu);
   std::filesystem::remove_all(dir);
 

@@ -3,14 +3,7 @@
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
-# A small file system of its own needs root and a kernel that lets this process mount.
-DISK=$(mktemp -d "${TMPDIR:-/tmp}/penna-full-disk.XXXXXX")
-if [[ $(id -u) -ne 0 ]] || ! mount -t tmpfs -o size=256k tmpfs "$DISK" 2>"$E2E_TMP/mount.log"; then
-  echo "SKIPPED: cannot mount a small tmpfs here ($(id -u) is the user; $(cat "$E2E_TMP/mount.log" 2>/dev/null))"
-  rmdir "$DISK"
-  exit 77
-fi
-trap 'status=$?; umount -l "$DISK" 2>/dev/null; rmdir "$DISK" 2>/dev/null; (exit $status); e2e_cleanup' EXIT
+e2e_small_disk 256k
 
 printf 'hello\n' >"$DISK/notes.txt"
 printf 'older\n' >"$DISK/notes.bak"

@@ -2,8 +2,10 @@
 #include "app/recovery.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "platform/os/fatal_save.h"
 #include "platform/os/file_system.h"
 #include "support/penna_fixture.h"
+#include "support/per_system.h"
 
 namespace penna {
 namespace {
@@ -48,21 +51,28 @@ class RecoveryTest : public PennaTest {
   std::string named_name;
 };
 
+#ifndef _WIN32
 unsigned ModeOf(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
   return info.st_mode & 07777;
 }
+#endif
 
-// Each recovery file of the folder, 0600, and the folder 0700.
+// Each recovery file of the folder, 0600, and the folder 0700. On Windows the folder lies in the
+// user's own profile, whose rights it inherits: there the files are counted only.
 void ExpectPrivate(const std::string& folder, std::size_t count) {
+#ifndef _WIN32
   EXPECT_EQ(ModeOf(folder), 0700u) << folder;
+#endif
   const std::vector<std::string> files = platform::Files().ListFiles(folder);
   EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.ends_with(".recovery"); }),
             static_cast<std::ptrdiff_t>(count))
       << folder;
+#ifndef _WIN32
   // Their lock files too.
   for (const std::string& file : files) EXPECT_EQ(ModeOf(folder + "/" + file), 0600u) << file;
+#endif
 }
 
 TEST_F(RecoveryTest, ModifiedTextsArePutAsideWithTheirNamesAndComeBackModified) {
@@ -223,6 +233,9 @@ TEST(RecoveryFileTest, TheLineBreakStyleAndTheFileStateComeBack) {
 }
 
 TEST_F(RecoveryTest, OnlyTheUserReadsTheTextsPutAsideAndAWideOldFolderIsNarrowed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "permission bits are POSIX ones; on Windows the rights of the profile apply";
+#else
   ::umask(022);
   EndSessionWithTwoUnsavedTexts();
   ExpectPrivate(RecoveryFolder(), 2);
@@ -233,6 +246,7 @@ TEST_F(RecoveryTest, OnlyTheUserReadsTheTextsPutAsideAndAWideOldFolderIsNarrowed
   Restart();
   app->EndSession();
   ExpectPrivate(RecoveryFolder(), 2);
+#endif
 }
 
 TEST_F(RecoveryTest, AStateFolderThatCannotBeWrittenSendsTheTextsToTheFallback) {
@@ -260,7 +274,8 @@ TEST_F(RecoveryTest, NowhereToWriteIsSaidOnTheStandardErrorAndTheEndFails) {
   EXPECT_NE(said.find("penna: the unsaved text of \"" + active()->FullFileName() + "\" could not be put aside: "),
             std::string::npos)
       << said;
-  EXPECT_NE(said.find("Not a directory"), std::string::npos) << said;
+  EXPECT_NE(said.find(test_support::NotAFolderReason()), std::string::npos)
+      << said;
 }
 
 TEST_F(RecoveryTest, AFatalErrorWritesTheModifiedTextsAsTheyLiePrivately) {
@@ -296,6 +311,9 @@ TEST_F(RecoveryTest, AFatalErrorWritesTheModifiedTextsAsTheyLiePrivately) {
 }
 
 TEST(PrivateFolderTest, MadeForTheUserAloneAndRefusedWhenAnotherOwnsIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "permission bits, owners and symbolic links are POSIX ones";
+#else
   test_support::TempDir dir;
   ::umask(022);
   platform::MakePrivateFolder(dir.Path("a/b"));
@@ -307,6 +325,7 @@ TEST(PrivateFolderTest, MadeForTheUserAloneAndRefusedWhenAnotherOwnsIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
   ASSERT_EQ(::chown(dir.Path("a/b").c_str(), 65534, 65534), 0);
   EXPECT_THROW(platform::MakePrivateFolder(dir.Path("a/b")), platform::FileError);
+#endif
 }
 
 TEST(RecoveryFileTest, ForeignOrDamagedFilesAreNotTaken) {

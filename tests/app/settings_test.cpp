@@ -374,6 +374,9 @@ TEST_F(SettingsTest, FontSizesBeyondAThousandPointsAreAbsentZeroAndNegativeAreSh
 }
 
 TEST_F(SettingsTest, ASettingsFileThatIsAFifoIsNeitherReadNorWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs are POSIX ones";
+#else
   const std::string fifo = settings.Path(kSettingsFile);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   Launch();  // reading does not wait for a writer
@@ -383,6 +386,7 @@ TEST_F(SettingsTest, ASettingsFileThatIsAFifoIsNeitherReadNorWritten) {
   struct stat info;
   ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
+#endif
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "app/about_box.h"
 #include "support/penna_fixture.h"
 #include "support/per_build.h"
-#include "support/system_text.h"
+#include "support/per_system.h"
 
 namespace penna {
 namespace {
@@ -256,6 +256,9 @@ TEST_F(StartupTest, ARunOfFilesShowsItsWindowsTogetherInWindowOrderWithTheCountS
 }
 
 TEST_F(StartupTest, ABoxDuringARunComesInFrontOfTheWindowsOpenedSoFarAndTheRunGoesOn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "it opens a FIFO, a POSIX one";
+#else
   for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir.Write(name, name);
   const std::string pipe = dir.Path("pipe");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -283,6 +286,7 @@ TEST_F(StartupTest, ABoxDuringARunComesInFrontOfTheWindowsOpenedSoFarAndTheRunGo
   EXPECT_EQ(window(2)->Memo->Text(), "a.txt");
   for (int i = 0; i < windows(); ++i) EXPECT_TRUE(window(i)->showing()) << i;
   EXPECT_EQ(backend.cursor(), platform::Cursor::Default);
+#endif
 }
 
 TEST_F(StartupTest, DroppedNamesLongerThan254CharactersAreOpenedWhole) {

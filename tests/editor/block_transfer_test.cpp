@@ -5,7 +5,7 @@
 #include "support/penna_fixture.h"
 #include "support/per_build.h"
 #include "support/per_build.h"
-#include "support/system_text.h"
+#include "support/per_system.h"
 
 namespace penna {
 namespace {

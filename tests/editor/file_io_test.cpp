@@ -1,7 +1,9 @@
 // Reading files into edit windows and saving them, with backups and Save As, on real files.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "support/faulty_file_system.h"
 #include "support/penna_fixture.h"
 #include "support/per_build.h"
+#include "support/per_system.h"
 
 namespace penna {
 namespace {
@@ -94,7 +97,6 @@ TEST_F(FileIoTest, OneCharacterTypedChangesOnlyThatInTheSavedFile) {
 // A text with no break of its own takes the system's (LF here) for the breaks typed into it; one
 // read with breaks keeps its style.
 TEST_F(FileIoTest, BreaksTypedIntoATextWithoutOneTakeTheSystemsOwn) {
-  static_assert(platform::kNativeLineBreaks == platform::LineBreakStyle::Lf, "built and tested on POSIX");
   frame().Backup = false;
   ASSERT_TRUE(frame().OpenFileWindow("", false));
   TFileWindow* w = active();
@@ -107,7 +109,7 @@ TEST_F(FileIoTest, BreaksTypedIntoATextWithoutOneTakeTheSystemsOwn) {
     return true;
   });
   ASSERT_TRUE(w->Save());
-  EXPECT_EQ(dir.Read(Made("hello.sh")), "#!/bin/sh\necho hello\n");
+  EXPECT_EQ(dir.Read(Made("hello.sh")), test_support::NativeLines("#!/bin/sh\necho hello\n"));
   frame().WinCloseClick();
 
   const struct {
@@ -117,8 +119,8 @@ TEST_F(FileIoTest, BreaksTypedIntoATextWithoutOneTakeTheSystemsOwn) {
       {"a\nb", "a\nb\nx"},
       {"a\r\nb", "a\r\nb\r\nx"},
       {"a\rb", "a\rb\rx"},
-      {"ab", "ab\nx"},
-      {"", "\nx"},
+      {"ab", test_support::NativeLines("ab\nx")},
+      {"", test_support::NativeLines("\nx")},
   };
   for (const auto& c : cases) {
     TFileWindow* t = OpenWith("t.txt", c.file);
@@ -160,6 +162,9 @@ TEST_F(FileIoTest, MissingFilesAndFoldersOpenNothingAndSayNothing) {
 // with the system's reason, no window, no history entry; missing names and folders say nothing
 // (a missing name in a folder that exists is a new file on the command line).
 TEST_F(FileIoTest, EveryUnreadableFileGetsOneLoadErrorBoxWhateverWayItCameIn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and /dev/zero are POSIX ones";
+#else
   using test_support::FileOp;
   dir.Write("locked.txt", "secret");
   dir.Write("broken.txt", "bad sectors");
@@ -202,6 +207,7 @@ TEST_F(FileIoTest, EveryUnreadableFileGetsOneLoadErrorBoxWhateverWayItCameIn) {
     EXPECT_EQ(app->cursor(), platform::Cursor::Default);
     EXPECT_EQ(frame().PnlStatusMessage->caption, "");
   }
+#endif
 }
 
 TEST_F(FileIoTest, The16BitControlTakes32758BytesAndRefusesOneMore) {
@@ -244,6 +250,9 @@ TEST_F(FileIoTest, The16BitLimitCountsTheBytesOfAFileWithLfBreaksAsStored) {
 }
 
 TEST_F(FileIoTest, AFileOfUnknownSizeOpensWithItsTextAndOneThatCannotBeReadIsReported) {
+#ifdef _WIN32
+  GTEST_SKIP() << "/proc is a Linux one (Wine shows it as Z:\\proc)";
+#else
   if (!platform::Files().Exists("/proc/self/status")) GTEST_SKIP() << "no /proc here";
   ASSERT_TRUE(frame().OpenFileWindow("/proc/self/status", false));
   EXPECT_EQ(active()->Memo->Text().substr(0, 5), "Name:");
@@ -254,6 +263,7 @@ TEST_F(FileIoTest, AFileOfUnknownSizeOpensWithItsTextAndOneThatCannotBeReadIsRep
   EXPECT_NE(backend.MessageTexts()[0].find("Input/output error"), std::string::npos) << backend.MessageTexts()[0];
   EXPECT_EQ(windows(), 1);
   EXPECT_EQ(frame().FileHistory->Items.size(), 1u);
+#endif
 }
 
 TEST_F(FileIoTest, AFolderTooLongForItsFieldIsCutInTheNameButLeadsToTheSameFile) {
@@ -436,7 +446,7 @@ TEST_F(FileIoTest, ReadOnlyDiskFileIsRefusedAndStaysModified) {
   TFileWindow* w = OpenWith("ro.txt", "old");
   ASSERT_NE(w, nullptr);
   w->Memo->ReplaceSel("x");
-  ASSERT_EQ(::chmod(dir.Path("ro.txt").c_str(), 0444), 0);
+  ASSERT_TRUE(test_support::MakeReadOnly(dir.Path("ro.txt")));
   backend.AnswerMessage(ModalResult::Ok, "Unable to save as \"" + Shown(dir.Path("ro.txt")) +
                                              "\"\rDiskfile is read-only. Use a different filename.");
   EXPECT_FALSE(w->Save());
@@ -446,7 +456,7 @@ TEST_F(FileIoTest, ReadOnlyDiskFileIsRefusedAndStaysModified) {
 
 TEST_F(FileIoTest, ReadOnlyDiskFileOpensInReadOnlyMode) {
   dir.Write("ro.txt", "text");
-  ASSERT_EQ(::chmod(dir.Path("ro.txt").c_str(), 0444), 0);
+  ASSERT_TRUE(test_support::MakeReadOnly(dir.Path("ro.txt")));
   ASSERT_TRUE(frame().OpenFileWindow(dir.Path("ro.txt"), false));
   EXPECT_TRUE(active()->Memo->ReadOnly());
   EXPECT_EQ(active()->Memo->Color(), platform::kSystemMenuColor);
@@ -527,7 +537,7 @@ TEST_F(FileIoTest, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
       {"rewritten", [&] { dir.Write("shared.txt", "theirs, longer"); }},
       {"replaced", [&] {
          dir.Write("other.txt", "the");
-         ASSERT_EQ(::rename(dir.Path("other.txt").c_str(), dir.Path("shared.txt").c_str()), 0);
+         std::filesystem::rename(dir.Path("other.txt"), dir.Path("shared.txt"));  // replaces on Windows too
        }},
   };
   for (const Change& change : changes) {
@@ -564,6 +574,9 @@ TEST_F(FileIoTest, AFileDeletedMeanwhileIsWrittenAnewWithoutAsking) {
 }
 
 TEST_F(FileIoTest, ASymbolicLinkKeepsItsNameAndStaysALink) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
   dir.Write("real/target.txt", "old");
   ASSERT_EQ(::symlink("real/target.txt", dir.Path("link.txt").c_str()), 0);
   ASSERT_TRUE(frame().OpenFileWindow(dir.Path("link.txt"), false));
@@ -580,6 +593,7 @@ TEST_F(FileIoTest, ASymbolicLinkKeepsItsNameAndStaysALink) {
   w->Memo->ReplaceSel("x");
   EXPECT_TRUE(w->Save());
   EXPECT_TRUE(backend.MessageTexts().empty());
+#endif
 }
 
 TEST_F(FileIoTest, AWriteByAnotherProgramDuringTheSaveIsAskedAboutAndNotLost) {
@@ -620,7 +634,7 @@ TEST_F(FileIoTest, AFileWhoseFolderTakesNoNewFileIsSavedInPlaceWithItsOldTextKep
   const auto copies = [] {
     std::vector<std::string> names;
     std::error_code none;
-    for (const auto& entry : std::filesystem::directory_iterator(penna::RecoveryFolder(), none)) names.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(penna::RecoveryFolder(), none)) names.push_back(entry.path().string());
     return names;
   };
   test_support::FaultyFileSystem faulty;
@@ -637,9 +651,11 @@ TEST_F(FileIoTest, AFileWhoseFolderTakesNoNewFileIsSavedInPlaceWithItsOldTextKep
   EXPECT_TRUE(w->Save());
   EXPECT_EQ(dir.Read("locked.txt"), "new old");
   EXPECT_EQ(copies(), std::vector<std::string>{});
+#ifndef _WIN32
   struct stat folder;
   ASSERT_EQ(::stat(RecoveryFolder().c_str(), &folder), 0);
   EXPECT_EQ(folder.st_mode & 0777, 0700u);
+#endif
   // When the copy cannot be written either, the file is left alone and the reason shown.
   w->Memo->ReplaceSel("more ");
   faulty.FailOn(test_support::FileOp::kCreateCopy, dir.Path("locked.txt"), "Permission denied", -1, EACCES);

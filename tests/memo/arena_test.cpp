@@ -2,8 +2,14 @@
 #include "memo/arena.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#endif
+#ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <utility>
@@ -15,6 +21,22 @@ namespace {
 constexpr std::uint32_t kMiB = 1u << 20;
 
 // Whether any page of [p, p + n) is resident.
+#ifdef _WIN32
+bool AnyResident(const char* p, std::size_t n) {
+  // The working set: a page given back is in it again only once it is touched.
+  SYSTEM_INFO system;
+  ::GetSystemInfo(&system);
+  const std::size_t page = system.dwPageSize;
+  std::vector<PSAPI_WORKING_SET_EX_INFORMATION> pages((n + page - 1) / page);
+  for (std::size_t i = 0; i < pages.size(); ++i) pages[i].VirtualAddress = const_cast<char*>(p) + i * page;
+  EXPECT_TRUE(::K32QueryWorkingSetEx(::GetCurrentProcess(), pages.data(),
+                                     static_cast<DWORD>(pages.size() * sizeof pages[0])));
+  for (const auto& info : pages) {
+    if (info.VirtualAttributes.Valid) return true;
+  }
+  return false;
+}
+#else
 bool AnyResident(const char* p, std::size_t n) {
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   std::vector<unsigned char> in((n + page - 1) / page);
@@ -24,6 +46,7 @@ bool AnyResident(const char* p, std::size_t n) {
   }
   return false;
 }
+#endif
 
 void Fill(const MemoBytes& b, char c) { std::memset(b.get(), c, kMiB); }
 bool Holds(const MemoBytes& b, char c) {

@@ -30,6 +30,20 @@ rm -rf "$texts" "$appdata/Penna"
 mkdir -p "$texts"
 printf 'hello\r\nworld\r\n' >"$texts/notes.txt"
 
+# The first program with windows in a fresh prefix waits for Wine to set up its desktop and
+# fonts, longer than start_penna waits: once, untimed by the checks.
+"$wrapper" >"$E2E_TMP/warm-up.log" 2>&1 &
+warm_up=$!
+for _ in $(seq 600); do
+  xdotool search --onlyvisible --name '^Penna' >/dev/null 2>&1 && break
+  kill -0 "$warm_up" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$warm_up" 2>/dev/null || true
+wait "$warm_up" 2>/dev/null || true
+"$(dirname "$(realpath /usr/lib/wine/wine64)")/wineserver" -w 2>/dev/null || true
+rm -rf "$appdata/Penna"
+
 # A drive-letter name with backslashes.
 start_penna 'C:\penna-e2e\notes.txt'
 wait_for_title '^Penna - \[C:.penna-e2e.notes\.txt\]$'

@@ -249,7 +249,8 @@ bool QtBackend::ExecuteFileDialog(OpenDialog& model) {
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return false;
-  model.file_name = FromQString(QDir::toNativeSeparators(files.first()));
+  // The program's own form of a name ("/" between parts on every system).
+  model.file_name = FromQString(files.first());
   if (!filters.isEmpty()) {
     // Qt names the chosen filter as shown, which without its hidden patterns is the description.
     const QString chosen = dialog.selectedNameFilter();

@@ -1,10 +1,13 @@
 // Tests of the disk file system, the file-system accessor and the fault-injecting test double.
 #include "platform/os/file_system.h"
+#include "platform/os/paths.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "support/faulty_file_system.h"
+#include "support/per_system.h"
 #include "support/temp_dir.h"
 
 namespace penna::platform {
@@ -24,7 +28,7 @@ using test_support::ScopedFileSystem;
 using test_support::TempDir;
 
 std::string Message(const char* what, const std::string& name, int error) {
-  return std::string(what) + " \"" + name + "\". " + std::strerror(error);
+  return std::string(what) + " \"" + name + "\". " + test_support::SystemReason(error);
 }
 
 TEST(DiskFileSystemTest, ExistsOnlyForFiles) {
@@ -39,6 +43,9 @@ TEST(DiskFileSystemTest, ExistsOnlyForFiles) {
 }
 
 TEST(DiskFileSystemTest, ReadOnlyMeansNoWritePermissionBitAtAll) {
+#ifdef _WIN32
+  GTEST_SKIP() << "permission bits are POSIX ones; Windows has the read-only attribute (WindowsFileSystemTest)";
+#else
   struct Case {
     mode_t mode;
     bool read_only;
@@ -54,6 +61,7 @@ TEST(DiskFileSystemTest, ReadOnlyMeansNoWritePermissionBitAtAll) {
     ::chmod(file.c_str(), 0644);
   }
   EXPECT_FALSE(files.IsReadOnly(dir.Path("missing.txt")));
+#endif
 }
 
 TEST(ExpandFileNameTest, ResolvesByTextAlone) {
@@ -90,10 +98,13 @@ TEST(ExpandFileNameTest, RelativeNamesUseTheCurrentDirectory) {
   const std::string expanded = files.ExpandFileName("../x/./f.txt");
   const std::string absolute = files.ExpandFileName("/etc/../f.txt");
   std::filesystem::current_path(before);
-  const std::string real = std::filesystem::canonical(dir.path()).string();
+  const std::u8string canonical = std::filesystem::canonical(std::u8string(dir.path().begin(), dir.path().end()))
+                                      .generic_u8string();
+  const std::string real(canonical.begin(), canonical.end());
   EXPECT_EQ(here, real + "/sub");
   EXPECT_EQ(expanded, real + "/x/f.txt");
-  EXPECT_EQ(absolute, "/f.txt");
+  // On Windows "/" is the root of the current folder's drive.
+  EXPECT_EQ(absolute, real.substr(0, PathRootLength(real) > 1 ? 2 : 0) + "/f.txt");
 }
 
 TEST(DiskFileSystemTest, WritesAndReadsExactBytes) {
@@ -169,12 +180,15 @@ TEST(DiskFileSystemTest, FailuresCarryTheNameAndTheSystemReason) {
   EXPECT_EQ(message_of([&] { files.FileSize(missing); }),
             Message("Cannot find file", missing, ENOENT));
   EXPECT_EQ(message_of([&] { files.WriteFile(nowhere, "x"); }),
-            Message("Cannot create file", nowhere, ENOENT));
+            Message("Cannot create file", nowhere, test_support::kMissingFolderError));
   EXPECT_EQ(message_of([&] { files.WriteFile(folder, "x"); }),
             Message("Cannot create file", folder, EISDIR));
 }
 
 TEST(DiskFileSystemTest, FifosAndDevicesAreNeitherReadNorWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and /dev are POSIX ones";
+#else
   // A FIFO would block the program until another one opened it, a device would never end.
   TempDir dir;
   const std::string fifo = dir.Path("pipe");
@@ -195,6 +209,7 @@ TEST(DiskFileSystemTest, FifosAndDevicesAreNeitherReadNorWritten) {
   ASSERT_GE(reader, 0);
   EXPECT_THROW(files.WriteFile(fifo, "x"), FileError);
   ::close(reader);
+#endif
 }
 
 TEST(DiskFileSystemTest, RenameReplacesAndDeleteRemovesFilesOnly) {

@@ -2,8 +2,10 @@
 #include "platform/os/ini_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <cstdlib>
@@ -383,6 +385,9 @@ TEST_F(IniFileTest, AFailedCommitLeavesTheOldFile) {
 }
 
 TEST_F(IniFileTest, ASaveKeepsTheModeAndFollowsALink) {
+#ifdef _WIN32
+  GTEST_SKIP() << "permission bits and symbolic links are POSIX ones; Windows keeps the read-only attribute (see the file system tests)";
+#else
   const std::string real = dir_.Write("real/settings.ini", "[Options]\nBackup=1\n");
   ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
   dir_.MakeFolder("config");
@@ -398,6 +403,7 @@ TEST_F(IniFileTest, ASaveKeepsTheModeAndFollowsALink) {
   ASSERT_EQ(::stat(real.c_str(), &target), 0);
   EXPECT_EQ(target.st_mode & 07777, 0640u);
   EXPECT_EQ(dir_.Read("real/settings.ini"), "[Options]\nBackup=0\n");
+#endif
 }
 
 TEST_F(IniFileTest, ANameWithAFolderStaysThere) {
@@ -415,18 +421,19 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
+    Set(name, value);
+  }
+  ~ScopedEnv() { Set(name_, old_ ? old_->c_str() : nullptr); }
+  static void Set(const char* name, const char* value) {
+#ifdef _WIN32
+    ::_putenv_s(name, value ? value : "");
+#else
     if (value) {
       ::setenv(name, value, 1);
     } else {
       ::unsetenv(name);
     }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
+#endif
   }
 
  private:
@@ -435,6 +442,9 @@ class ScopedEnv {
 };
 
 TEST(SettingsFolderTest, FollowsTheConfigurationVariables) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the XDG variables are of POSIX desktops; Windows uses %APPDATA% (SettingsFolderTest.IsTheApplicationDataFolderOnWindows)";
+#else
   struct Case {
     const char* config_home;
     const char* home;
@@ -456,6 +466,23 @@ TEST(SettingsFolderTest, FollowsTheConfigurationVariables) {
   SetSettingsFolder("/tmp/chosen");
   EXPECT_EQ(SettingsFolder(), "/tmp/chosen");
   SetSettingsFolder("");
+#endif
+}
+
+TEST(SettingsFolderTest, IsTheApplicationDataFolderOnWindows) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows only: %APPDATA%";
+#else
+  SetSettingsFolder("");
+  const char* appdata = std::getenv("APPDATA");
+  ASSERT_NE(appdata, nullptr);
+  std::string expected = appdata;
+  for (char& c : expected) {
+    if (c == '\\') c = '/';
+  }
+  EXPECT_EQ(SettingsFolder(), expected + "/Penna");
+  EXPECT_EQ(IniFile("penna.ini").Path(), expected + "/Penna/penna.ini");
+#endif
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 #include "platform/os/safe_save.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "support/faulty_file_system.h"
+#include "support/per_system.h"
 #include "support/temp_dir.h"
 
 namespace penna::platform {
@@ -173,6 +176,9 @@ TEST(SafeSaveTest, TwoFailingSavesInARowKeepTheFileAndTheBackup) {
 }
 
 TEST(SafeSaveTest, ModesOwnerGroupAndExtendedAttributesAreKept) {
+#ifdef _WIN32
+  GTEST_SKIP() << "modes, owners and extended attributes are POSIX ones; Windows keeps the read-only attribute (WindowsFileSystemTest)";
+#else
   for (const mode_t mode : {mode_t{0600}, mode_t{0755}, mode_t{0640}}) {
     TempDir dir;
     const std::string target = dir.Write("script.sh", kOld);
@@ -199,9 +205,13 @@ TEST(SafeSaveTest, ModesOwnerGroupAndExtendedAttributesAreKept) {
     if (!root) std::printf("owner and group: not checked, the tests do not run as root\n");
     if (!xattrs) std::printf("extended attributes: not checked, this file system has none for users\n");
   }
+#endif
 }
 
 TEST(SafeSaveTest, ANewFileGetsTheUsualModeAndAStaleBackupGoes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the umask is a POSIX one";
+#else
   TempDir dir;
   dir.Write("new.bak", kOlder);
   const mode_t mask = ::umask(022);
@@ -213,6 +223,7 @@ TEST(SafeSaveTest, ANewFileGetsTheUsualModeAndAStaleBackupGoes) {
   EXPECT_EQ(info.st_mode & 0777, 0644u);
   EXPECT_EQ(dir.Read("new.txt"), kNew);
   EXPECT_FALSE(dir.Has("new.bak"));
+#endif
 }
 
 TEST(SafeSaveTest, AFileThatIsItsOwnBackupNameIsReplacedNotDeletedFirst) {
@@ -229,6 +240,9 @@ TEST(SafeSaveTest, AFileThatIsItsOwnBackupNameIsReplacedNotDeletedFirst) {
 }
 
 TEST(SafeSaveTest, ASymbolicLinkIsSavedThroughToItsTarget) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
   TempDir dir;
   const std::string real = dir.Write("data/real.txt", kOld);
   dir.Write("data/real.bak", kOlder);
@@ -251,6 +265,7 @@ TEST(SafeSaveTest, ASymbolicLinkIsSavedThroughToItsTarget) {
   EXPECT_EQ(dir.Read("data/made.txt"), kNew);
   EXPECT_TRUE(std::filesystem::is_symlink(dangling));
   (void)real;
+#endif
 }
 
 TEST(SafeSaveTest, EveryHardLinkSeesTheEditAndAFailureKeepsACompleteCopy) {
@@ -258,7 +273,7 @@ TEST(SafeSaveTest, EveryHardLinkSeesTheEditAndAFailureKeepsACompleteCopy) {
     TempDir dir;
     const std::string target = dir.Write("one.txt", kOld);
     const std::string other = dir.Path("two.txt");
-    ASSERT_EQ(::link(target.c_str(), other.c_str()), 0);
+    ASSERT_TRUE(test_support::MakeHardLink(target, other));
     DiskFileSystem files;
     Save(files, target, kNew, backup);
     EXPECT_EQ(dir.Read("one.txt"), kNew);
@@ -283,7 +298,7 @@ TEST(SafeSaveTest, EveryHardLinkSeesTheEditAndAFailureKeepsACompleteCopy) {
     // Failing before anything is rewritten leaves everything as it was.
     TempDir clean;
     const std::string a = clean.Write("a.txt", kOld);
-    ASSERT_EQ(::link(a.c_str(), clean.Path("b.txt").c_str()), 0);
+    ASSERT_TRUE(test_support::MakeHardLink(a, clean.Path("b.txt")));
     FaultyFileSystem early;
     early.FailOn(FileOp::kSync, a);
     EXPECT_THROW(Save(early, a, kNew, backup), FileError);
@@ -295,6 +310,9 @@ TEST(SafeSaveTest, EveryHardLinkSeesTheEditAndAFailureKeepsACompleteCopy) {
 }
 
 TEST(SafeSaveTest, AFolderOrAFifoInTheFilesPlaceIsRefusedAndLeftAlone) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs are POSIX ones";
+#else
   TempDir dir;
   dir.MakeFolder("report.txt");
   dir.Write("report.txt/inside", "x");
@@ -314,11 +332,15 @@ TEST(SafeSaveTest, AFolderOrAFifoInTheFilesPlaceIsRefusedAndLeftAlone) {
     EXPECT_THROW(Save(files, fifo, kNew, backup), FileError);
   }
   EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
+#endif
 }
 
 // A child process saves a large text and is killed at a random moment; whatever the moment,
 // the file holds the old or the new text, and the backup the previous backup or the old text.
 TEST(SafeSaveTest, KillMinusNineAtAnyMomentLeavesTheOldOrTheNewContent) {
+#ifdef _WIN32
+  GTEST_SKIP() << "fork and kill -9 are POSIX ones";
+#else
   const std::size_t size = std::size_t{24} << 20;
   const std::string old_text(size, 'o');
   const std::string new_text(size + 4096, 'n');
@@ -382,6 +404,7 @@ TEST(SafeSaveTest, KillMinusNineAtAnyMomentLeavesTheOldOrTheNewContent) {
   DiskFileSystem files;
   Save(files, target, kNew, false);
   EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
+#endif
 }
 
 
@@ -399,13 +422,17 @@ void Append(const std::string& name, const std::string& bytes) {
 }
 
 std::uint64_t InodeOf(const std::string& name) {
+#ifdef _WIN32
+  return DiskFileSystem().Inspect(name).inode;  // the file index: the C library has no inode there
+#else
   struct stat info;
   return ::stat(name.c_str(), &info) == 0 ? info.st_ino : 0;
+#endif
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   return names;
 }
 
@@ -429,7 +456,7 @@ TEST(SafeSaveTest, AnotherProgramsWriteDuringTheSaveIsRefusedAsAChangeAndKept) {
     const std::string target = dir.Path("shared.txt");
     if (!c.made_meanwhile) dir.Write("shared.txt", kOld);
     dir.Write("shared.bak", kOlder);
-    if (c.hard_linked) { ASSERT_EQ(::link(target.c_str(), dir.Path("other.txt").c_str()), 0); }
+    if (c.hard_linked) { ASSERT_TRUE(test_support::MakeHardLink(target, dir.Path("other.txt"))); }
     FaultyFileSystem files;
     SaveOptions options;
     if (c.backup) options.backup_name = Bak;
@@ -552,6 +579,9 @@ TEST(SafeSaveTest, WithoutACompleteCopyNothingIsWrittenInPlace) {
 }
 
 TEST(SafeSaveTest, AFailureWritingInPlaceKeepsTheCopyAndNamesIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "fork and changing user are POSIX ones";
+#else
   TempDir dir, copies;
   const std::string target = dir.Write("shared.txt", kOld);
   FaultyFileSystem files;
@@ -571,8 +601,10 @@ TEST(SafeSaveTest, AFailureWritingInPlaceKeepsTheCopyAndNamesIt) {
     EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
     EXPECT_NE(message.find("The old text is kept in \"" + copies.Path(kept[0]) + "\"."), std::string::npos) << message;
   }
+#endif
 }
 
+#ifndef _WIN32
 // Runs save in a child process as the user nobody (user and group 65534, no other groups), as
 // `setpriv --reuid=65534 --regid=65534 --clear-groups` does. Empty when the machine does not allow it.
 struct ChildSave {
@@ -619,8 +651,12 @@ std::optional<ChildSave> SaveAsNobody(const std::function<void()>& save, std::st
   result.saved = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return result;
 }
+#endif
 
 TEST(SafeSaveTest, AnotherUsersFileKeepsItsOwnerAndAFolderWithoutRightsIsNoObstacle) {
+#ifdef _WIN32
+  GTEST_SKIP() << "owners and permission bits are POSIX ones";
+#else
   enum class Way { kInPlace, kRenamed, kRefused };
   struct Case {
     const char* what;
@@ -685,9 +721,13 @@ TEST(SafeSaveTest, AnotherUsersFileKeepsItsOwnerAndAFolderWithoutRightsIsNoObsta
     EXPECT_EQ(FilesIn(copies), std::vector<std::string>{});
     EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
   }
+#endif
 }
 
 TEST(SafeSaveTest, TemporaryFilesOfEndedSavesGoAtTheNextSaveIntoTheFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "fork, owners and symbolic links are POSIX ones";
+#else
   TempDir dir;
   const std::string target = dir.Write("notes.txt", kOld);
   DiskFileSystem files;
@@ -744,6 +784,7 @@ TEST(SafeSaveTest, TemporaryFilesOfEndedSavesGoAtTheNextSaveIntoTheFolder) {
   }
   EXPECT_EQ(dir.Read("notes.txt"), kNew);
   if (!root) std::printf("another user's temporary file: not checked, the tests do not run as root\n");
+#endif
 }
 
 }  // namespace

@@ -226,6 +226,9 @@ TEST_F(HelpViewerTest, F1InTheProgramOpensTheContentsAndEndingTheProgramClosesTh
 // A page shows only regular files inside the help file's folder, each at most 4 MiB, its links
 // resolved first; nothing outside, no device, no link out and nothing larger is read.
 TEST_F(HelpViewerTest, APageLoadsOnlyBoundedRegularFilesOfTheHelpFilesOwnFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "it makes a FIFO with mkfifo, a POSIX one";
+#else
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
   const QDir top(QDir(root.path()).canonicalPath());
@@ -286,6 +289,7 @@ TEST_F(HelpViewerTest, APageLoadsOnlyBoundedRegularFilesOfTheHelpFilesOwnFolder)
   viewer.show();
   Pump(20);
   EXPECT_TRUE(viewer.browser()->toPlainText().contains(QStringLiteral("after")));
+#endif
 }
 
 }  // namespace

@@ -35,6 +35,15 @@
 namespace penna::platform::qt {
 namespace {
 
+// A name as the program holds it: the bytes on disk on POSIX, UTF-8 of the system's UTF-16 on Windows.
+std::string DiskName(const QString& name) {
+#ifdef _WIN32
+  return name.toUtf8().toStdString();
+#else
+  return QFile::encodeName(name).toStdString();
+#endif
+}
+
 // Makes a file holding bytes; false when it cannot be written.
 bool MakeFile(const QString& path, const QByteArray& bytes = {}) {
   QFile f(path);
@@ -467,11 +476,11 @@ TEST_F(QtDialogsTest, AFileWithANonAsciiNameIsHandedBackInTheBytesItHasOnDiskAnd
   ASSERT_TRUE(dir.isValid());
   const QString picked = dir.filePath(QString::fromUcs4(U"Gr\u00fc\u00dfe \u0416\u0436 \u4e2d.txt"));
   ASSERT_TRUE(MakeFile(picked, "inside\r\n"));
-  const std::string on_disk = QFile::encodeName(picked).toStdString();
+  const std::string on_disk = DiskName(picked);
   ASSERT_NE(on_disk.find("Gr\xc3\xbc\xc3\x9f" "e \xd0\x96\xd0\xb6 \xe4\xb8\xad.txt"), std::string::npos);
   OpenDialog open("DlgFileOpen");
   open.filter = "All files (*.*)|*.*";
-  open.initial_dir = QFile::encodeName(dir.path()).toStdString();
+  open.initial_dir = DiskName(dir.path());
   QString listed;
   WhenModal([&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);

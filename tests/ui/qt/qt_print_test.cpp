@@ -71,6 +71,9 @@ class QtPrintTest : public testing_qt::QtFixture {
     QtFixture::SetUp();
     ASSERT_TRUE(files.isValid() && settings.isValid());
     SetSettingsFolder(settings.path().toStdString());
+#ifdef _WIN32
+    GTEST_SKIP() << "the printed PDFs are read back with poppler pdftotext and a POSIX shell";
+#endif
     ASSERT_FALSE(Capture("command -v pdftotext").empty()) << "pdftotext is missing: run scripts/setup";
     CreateProgramForms(*app);
     app->main_form()->Show();

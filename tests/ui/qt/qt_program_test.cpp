@@ -325,6 +325,9 @@ TEST_F(QtProgramTest, PreferencesNewSelectsTheWholeDescriptionSoTypingReplacesIt
 // Exit ends the process inside the frame's close, once the settings are written: no return to
 // the loop, no exit() and no teardown after the last write.
 TEST_F(QtProgramTest, ExitEndsTheProcessRightAfterTheSettingsAreWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a death test runs the whole test again in a new process on Windows, with settings and files of its own";
+#else
   TMainWindow& frame = Launch({"a.txt"});
   const std::string ini = settings.filePath(QString::fromStdString(frame.SettingsFileName())).toStdString();
   const std::string opened = files.filePath(QStringLiteral("a.txt")).toStdString();
@@ -340,6 +343,7 @@ TEST_F(QtProgramTest, ExitEndsTheProcessRightAfterTheSettingsAreWritten) {
   const IniFile written(ini);
   EXPECT_EQ(written.ReadString("FileHistory", "1", ""), opened);
   EXPECT_TRUE(written.ReadBool("Options", "Backup", false));
+#endif
 }
 
 // What opening a run of files costs Qt: how often a sub-window is shown and how often one is

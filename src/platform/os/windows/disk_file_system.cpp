@@ -528,7 +528,7 @@ void DiskFileSystem::SyncFolder(const std::string& /*folder*/) {
 
 namespace {
 
-// An open handle that shares nothing: no other holder can open the file while it is held, and the
+// An open handle that shares no reading or writing: no other holder can open the file while it is held, and the
 // system closes it when the process ends, however it ends.
 class DiskLock : public FileLock {
  public:
@@ -543,8 +543,10 @@ class DiskLock : public FileLock {
 }  // namespace
 
 std::unique_ptr<FileLock> DiskFileSystem::TryLock(const std::string& name) {
-  HANDLE h = ::CreateFileW(SystemPath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Shared for deleting only: its holder removes the lock file with the text it guards, as on
+  // POSIX, while nobody else can open it.
+  HANDLE h = ::CreateFileW(SystemPath(name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return nullptr;

@@ -101,6 +101,7 @@ int FatalSave::WriteAll() {
     if (!e->ready_ || !e->modified_(e->text_)) continue;
     for (int i = 0; i < folders.count; ++i) {
       if (!Join(folders.paths[i], e->temp_leaf_, part_name) || !Join(folders.paths[i], e->leaf_, final_name)) continue;
+      ::CreateDirectoryW(folders.paths[i].c_str(), nullptr);  // a fallback is made when first needed
       HANDLE h = ::CreateFileW(part_name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (h == INVALID_HANDLE_VALUE) continue;
       // The store's blocks as they lie: no copy of the text.

@@ -207,12 +207,7 @@ void TMainWindow::SetGrayReadOnlyAll(bool on) {
 }
 
 void TMainWindow::MatchBracket(bool forward) {
-  TFileWindow* window = ActiveFileWindow();
-  if (!window) return;
-  const std::int32_t to = MatchingBracketPos(*window->Memo, forward);
-  if (to < 0) return;  // unmatched: nothing changes and nothing is said
-  window->Memo->SetSelStart(to);
-  window->Memo->SetSelLength(0);
+  if (TFileWindow* window = ActiveFileWindow()) TBracketMatch(*window->Memo).Jump(forward);
 }
 
 }  // namespace penna

@@ -52,6 +52,7 @@ void TMainWindow::FormCreate() {
   caption = "Penna";
   FileHistory = std::make_unique<T_HistList>(10);
   SearchOptions = std::make_unique<T_SearchOptions>();
+  search_ = std::make_unique<TSearchCommands>(*this, *SearchOptions);
   DlgPrintSetup->help_context = 40;
   DlgFileOpen->help_context = 22;
   App().OnMessage = [this](platform::AppMessage& m) { return AppMessage(m); };
@@ -81,6 +82,7 @@ void TMainWindow::FormCloseQuery(bool& can_close) { can_close = SaveSettings(); 
 
 void TMainWindow::FormDestroy() {
   accepts_drops = false;
+  search_.reset();
   SearchOptions.reset();
   FileHistory.reset();
   App().HelpQuit();

@@ -13,6 +13,7 @@
 #include "ui/form.h"
 #include "ui/menu.h"
 #include "editor/edit_frame.h"
+#include "search/search_commands.h"
 #include "search/search_options.h"
 
 namespace penna {
@@ -116,6 +117,7 @@ class TMainWindow : public platform::Form, public TEditFrame {
   void AddFileHistory(const std::string& name) override;
   std::string SafetyCopyFolder() override;  // the recovery folder
   void BuildPopupMenu(TFileWindow& window) override;
+  TWindowSearch& Search() override { return *search_; }
   void FileExitClick();
   TFileWindow* ActiveFileWindow() const;
   TFileWindow* FileWindow(int index) const;
@@ -218,6 +220,8 @@ class TMainWindow : public platform::Form, public TEditFrame {
     CommandRule rule;
   };
   std::vector<PopupBinding> popup_idle_rules_, popup_menu_rules_;
+  // The edit windows' search commands, on the search state; made and dropped with it.
+  std::unique_ptr<TSearchCommands> search_;
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();

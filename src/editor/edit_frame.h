@@ -14,7 +14,30 @@
 
 namespace penna {
 
+namespace platform {
+class Memo;
+}
+
 class TFileWindow;
+
+// The search commands of an edit window, carried out on its text with the search state the
+// windows share; the frame hands them over, search/ implements them.
+class TWindowSearch {
+ public:
+  // True when an occurrence was found and selected.
+  virtual bool FindNext(platform::Memo& memo) = 0;
+  virtual bool SearchForward(platform::Memo& memo) = 0;
+  virtual bool SearchBackward(platform::Memo& memo) = 0;
+  virtual void ReplaceOccurrences(platform::Memo& memo) = 0;
+  // The commands: Find, Replace, Search Again and Go to Line.
+  virtual void FindClick(platform::Memo& memo) = 0;
+  virtual void FindReplaceClick(platform::Memo& memo) = 0;
+  virtual void FindAgainClick(platform::Memo& memo) = 0;
+  virtual void FindLineClick(platform::Memo& memo) = 0;
+
+ protected:
+  ~TWindowSearch() = default;
+};
 
 // How the close query of a modified, writable edit window behaves.
 enum : std::uint8_t {
@@ -54,6 +77,8 @@ class TEditFrame : public platform::StatusLine {
   virtual std::string SafetyCopyFolder() = 0;
   // Fills the window's pop-up menu with the frame's commands that it offers.
   virtual void BuildPopupMenu(TFileWindow& window) = 0;
+  // The search commands the windows run on their texts.
+  virtual TWindowSearch& Search() = 0;
 
  protected:
   ~TEditFrame() = default;

@@ -268,4 +268,13 @@ std::string BackupFileName(const std::string& full_name, bool whole_name) {
   return full_name.substr(0, dot) + ".bak";
 }
 
+bool TFileWindow::FindNext() { return frame_.Search().FindNext(*Memo); }
+bool TFileWindow::SearchForward() { return frame_.Search().SearchForward(*Memo); }
+bool TFileWindow::SearchBackward() { return frame_.Search().SearchBackward(*Memo); }
+void TFileWindow::ReplaceOccurrences() { frame_.Search().ReplaceOccurrences(*Memo); }
+void TFileWindow::FindClick() { frame_.Search().FindClick(*Memo); }
+void TFileWindow::FindReplaceClick() { frame_.Search().FindReplaceClick(*Memo); }
+void TFileWindow::FindAgainClick() { frame_.Search().FindAgainClick(*Memo); }
+void TFileWindow::FindLineClick() { frame_.Search().FindLineClick(*Memo); }
+
 }  // namespace penna

@@ -153,7 +153,8 @@ class TFileWindow : public platform::Form {
   bool WriteSelection(const std::string& name);
   bool InsertFile(const std::string& name);
 
-  // Search and replace with the shared search state; true when an occurrence was found and selected.
+  // Search and replace with the shared search state, carried out by the frame's search commands;
+  // true when an occurrence was found and selected.
   bool FindNext();
   bool SearchForward();
   bool SearchBackward();

@@ -181,4 +181,12 @@ std::int32_t MatchingBracketPos(const platform::Memo& memo, bool forward) {
   return WalkBackward(memo, start - 1, nest);
 }
 
+bool TBracketMatch::Jump(bool forward) {
+  const std::int32_t to = MatchingBracketPos(memo_, forward);
+  if (to < 0) return false;
+  memo_.SetSelStart(to);
+  memo_.SetSelLength(0);
+  return true;
+}
+
 }  // namespace penna

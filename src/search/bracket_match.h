@@ -18,4 +18,17 @@ inline constexpr std::string_view CloseBrackets = ")}]>";
 // brackets of the starting kind count; line breaks are passed over. Reads the text in place.
 std::int32_t MatchingBracketPos(const platform::Memo& memo, bool forward);
 
+// Match Bracket Right and Left on an edit control's text.
+class TBracketMatch {
+ public:
+  explicit TBracketMatch(platform::Memo& memo) : memo_(memo) {}
+
+  // The caret to the matching position; false, with nothing changed and nothing said, when the
+  // bracket is unmatched.
+  bool Jump(bool forward);
+
+ private:
+  platform::Memo& memo_;
+};
+
 }  // namespace penna

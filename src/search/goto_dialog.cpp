@@ -1,10 +1,11 @@
-// The Go to Line dialog, its check of the typed number, and the edit window's Go to Line command.
+// The Go to Line dialog, its check of the typed number, and the Go to Line command.
 #include "search/goto_dialog.h"
 
 #include <algorithm>
 #include <string>
 
-#include "editor/file_window.h"
+#include "editor/edit_frame.h"
+#include "memo/memo.h"
 #include "ui/application.h"
 #include "util/int_text.h"
 #include "util/string_routines.h"
@@ -74,15 +75,15 @@ void TGotoDialog::FormCloseQuery(bool& can_close) {
 
 void TGotoDialog::BtnHelpClick() { App().HelpContext(kHelpContext); }
 
-void TFileWindow::FindLineClick() {
-  TGotoLineInfo& info = GotoDialog->GotoLineInfo;
-  info.LineNum = CaretLine() + 1;
-  info.MaxLine = Memo->LineCount();
-  BusyScope busy(frame(), ItemHint(frame().MnuFindLine), BusyScope::Cursor::Keep);
-  if (GotoDialog->ShowModal() == ModalResult::Ok) {
+void TGoToLine::Run(platform::Memo& memo) {
+  TGotoLineInfo& info = dialog_.GotoLineInfo;
+  info.LineNum = memo.CaretLine() + 1;
+  info.MaxLine = memo.LineCount();
+  BusyScope busy(frame_, ItemHint(frame_.MnuFindLine), BusyScope::Cursor::Keep);
+  if (dialog_.ShowModal() == ModalResult::Ok) {
     const std::int32_t n = util::IntMax(1, util::IntMin(info.LineNum, info.MaxLine));
-    Memo->SetSelStart(LineStart(n - 1));
-    Memo->SetSelLength(0);
+    memo.SetSelStart(memo.LineStart(n - 1));
+    memo.SetSelLength(0);
   }
 }
 

@@ -1,4 +1,4 @@
-// The Go to Line dialog and the record it shares with the edit window.
+// The Go to Line dialog, the record it shares with the edit window, and the command that asks it.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,11 @@
 #include "ui/form.h"
 
 namespace penna {
+
+namespace platform {
+class Memo;
+}
+class TEditFrame;
 
 // Exchanged between the edit window and the dialog: in, the 1-based current line and the line count;
 // out, after OK, the number typed (unchanged when nothing was typed).
@@ -36,6 +41,18 @@ class TGotoDialog : public platform::Form {
   void FormShow();
   void FormCloseQuery(bool& can_close);
   void BtnHelpClick();
+};
+
+// Go to Line on an edit window's text: asks for a number and puts the caret at the start of that line.
+class TGoToLine {
+ public:
+  TGoToLine(TEditFrame& frame, TGotoDialog& dialog) : frame_(frame), dialog_(dialog) {}
+
+  void Run(platform::Memo& memo);
+
+ private:
+  TEditFrame& frame_;
+  TGotoDialog& dialog_;
 };
 
 // The dialog of the whole run, made by the program entry after the frame.

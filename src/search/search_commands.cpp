@@ -1,12 +1,14 @@
 // Search and replace in an edit window: FindNext, its two directions, the replace loop, and the Find, Replace and Search Again commands.
+#include "search/search_commands.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "editor/file_window.h"
+#include "memo/memo.h"
 #include "ui/application.h"
 #include "search/find_dialog.h"
-#include "search/search_options.h"
+#include "search/goto_dialog.h"
 #include "util/charset.h"
 #include "search/text_search.h"
 #include "util/build_variant.h"
@@ -18,21 +20,6 @@ using platform::ModalResult;
 using Pos = platform::Memo::Pos;
 
 namespace {
-
-// Set while a replace loop runs its passes without questions inside one busy scope of its own, so
-// that the passes do not each put the cursor and the status line back and forth.
-bool in_busy_stretch = false;
-
-class BusyStretch {
- public:
-  explicit BusyStretch(TEditFrame& frame) : busy_(frame, "Searching...") { in_busy_stretch = true; }
-  ~BusyStretch() { in_busy_stretch = false; }
-  BusyStretch(const BusyStretch&) = delete;
-  BusyStretch& operator=(const BusyStretch&) = delete;
-
- private:
-  BusyScope busy_;
-};
 
 // The dialogs' texts are UTF-8, as all the program's strings; a Windows-1252 text holds their
 // characters as its own bytes, and none that the set lacks (those are counted).
@@ -50,9 +37,11 @@ void RefuseReplacement(std::size_t dropped) {
                    platform::kButtonOk);
 }
 
+}  // namespace
+
 // The find text in the text's bytes with its scanner, for a loop that searches many times; made
 // again when a replacement changes the text's character set.
-struct PreparedFind {
+struct TSearchCommands::PreparedFind {
   PreparedFind(const platform::Memo& memo, const T_SearchOptions& options)
       : utf8(memo.Utf8()),
         find(InTextCharset(memo, options.FindText.view())),
@@ -67,13 +56,27 @@ struct PreparedFind {
   PreparedSearch search;
 };
 
-// Finds and selects the next occurrence without a word to the user.
-bool Locate(TFileWindow& window, const PreparedFind& prepared, bool backward) {
-  const T_SearchOptions& options = *SearchOptions;
-  platform::Memo& memo = *window.Memo;
+// One busy scope over the passes of a replace loop that asks nothing more; the flag tells Locate.
+class TSearchCommands::BusyStretch {
+ public:
+  BusyStretch(TEditFrame& frame, bool& flag) : busy_(frame, "Searching..."), flag_(flag) { flag_ = true; }
+  ~BusyStretch() { flag_ = false; }
+  BusyStretch(const BusyStretch&) = delete;
+  BusyStretch& operator=(const BusyStretch&) = delete;
+
+ private:
+  BusyScope busy_;
+  bool& flag_;
+};
+
+TSearchCommands::TSearchCommands(TEditFrame& frame, T_SearchOptions& options) : frame_(frame), options_(options) {}
+TSearchCommands::~TSearchCommands() = default;
+
+bool TSearchCommands::Locate(platform::Memo& memo, const PreparedFind& prepared, bool backward) {
+  const T_SearchOptions& options = options_;
   const bool from_origin = options.FromOrigin && options.Origin == T_SearchOptions::kOriginEntireText;
   std::optional<BusyScope> busy;
-  if (!in_busy_stretch) busy.emplace(window.frame(), "Searching...");
+  if (!in_busy_stretch_) busy.emplace(frame_, "Searching...");
   // A character the text's set lacks cannot be in it.
   if (prepared.find.dropped > 0) return false;
   Pos length = 0;
@@ -87,39 +90,37 @@ bool Locate(TFileWindow& window, const PreparedFind& prepared, bool backward) {
 }
 
 // The box comes after the cursor and the message panel are back to normal.
-void ReportNotFound() {
-  if (SearchOptions->ReportNotFound)
-    App().MessageBox(platform::MessageKind::Information, std::string("\"") + SearchOptions->FindText + "\" not found",
+void TSearchCommands::ReportNotFound() const {
+  if (options_.ReportNotFound)
+    App().MessageBox(platform::MessageKind::Information, std::string("\"") + options_.FindText + "\" not found",
                      platform::kButtonOk);
 }
 
-bool RunSearch(TFileWindow& window, bool backward) {
-  if (SearchOptions->FindText.empty()) return false;
-  const bool found = Locate(window, PreparedFind(*window.Memo, *SearchOptions), backward);
+bool TSearchCommands::RunSearch(platform::Memo& memo, bool backward) {
+  if (options_.FindText.empty()) return false;
+  const bool found = Locate(memo, PreparedFind(memo, options_), backward);
   if (!found) ReportNotFound();
   return found;
 }
 
-}  // namespace
-
-bool TFileWindow::FindNext() {
-  if (!SearchOptions || SearchOptions->FindText.empty()) return false;
-  return SearchOptions->Backward ? SearchBackward() : SearchForward();
+bool TSearchCommands::FindNext(platform::Memo& memo) {
+  if (options_.FindText.empty()) return false;
+  return options_.Backward ? SearchBackward(memo) : SearchForward(memo);
 }
 
-bool TFileWindow::SearchForward() { return RunSearch(*this, false); }
-bool TFileWindow::SearchBackward() { return RunSearch(*this, true); }
+bool TSearchCommands::SearchForward(platform::Memo& memo) { return RunSearch(memo, false); }
+bool TSearchCommands::SearchBackward(platform::Memo& memo) { return RunSearch(memo, true); }
 
-void TFileWindow::ReplaceOccurrences() {
-  T_SearchOptions& options = *SearchOptions;
+void TSearchCommands::ReplaceOccurrences(platform::Memo& memo) {
+  T_SearchOptions& options = options_;
   if (options.FindText.empty()) return;
   // A read-only text is not changed by a command the user does not see as an edit (Search Again):
   // the next occurrence is found and selected, nothing more.
-  if (Memo->ReadOnly()) {
-    FindNext();
+  if (memo.ReadOnly()) {
+    FindNext(memo);
     return;
   }
-  if (const std::size_t dropped = InTextCharset(*Memo, options.ReplaceText.view()).dropped) {
+  if (const std::size_t dropped = InTextCharset(memo, options.ReplaceText.view()).dropped) {
     RefuseReplacement(dropped);
     return;
   }
@@ -132,16 +133,16 @@ void TFileWindow::ReplaceOccurrences() {
   std::optional<BusyStretch> unasked;
   // The views are brought up to date once, when a stretch without questions ends or before
   // anything is shown: a box, or the occurrence a question is about.
-  platform::MemoUpdateBatch views(*Memo, false);
+  platform::MemoUpdateBatch views(memo, false);
   std::unique_ptr<PreparedFind> prepared;
   const auto stop = [&] {
     views.Close();
     unasked.reset();
   };
   while (go) {
-    if (!prepared || prepared->utf8 != Memo->Utf8()) prepared = std::make_unique<PreparedFind>(*Memo, options);
+    if (!prepared || prepared->utf8 != memo.Utf8()) prepared = std::make_unique<PreparedFind>(memo, options);
     views.Open();
-    if (!Locate(*this, *prepared, options.Backward)) {
+    if (!Locate(memo, *prepared, options.Backward)) {
       stop();
       ReportNotFound();
       break;
@@ -160,59 +161,61 @@ void TFileWindow::ReplaceOccurrences() {
       go = all;
     }
     if (replace) {
-      const Pos start = Memo->SelStart();
+      const Pos start = memo.SelStart();
       // Again each time: a replacement can make a Windows-1252 text valid UTF-8.
-      const platform::ConvertedText replacement = InTextCharset(*Memo, options.ReplaceText.view());
+      const platform::ConvertedText replacement = InTextCharset(memo, options.ReplaceText.view());
       if (replacement.dropped > 0) {
         stop();
         RefuseReplacement(replacement.dropped);
         return;
       }
-      if (!Memo->ReplaceSel(replacement.bytes)) {
+      if (!memo.ReplaceSel(replacement.bytes)) {
         // Full: say so instead of skipping this and every further occurrence without a word.
         options.FromOrigin = false;
         options.ReportNotFound = false;
         stop();
-        App().MessageBox(platform::MessageKind::Error, Memo->CapacityMessage(), platform::kButtonOk);
+        App().MessageBox(platform::MessageKind::Error, memo.CapacityMessage(), platform::kButtonOk);
         return;
       }
-      if (options.Backward) Memo->SetSelStart(start);
+      if (options.Backward) memo.SetSelStart(start);
     }
     options.FromOrigin = false;
     options.ReportNotFound = false;
-    if (!ask && go && !unasked) unasked.emplace(frame_);
+    if (!ask && go && !unasked) unasked.emplace(frame_, in_busy_stretch_);
   }
   stop();
 }
 
-void TFileWindow::FindClick() {
+void TSearchCommands::FindClick(platform::Memo& memo) {
   BusyScope hint(frame_, ItemHint(frame_.MnuFind), BusyScope::Cursor::Keep);
   if (FindDialog->ShowModal() != ModalResult::Ok) return;
-  T_SearchOptions& options = *SearchOptions;
+  T_SearchOptions& options = options_;
   options.FromOrigin = true;
   options.ReportNotFound = true;
-  if (!options.FindText.empty()) FindNext();
+  if (!options.FindText.empty()) FindNext(memo);
   // Also with nothing to look for: Search Again then does nothing.
   options.LastAction = T_SearchOptions::kActionFind;
 }
 
-void TFileWindow::FindReplaceClick() {
+void TSearchCommands::FindReplaceClick(platform::Memo& memo) {
   BusyScope hint(frame_, ItemHint(frame_.MnuFindReplace), BusyScope::Cursor::Keep);
   if (ReplaceDialog->ShowModal() != ModalResult::Ok) return;
-  T_SearchOptions& options = *SearchOptions;
+  T_SearchOptions& options = options_;
   options.FromOrigin = true;
   options.ReportNotFound = true;
-  if (!options.FindText.empty()) ReplaceOccurrences();
+  if (!options.FindText.empty()) ReplaceOccurrences(memo);
   options.LastAction = T_SearchOptions::kActionReplace;
 }
 
-void TFileWindow::FindAgainClick() {
-  T_SearchOptions& options = *SearchOptions;
+void TSearchCommands::FindAgainClick(platform::Memo& memo) {
+  T_SearchOptions& options = options_;
   if (options.LastAction == T_SearchOptions::kActionNone || options.FindText.empty()) return;
   options.FromOrigin = false;
   options.ReportNotFound = true;
-  if (options.LastAction == T_SearchOptions::kActionFind) FindNext();
-  else ReplaceOccurrences();  // with the stored options, prompting included
+  if (options.LastAction == T_SearchOptions::kActionFind) FindNext(memo);
+  else ReplaceOccurrences(memo);  // with the stored options, prompting included
 }
+
+void TSearchCommands::FindLineClick(platform::Memo& memo) { TGoToLine(frame_, *GotoDialog).Run(memo); }
 
 }  // namespace penna

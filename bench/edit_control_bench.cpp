@@ -318,15 +318,17 @@ void DeleteAllAndUndo(Memo& memo, std::size_t file_size) {
 // The parallel loader with 1, 2 and all threads against cat of the same file; with one thread
 // it must be no slower than the loader of old (the builder fed in order), measured here too.
 void ThreadedLoadFigures(const std::string& big, std::size_t big_size, const std::string& mid) {
+  // Timed in turn with the one-thread load, run for run, so that both meet the same state of the
+  // machine (fresh pages cost here from 0.5 to 1.7 s a GiB from one minute to the next).
   double serial = 1e9;
-  for (int run = 0; run < 2; ++run) {
+  const auto time_serial = [&] {
     ::malloc_trim(0);  // fresh pages for every load, as a new window gets them
     serial = std::min(serial, Time([&] {
       penna::platform::MemoText::Builder builder(1LL << 40, "full");
       penna::platform::Files().ReadChunks(big, [&builder](std::string_view chunk) { builder.AppendNormalized(chunk); });
       builder.Finish();
     }));
-  }
+  };
   struct Target {
     const char* name;
     const std::string* file;
@@ -345,13 +347,16 @@ void ThreadedLoadFigures(const std::string& big, std::size_t big_size, const std
   for (const Target& t : targets) {
     double best = 1e9;
     for (int run = 0; run < 3; ++run) {
-      Memo memo;
-      memo.SetLoadThreads(t.threads);
-      ::malloc_trim(0);  // what earlier runs freed goes back: fresh pages, and a peak of this load's own
-      ResetPeakResident();
-      const std::size_t before = ResidentBytes();
-      best = std::min(best, Time([&] { memo.LoadFile(*t.file); }));
-      if (t.file == &big && t.threads == 0) peak = static_cast<double>(PeakResidentBytes() - before);
+      {
+        Memo memo;
+        memo.SetLoadThreads(t.threads);
+        ::malloc_trim(0);  // what earlier runs freed goes back: fresh pages, and a peak of this load's own
+        ResetPeakResident();
+        const std::size_t before = ResidentBytes();
+        best = std::min(best, Time([&] { memo.LoadFile(*t.file); }));
+        if (t.file == &big && t.threads == 0) peak = static_cast<double>(PeakResidentBytes() - before);
+      }
+      if (t.file == &big && t.threads == 1) time_serial();
     }
     const double cat = t.file == &big ? cat_big : cat_mid;
     if (t.file == &big && t.threads == 1) one_thread_big = best;

@@ -592,7 +592,7 @@ TEST_F(MemoViewTest, ThePaintedLineIsTheLayoutsRuns) {
     Memo::Pos sel_from, sel_to;  // in the line
   };
   std::string long_line;
-  for (int i = 0; i < 40; ++i) long_line += "Wx\t\x01e\xcc\x81\xe4\xb8\xad ";
+  for (int i = 0; i < 40; ++i) long_line += "Wx\t\x01" "e\xcc\x81\xe4\xb8\xad ";
   const Case cases[] = {
       {"UTF-8", "Wx\t\x01Wy e\xcc\x81 \xe4\xb8\xad\tWz", 0, 1, 12},
       {"Windows-1252", "Wx\t\x01Wy \x81\xe9\tWz", 0, 1, 12},

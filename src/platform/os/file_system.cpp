@@ -1,6 +1,8 @@
 // What every file system shares, and the process-wide file-system accessor.
 #include "platform/os/file_system.h"
 
+#include <cctype>
+
 #include "platform/os/short_names.h"
 #include "platform/os/system_services.h"
 #include "util/build_variant.h"
@@ -15,6 +17,28 @@ std::string FileSystem::ReadFile(const std::string& name) {
   std::string text;
   ReadChunks(name, [&text](std::string_view chunk) { text.append(chunk); });
   return text;
+}
+
+std::uint64_t ProcessOfTemporaryName(std::string_view name, std::string_view suffix) {
+  if (!name.starts_with('.') || !name.ends_with(suffix)) return 0;
+  name.remove_suffix(suffix.size());
+  const std::size_t word_dot = name.find_last_of('.');
+  if (word_dot == std::string_view::npos || name.size() - word_dot - 1 != 8) return 0;
+  for (const char c : name.substr(word_dot + 1)) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return 0;
+  }
+  name = name.substr(0, word_dot);
+  const std::size_t pid_dot = name.find_last_of('.');
+  // A base name of at least one character before the process id.
+  if (pid_dot == std::string_view::npos || pid_dot < 2) return 0;
+  const std::string_view digits = name.substr(pid_dot + 1);
+  if (digits.empty() || digits.size() > 10) return 0;
+  std::uint64_t pid = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return pid;
 }
 
 FileSystem& Files() {

@@ -164,6 +164,10 @@ class DiskFileSystem : public FileSystem {
   std::unique_ptr<FileLock> TryLock(const std::string& name) override;
 };
 
+// The process number in a name our saves give their temporary files (".name.<pid>.<8 hex><suffix>"),
+// or 0 when the name is not one.
+std::uint64_t ProcessOfTemporaryName(std::string_view name, std::string_view suffix);
+
 // name made absolute against directory (itself absolute), "." and ".." resolved in the text.
 std::string ExpandFileNameFrom(const std::string& directory, const std::string& name);
 

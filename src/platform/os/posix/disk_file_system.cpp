@@ -449,27 +449,10 @@ std::string HiddenNameBeside(const std::string& beside) {
          RandomWord() + std::string(kTemporarySuffix);
 }
 
-// The process id in a temporary name of ours, or 0 when the name is not one.
+// The process id in a temporary name of ours, or 0 when the name is not one (or no pid_t holds it).
 pid_t WriterOfTemporary(std::string_view name) {
-  if (!name.starts_with('.') || !name.ends_with(kTemporarySuffix)) return 0;
-  name.remove_suffix(kTemporarySuffix.size());
-  const std::size_t word_dot = name.find_last_of('.');
-  if (word_dot == std::string_view::npos || name.size() - word_dot - 1 != 8) return 0;
-  for (const char c : name.substr(word_dot + 1)) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return 0;
-  }
-  name = name.substr(0, word_dot);
-  const std::size_t pid_dot = name.find_last_of('.');
-  // A base name of at least one character before the process id.
-  if (pid_dot == std::string_view::npos || pid_dot < 2) return 0;
-  const std::string_view digits = name.substr(pid_dot + 1);
-  if (digits.empty() || digits.size() > 9) return 0;
-  pid_t pid = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid;
+  const std::uint64_t pid = ProcessOfTemporaryName(name, kTemporarySuffix);
+  return pid > 999999999 ? 0 : static_cast<pid_t>(pid);
 }
 
 bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }

@@ -97,6 +97,7 @@ int FaultyFileSystem::Calls(FileOp op) const {
 
 const std::string* FaultyFileSystem::Fault(FileOp op, const std::string& name, int* code) {
   ++calls_[op];
+  if (before_call) before_call(op, name);
   for (NamedFault& fault : named_) {
     if (fault.op != op || fault.remaining == 0) continue;
     const bool whole = name == fault.name;

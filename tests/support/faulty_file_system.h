@@ -68,6 +68,8 @@ class FaultyFileSystem : public platform::FileSystem {
     if (before_replace) before_replace(target);
   }
 
+  // Called before every operation, as a kill at that moment would find the disk.
+  std::function<void(FileOp op, const std::string& name)> before_call;
   // What a test does while a save stands between its last look and replacing the file.
   std::function<void(const std::string& target)> before_replace;
   std::unique_ptr<platform::FileLock> TryLock(const std::string& name) override { return disk_.TryLock(name); }

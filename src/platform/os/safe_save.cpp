@@ -64,15 +64,8 @@ class Backup {
     }
     Discard discard_staged(files_, staged);
     try {
-      if (was.exists()) {
-        std::unique_ptr<OutputFile> reserved = files_.CreateTemporary(name_);
-        reserved->Close();
-        previous_ = reserved->path();
-        files_.MoveOver(name_, previous_);
-      }
+      if (was.exists()) previous_ = KeepAside();
     } catch (const FileError&) {
-      if (!previous_.empty()) files_.Delete(previous_);
-      previous_.clear();
       return;
     }
     try {
@@ -87,7 +80,11 @@ class Backup {
 
   // The save failed: the backup becomes what it was.
   void PutBack() {
-    if (!previous_.empty()) {
+    if (!previous_.empty() && linked_ && !made_) {
+      // The backup name still holds it (a rename between two names of one file would do nothing).
+      files_.Delete(previous_);
+      previous_.clear();
+    } else if (!previous_.empty()) {
       try {
         files_.MoveOver(previous_, name_);
         previous_.clear();
@@ -108,6 +105,29 @@ class Backup {
   }
 
  private:
+  // A hidden second name for the previous backup, so that the backup name is never missing:
+  // a kill before the new backup moves over it leaves the previous one where it was. Where
+  // links are refused, the previous backup itself moves aside.
+  std::string KeepAside() {
+    try {
+      std::string link = files_.LinkBeside(name_, name_);
+      linked_ = true;
+      return link;
+    } catch (const FileError& error) {
+      if (error.code() == EEXIST) throw;
+    }
+    std::unique_ptr<OutputFile> reserved = files_.CreateTemporary(name_);
+    reserved->Close();
+    const std::string aside = reserved->path();
+    try {
+      files_.MoveOver(name_, aside);
+    } catch (const FileError&) {
+      files_.Delete(aside);
+      throw;
+    }
+    return aside;
+  }
+
   // A second name for the old file: no copying, and the same mode and owner.
   std::string Link(const std::string& target, const FileInfo& old) {
     try {
@@ -131,6 +151,7 @@ class Backup {
   FileSystem& files_;
   std::string name_;
   std::string previous_;
+  bool linked_ = false;  // previous_ is a second name, not the previous backup moved aside
   bool made_ = false;
 };
 

@@ -103,11 +103,18 @@ TEST(SafeSaveTest, EveryFaultLeavesTheOldOrTheNewContentAndTheBackupAsItWas) {
       {"close fails", [](F& f, S t) { f.FailOn(FileOp::kClose, t); }, failed, failed},
       {"no temporary file", [](F& f, S t) { f.FailOn(FileOp::kCreateTemp, t); }, failed, failed},
       {"rename over the file fails", [](F& f, S t) { f.FailOn(FileOp::kMoveOver, t); }, failed, failed},
-      // The first rename with backups on moves the previous backup aside.
+      // The first rename with backups on moves the new backup onto its name.
       {"first rename fails", [](F& f, S) { f.FailNext(FileOp::kMoveOver, 1); }, saved_no_backup, failed},
       {"rename to the backup name fails once", [](F& f, S t) { f.FailOn(FileOp::kMoveOver, Bak(t), "busy", 1); },
        saved_no_backup, saved_no_backup},
       {"rename to the backup name always fails", [](F& f, S t) { f.FailOn(FileOp::kMoveOver, Bak(t)); },
+       saved_no_backup, saved_no_backup},
+      // Without links the previous backup itself moves aside, and may not come back.
+      {"no hard links, rename to the backup name always fails",
+       [](F& f, S t) {
+         f.FailOn(FileOp::kLink, Bak(t));
+         f.FailOn(FileOp::kMoveOver, Bak(t));
+       },
        {true, "new", "(none)"}, saved_no_backup},
       {"no hard links (backup copied)", [](F& f, S t) { f.FailOn(FileOp::kLink, Bak(t)); }, saved, saved_no_backup},
       {"disk full while copying the backup",
@@ -153,6 +160,28 @@ TEST(SafeSaveTest, EveryFaultLeavesTheOldOrTheNewContentAndTheBackupAsItWas) {
       }
     }
   }
+}
+
+// A kill at any step of a save finds a backup under the backup name: the previous one or the old text.
+TEST(SafeSaveTest, TheBackupNameIsNeverMissingDuringASave) {
+  TempDir dir;
+  const std::string target = dir.Write("report.txt", kOld);
+  dir.Write("report.bak", kOlder);
+  FaultyFileSystem files;
+  int steps = 0;
+  std::vector<std::string> gaps;
+  files.before_call = [&](FileOp op, const std::string& name) {
+    ++steps;
+    const std::string bak = Shown(Bytes(dir, "report.bak"));
+    if (bak != "previous backup" && bak != "old") {
+      gaps.push_back("before op " + std::to_string(static_cast<int>(op)) + " on " + name + ": " + bak);
+    }
+  };
+  Save(files, target, kNew, true);
+  EXPECT_GT(steps, 5);
+  EXPECT_EQ(gaps, std::vector<std::string>{});
+  EXPECT_EQ(Shown(Bytes(dir, "report.bak")), "old");
+  EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
 }
 
 TEST(SafeSaveTest, TwoFailingSavesInARowKeepTheFileAndTheBackup) {

@@ -391,15 +391,16 @@ TEST_F(FileIoTest, BackupsReplaceTheExtensionAndKeepOneGeneration) {
     Files before;            // other files present
     PerBuild<Files> after;   // the whole folder once the file is saved as "new"
   };
-  // The 16-bit file system knows no case: its "REPORT.BAK" takes the place of the old "report.bak".
+  // The 16-bit file system knows no case: its "REPORT.BAK" is the old "report.bak", replaced under
+  // the name it has on the disk.
   const Case cases[] = {
       {"report.txt",
        {{"report.bak", "older"}},
-       {{{"report.txt", "new"}, {"report.bak", "old"}}, {{"report.txt", "new"}, {"REPORT.BAK", "old"}}}},
+       {{{"report.txt", "new"}, {"report.bak", "old"}}, {{"report.txt", "new"}, {"report.bak", "old"}}}},
       {"notes.txt",
        {{"notes.pas", "pascal"}, {"notes.bak", "from pas"}},
        {{{"notes.txt", "new"}, {"notes.bak", "old"}, {"notes.pas", "pascal"}},
-        {{"notes.txt", "new"}, {"NOTES.BAK", "old"}, {"notes.pas", "pascal"}}}},
+        {{"notes.txt", "new"}, {"notes.bak", "old"}, {"notes.pas", "pascal"}}}},
       {"README", {}, {{{"README", "new"}, {"README.bak", "old"}}, {{"README", "new"}, {"README.BAK", "old"}}}},
       {"archive.tar.gz",
        {},

@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs_registry.h"
 #include "bench_support.h"
 #include "app/main_window.h"
 #include "app/program.h"
@@ -35,6 +34,9 @@ namespace {
 
 using namespace penna;
 using Clock = std::chrono::steady_clock;
+
+// The running program's frame.
+TMainWindow& Frame() { return *ProgramOf(platform::App()).MainWindow; }
 
 bench::Reporter reporter;
 
@@ -107,7 +109,7 @@ double GotoSeconds(platform::HeadlessBackend& backend, std::int32_t line) {
     d.BtnOK->Click();
     return platform::ModalResult::None;
   });
-  return Seconds([] { MainWindow->FindLineClick(); });
+  return Seconds([] { Frame().FindLineClick(); });
 }
 
 }  // namespace
@@ -122,12 +124,12 @@ int main(int argc, char** argv) {
   platform::Application app(backend);
   app.exe_name = "/usr/bin/penna";
   CreateProgramForms(app);
-  MainWindow->Show();
-  if (!MainWindow->OpenFileWindow(big, false)) {
+  Frame().Show();
+  if (!Frame().OpenFileWindow(big, false)) {
     std::fprintf(stderr, "could not open %s\n", big.c_str());
     return 2;
   }
-  TFileWindow& window = *MainWindow->ActiveFileWindow();
+  TFileWindow& window = *Frame().ActiveFileWindow();
   platform::Memo& memo = *window.Memo;
   std::printf("# %zu-byte file, %d lines; code-like lines with brackets, one '(' at the start left open\n", size,
               memo.LineCount());
@@ -144,7 +146,7 @@ int main(int argc, char** argv) {
   std::printf("# grep -c '(' counts %ld lines in %.3f s\n", lines_with_paren, grep_s);
 
   memo.SetSelStart(0);
-  const double right = Best(3, [] { MainWindow->FindBrRgtClick(); });
+  const double right = Best(3, [] { Frame().FindBrRgtClick(); });
   if (memo.SelStart() != 0) {
     std::fprintf(stderr, "the '(' at the start was matched at %d\n", memo.SelStart());
     return 3;
@@ -153,7 +155,7 @@ int main(int argc, char** argv) {
 
   memo.SetSelStart(memo.TextLength());
   memo.ReplaceSel("]");
-  const double left = Best(3, [] { MainWindow->FindBrLftClick(); });
+  const double left = Best(3, [] { Frame().FindBrLftClick(); });
   if (memo.SelStart() != memo.TextLength()) {
     std::fprintf(stderr, "the ']' at the end was matched at %d\n", memo.SelStart());
     return 3;

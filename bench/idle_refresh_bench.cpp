@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "editor/file_window.h"
 #include "ui/application.h"
 #include "ui/headless/headless_backend.h"
@@ -28,6 +29,9 @@ namespace {
 using namespace penna;
 using Clock = std::chrono::steady_clock;
 
+// The running program's frame.
+TMainWindow& Frame() { return *ProgramOf(platform::App()).MainWindow; }
+
 constexpr int kRefreshesPerBatch = 20000;
 constexpr int kBatches = 7;
 constexpr double kLimit = 1.5;
@@ -36,13 +40,14 @@ int failures = 0;
 // Median over batches of the time of one refresh, in microseconds. before(i) runs ahead of
 // refresh i and is not timed: only UpdateStatus is.
 double MicrosPerRefresh(const std::function<void(int)>& before) {
+  TMainWindow& frame = Frame();
   std::vector<double> batches;
   for (int b = 0; b <= kBatches; ++b) {
     Clock::duration total{};
     for (int i = 0; i < kRefreshesPerBatch; ++i) {
       before(i);
       const auto start = Clock::now();
-      MainWindow->UpdateStatus(false);
+      frame.UpdateStatus(false);
       total += Clock::now() - start;
     }
     // The first batch only warms up.
@@ -87,10 +92,10 @@ int main(int argc, char** argv) {
   platform::HeadlessBackend backend;
   platform::Application app(backend);
   app.exe_name = "/usr/bin/penna";
-  app.CreateForm<TMainWindow>();
-  MainWindow->Show();
-  MainWindow->FileNewClick();
-  platform::Memo& memo = *MainWindow->ActiveFileWindow()->Memo;
+  app.CreateForm<TMainWindow>(app.MakeContext<TProgram>(backend));
+  Frame().Show();
+  Frame().FileNewClick();
+  platform::Memo& memo = *Frame().ActiveFileWindow()->Memo;
 
   std::printf("%-48s %10s %10s %8s\n", "case", "us/refresh", "reference", "ratio");
   const double empty = MicrosPerRefresh([](int) {});
@@ -138,7 +143,7 @@ int main(int argc, char** argv) {
       state = state * 6364136223846793005ull + 1442695040888963407ull;
       p = static_cast<std::int32_t>((state >> 16) % static_cast<std::uint64_t>(memo.TextLength()));
     }
-    MainWindow->ActiveFileWindow()->SetWordWrap(wrapped);
+    Frame().ActiveFileWindow()->SetWordWrap(wrapped);
     std::vector<double> figures;
     for (const Case& c : cases) {
       c.setup();

@@ -26,6 +26,9 @@
 
 namespace {
 
+// The running program's frame.
+penna::TMainWindow& Frame() { return *penna::ProgramOf(penna::platform::App()).MainWindow; }
+
 penna::bench::Reporter reporter;
 
 // The time the user waits, and the processor time of this thread, which other work on a loaded
@@ -81,7 +84,7 @@ Timing OpenFromCommandLine(const std::vector<std::string>& names, int* opened) {
   app.main_form()->Show();
   Settle();
   const Timing taken = watch.Stop();
-  *opened = penna::MainWindow->MdiChildCount();
+  *opened = Frame().MdiChildCount();
   return taken;
 }
 
@@ -96,7 +99,7 @@ Timing OpenDropped(const std::vector<std::string>& names, int* opened, const std
   app.DropFiles(names);
   Settle();
   const Timing taken = watch.Stop();
-  *opened = penna::MainWindow->MdiChildCount();
+  *opened = Frame().MdiChildCount();
   return taken;
 }
 

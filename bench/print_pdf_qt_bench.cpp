@@ -26,6 +26,9 @@
 
 namespace {
 
+// The running program's frame.
+penna::TMainWindow& Frame() { return *penna::ProgramOf(penna::platform::App()).MainWindow; }
+
 penna::bench::Reporter reporter;
 
 // Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
@@ -136,8 +139,8 @@ int main(int argc, char** argv) {
   penna::platform::Application app(backend);
   penna::CreateProgramForms(app);
   app.main_form()->Show();
-  penna::MainWindow->FileNewClick();
-  penna::TFileWindow* w = penna::MainWindow->ActiveFileWindow();
+  Frame().FileNewClick();
+  penna::TFileWindow* w = Frame().ActiveFileWindow();
 
   Measure(w, backend, dir, mib, "%09ld\tThe quick brown fox jumps over the lazy dog.\r\n", true,
           {"print_to_pdf_seconds_vs_plain", "print_extra_peak_mib_vs_text"});

@@ -40,6 +40,9 @@ using penna::platform::ModalResult;
 using penna::bench::Clock;
 using penna::bench::Time;
 
+// The running program's frame.
+penna::TMainWindow& Frame() { return *penna::ProgramOf(penna::platform::App()).MainWindow; }
+
 penna::bench::Reporter reporter;
 void Report(const char* name, double value, double reference, double limit) { reporter.Report(name, value, reference, limit); }
 
@@ -170,15 +173,15 @@ class Program {
     penna::platform::SetSettingsFolder("");
   }
   TFileWindow& Open(const std::string& name) {
-    if (!penna::MainWindow->OpenFileWindow(name, false)) std::exit(2);
-    return *penna::MainWindow->ActiveFileWindow();
+    if (!Frame().OpenFileWindow(name, false)) std::exit(2);
+    return *Frame().ActiveFileWindow();
   }
   TimedBackend backend;
   std::unique_ptr<penna::platform::Application> app;
 };
 
 void SetSearch(const char* find, const char* with, bool case_sensitive, bool whole_words) {
-  T_SearchOptions& o = *penna::SearchOptions;
+  T_SearchOptions& o = *penna::ProgramOf(penna::platform::App()).SearchOptions;
   o.FindText = find;
   o.ReplaceText = with;
   o.CaseSensitive = case_sensitive;
@@ -238,7 +241,7 @@ int main(int argc, char** argv) {
     // Prompted replace of a word that stands in many lines of the big text: the longest step.
     program.backend.answers = 20000;
     SetSearch("gigabyte", "terabyte", false, true);
-    penna::SearchOptions->PromptOnReplace = true;
+    penna::ProgramOf(penna::platform::App()).SearchOptions->PromptOnReplace = true;
     window.Memo->SetSelStart(0);
     window.ReplaceOccurrences();
     const double worst = program.backend.LongestStepMs();
@@ -311,7 +314,7 @@ int main(int argc, char** argv) {
     program.backend.answered.clear();
     program.backend.answers = 50000;
     SetSearch("needle", "pin", true, false);
-    penna::SearchOptions->PromptOnReplace = true;
+    penna::ProgramOf(penna::platform::App()).SearchOptions->PromptOnReplace = true;
     window.Memo->SetSelStart(0);
     window.ReplaceOccurrences();
     const double worst = program.backend.LongestStepMs();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "bench_support.h"
 #include "ui/application.h"
 #include "ui/headless/headless_backend.h"
@@ -19,6 +20,9 @@ namespace {
 
 using namespace penna;
 using Clock = std::chrono::steady_clock;
+
+// The running program's frame.
+TMainWindow& Frame() { return *ProgramOf(platform::App()).MainWindow; }
 
 constexpr double kLimit = 2.0;
 
@@ -49,21 +53,21 @@ int main() {
   platform::HeadlessBackend backend;
   platform::Application app(backend);
   app.exe_name = "/usr/bin/penna";
-  app.CreateForm<TMainWindow>();
+  app.CreateForm<TMainWindow>(app.MakeContext<TProgram>(backend));
 
   std::printf("%-36s %12s %12s %8s\n", "case (seconds)", "value", "reference", "ratio");
   const int smallest = 1000;
   double load_unit = 0, save_unit = 0;
   for (const int entries : {smallest, 10000, 100000}) {
     WriteSettings(path, entries);
-    SearchOptions->FindHistory.Items.clear();
-    SearchOptions->ReplaceHistory.Items.clear();
-    const double load = Seconds([] { MainWindow->LoadSettings(); });
-    if (SearchOptions->FindHistory.Items.size() != static_cast<std::size_t>(entries)) {
-      std::printf("read %zu find entries instead of %d\n", SearchOptions->FindHistory.Items.size(), entries);
+    ProgramOf(platform::App()).SearchOptions->FindHistory.Items.clear();
+    ProgramOf(platform::App()).SearchOptions->ReplaceHistory.Items.clear();
+    const double load = Seconds([] { Frame().LoadSettings(); });
+    if (ProgramOf(platform::App()).SearchOptions->FindHistory.Items.size() != static_cast<std::size_t>(entries)) {
+      std::printf("read %zu find entries instead of %d\n", ProgramOf(platform::App()).SearchOptions->FindHistory.Items.size(), entries);
       return 1;
     }
-    const double save = Seconds([] { MainWindow->SaveSettings(); });
+    const double save = Seconds([] { Frame().SaveSettings(); });
     if (entries == smallest) {
       load_unit = load / entries;
       save_unit = save / entries;

@@ -1,5 +1,4 @@
 // The frame's command handlers: file opening, forwarding to the active window, windows, help, options.
-#include "app/dialogs_registry.h"
 #include "app/main_window.h"
 #include "app/about_box.h"
 #include "app/preferences_dialog.h"
@@ -94,15 +93,15 @@ void TMainWindow::WinPreviousClick() { Previous(); }
 
 void TMainWindow::HelpInfoClick(platform::MenuItem* sender) {
   BusyScope busy(*this, "");
-  if (sender == MnuHelpGeneral) App().HelpContext(10);
-  else if (sender == MnuHelpUsage) App().HelpContext(20);
-  else if (sender == MnuHelpSearch) App().HelpContext(30);
-  else if (sender == MnuHelpPrint) App().HelpContext(40);
-  else App().HelpContents();
+  if (sender == MnuHelpGeneral) program_.help.Context(10);
+  else if (sender == MnuHelpUsage) program_.help.Context(20);
+  else if (sender == MnuHelpSearch) program_.help.Context(30);
+  else if (sender == MnuHelpPrint) program_.help.Context(40);
+  else program_.help.Contents();
 }
 
 void TMainWindow::HelpAboutClick() {
-  if (AboutBox) AboutBox->ShowModal();
+  if (program_.AboutBox) program_.AboutBox->ShowModal();
 }
 
 // Options: one window or all of them.
@@ -146,8 +145,9 @@ void TMainWindow::BtnOptFontClick() {
 }
 
 void TMainWindow::OptPreferencesClick() {
-  if (!PreferencesDialog) return;
-  T_Options& options = PreferencesDialog->Options;
+  TPreferencesDialog* dialog = program_.PreferencesDialog;
+  if (!dialog) return;
+  T_Options& options = dialog->Options;
   options.Backup = Backup;
   options.ToolBar = PnlToolBar->visible;
   options.StatusBar = PnlStatusBar->visible;
@@ -166,7 +166,7 @@ void TMainWindow::OptPreferencesClick() {
   platform::ModalResult result = platform::ModalResult::None;
   {
     BusyScope busy(*this, ItemHint(MnuOptPreferences), BusyScope::Cursor::Keep);
-    result = PreferencesDialog->ShowModal();
+    result = dialog->ShowModal();
   }
   if (result != platform::ModalResult::Ok) return;
 

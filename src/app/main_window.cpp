@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "app/command_line_info.h"
-#include "app/dialogs_registry.h"
 #include "app/recovery.h"
 #include "editor/file_window.h"
 #include "platform/os/fatal_save.h"
@@ -18,10 +17,8 @@ namespace penna {
 
 using platform::App;
 
-TMainWindow* MainWindow = nullptr;
-
-TMainWindow::TMainWindow() : Form("MainWindow", platform::FormStyle::MdiFrame) {
-  MainWindow = this;
+TMainWindow::TMainWindow(TProgram& program) : Form("MainWindow", platform::FormStyle::MdiFrame), program_(program) {
+  program_.MainWindow = this;
   caption = "Penna";
   min_width = 430;
   min_height = 140;
@@ -44,15 +41,15 @@ TMainWindow::TMainWindow() : Form("MainWindow", platform::FormStyle::MdiFrame) {
 }
 
 TMainWindow::~TMainWindow() {
-  if (MainWindow == this) MainWindow = nullptr;
+  if (program_.MainWindow == this) program_.MainWindow = nullptr;
 }
 
 void TMainWindow::FormCreate() {
   IniBaseName = IniBaseNameOf(App().exe_name);
   caption = "Penna";
   FileHistory = std::make_unique<T_HistList>(10);
-  SearchOptions = std::make_unique<T_SearchOptions>();
-  search_ = std::make_unique<TSearchCommands>(*this, *SearchOptions);
+  program_.SearchOptions = std::make_unique<T_SearchOptions>();
+  search_ = std::make_unique<TSearchCommands>(*this, program_);
   DlgPrintSetup->help_context = 40;
   DlgFileOpen->help_context = 22;
   App().OnMessage = [this](platform::AppMessage& m) { return AppMessage(m); };
@@ -83,9 +80,9 @@ void TMainWindow::FormCloseQuery(bool& can_close) { can_close = SaveSettings(); 
 void TMainWindow::FormDestroy() {
   accepts_drops = false;
   search_.reset();
-  SearchOptions.reset();
+  program_.SearchOptions.reset();
   FileHistory.reset();
-  App().HelpQuit();
+  program_.help.Quit();
 }
 
 namespace {
@@ -253,9 +250,11 @@ void TMainWindow::AppIdle() {
   // Another program's change is asked about after the event that activated the window, and
   // never over an open dialog, box or menu.
   if (TFileWindow* w = ActiveFileWindow(); w && w->DiskCheckDue() && !App().ModalOpen()) {
+    // Looked up when it runs: by then the frame, or the whole run, may be gone.
     App().Defer([] {
-      if (MainWindow)
-        if (TFileWindow* active = MainWindow->ActiveFileWindow()) active->CheckDiskFile();
+      auto* program = platform::HasApp() ? dynamic_cast<TProgram*>(&App().context()) : nullptr;
+      if (program && program->MainWindow)
+        if (TFileWindow* active = program->MainWindow->ActiveFileWindow()) active->CheckDiskFile();
     });
   }
 }

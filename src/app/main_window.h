@@ -13,8 +13,8 @@
 #include "ui/form.h"
 #include "ui/menu.h"
 #include "editor/edit_frame.h"
+#include "app/program.h"
 #include "search/search_commands.h"
-#include "search/search_options.h"
 
 namespace penna {
 
@@ -68,8 +68,12 @@ struct T_CommandState {
 // The multiple-document frame: menus, tool bar, status bar, and the program-wide options.
 class TMainWindow : public platform::Form, public TEditFrame {
  public:
-  TMainWindow();
+  // Becomes the program's MainWindow until it goes.
+  explicit TMainWindow(TProgram& program);
   ~TMainWindow() override;
+
+  // The objects of the run: the dialogs, the search state, the help file.
+  TProgram& program() const { return program_; }
 
   // Controls.
   platform::Panel* PnlToolBar = nullptr;
@@ -205,6 +209,7 @@ class TMainWindow : public platform::Form, public TEditFrame {
   void SetFileFilter(const std::string& filter);
 
  private:
+  TProgram& program_;
   std::set<std::string> told_backups_;  // backup names already said to be shared
   // The states the refreshes set, each with its rule, gathered from the command table as the
   // menus and the tool bar are made, so that a refresh walks only what it sets.
@@ -231,8 +236,5 @@ class TMainWindow : public platform::Form, public TEditFrame {
     if (TFileWindow* w = ActiveFileWindow()) fn(*w);
   }
 };
-
-// The objects that exist once for the whole run.
-extern TMainWindow* MainWindow;
 
 }  // namespace penna

@@ -46,7 +46,7 @@ TPreferencesDialog::TPreferencesDialog() : Form("PreferencesDialog") {
   BtnCancel->modal_result = ModalResult::Cancel;
   BtnCancel->OnClick = [this] { BtnCancelClick(); };
   BtnHelp = button(PnlButtons, "BtnHelp", "Help", 318, 8, 77);
-  BtnHelp->OnClick = [this] { platform::App().HelpContext(help_context); };
+  BtnHelp->OnClick = [this] { platform::App().context().help.Context(help_context); };
 
   NbkPages = Make<platform::TabbedNotebook>(this, "NbkPages");
   NbkPages->align = platform::Align::Client;

@@ -1,9 +1,10 @@
 // The program entry: the application's title and help file, the frame, the dialogs, the message loop.
 #include "app/program.h"
 
-#include "app/dialogs_registry.h"
-#include "app/main_window.h"
+#include <cassert>
+
 #include "app/about_box.h"
+#include "app/main_window.h"
 #include "app/preferences_dialog.h"
 #include "editor/page_setup_dialog.h"
 #include "search/find_dialog.h"
@@ -11,24 +12,24 @@
 
 namespace penna {
 
-TAboutBox* AboutBox = nullptr;
-TFindDialog* FindDialog = nullptr;
-TReplaceDialog* ReplaceDialog = nullptr;
-TGotoDialog* GotoDialog = nullptr;
-TPreferencesDialog* PreferencesDialog = nullptr;
-TSimplePageSetupDialog* SimplePageSetupDialog = nullptr;
-
-void CreateProgramForms(platform::Application& app) {
+TProgram& CreateProgramForms(platform::Application& app) {
+  TProgram& program = app.MakeContext<TProgram>(app.backend());
   app.title = "Penna";
-  app.help_file = "PENNA.HLP";
-  app.CreateForm<TMainWindow>();
-  AboutBox = app.CreateForm<TAboutBox>();
-  FindDialog = app.CreateForm<TFindDialog>();
-  ReplaceDialog = app.CreateForm<TReplaceDialog>();
-  FindDialog->frame = ReplaceDialog->frame = MainWindow;
-  GotoDialog = app.CreateForm<TGotoDialog>();
-  PreferencesDialog = app.CreateForm<TPreferencesDialog>();
-  SimplePageSetupDialog = app.CreateForm<TSimplePageSetupDialog>();
+  program.help.file = "PENNA.HLP";
+  app.CreateForm<TMainWindow>(program);
+  program.AboutBox = app.CreateForm<TAboutBox>();
+  program.FindDialog = app.CreateForm<TFindDialog>(program, program.MainWindow);
+  program.ReplaceDialog = app.CreateForm<TReplaceDialog>(program, program.MainWindow);
+  program.GotoDialog = app.CreateForm<TGotoDialog>();
+  program.PreferencesDialog = app.CreateForm<TPreferencesDialog>();
+  program.SimplePageSetupDialog = app.CreateForm<TSimplePageSetupDialog>();
+  return program;
+}
+
+TProgram& ProgramOf(platform::Application& app) {
+  auto* program = dynamic_cast<TProgram*>(&app.context());
+  assert(program && "the application runs no program");
+  return *program;
 }
 
 int RunPenna(platform::Backend& backend, const std::string& exe, const std::vector<std::string>& args) {

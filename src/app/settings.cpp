@@ -125,8 +125,8 @@ void TMainWindow::LoadSettings() {
   ReadIniList(ini, "FileHistory", list);
   for (auto name = list.rbegin(); name != list.rend(); ++name) AddFileHistory(*name);
 
-  ReadIniList(ini, "FindHistory", SearchOptions->FindHistory.Items);
-  ReadIniList(ini, "ReplaceHistory", SearchOptions->ReplaceHistory.Items);
+  ReadIniList(ini, "FindHistory", program().SearchOptions->FindHistory.Items);
+  ReadIniList(ini, "ReplaceHistory", program().SearchOptions->ReplaceHistory.Items);
 }
 
 bool TMainWindow::SaveSettings() {
@@ -177,8 +177,8 @@ bool TMainWindow::SaveSettings() {
       ini.EraseSection("FindHistory");
       ini.EraseSection("ReplaceHistory");
       if (SaveFindHist) {
-        WriteHistoryList(ini, "FindHistory", SearchOptions->FindHistory.Items);
-        WriteHistoryList(ini, "ReplaceHistory", SearchOptions->ReplaceHistory.Items);
+        WriteHistoryList(ini, "FindHistory", program().SearchOptions->FindHistory.Items);
+        WriteHistoryList(ini, "ReplaceHistory", program().SearchOptions->ReplaceHistory.Items);
       }
       ini.Commit();
     } catch (const std::exception& error) {

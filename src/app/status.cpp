@@ -45,10 +45,11 @@ T_CommandState TakeSnapshot(const TMainWindow& frame) {
     s.ActiveReadOnly = frame.ReadOnlyAll;
   }
   // Without a window there is nothing to search or paste into.
-  if (s.HasWindow && SearchOptions) {
-    const std::uint8_t action = SearchOptions->LastAction;
+  const T_SearchOptions* search = frame.program().SearchOptions.get();
+  if (s.HasWindow && search) {
+    const std::uint8_t action = search->LastAction;
     s.CanSearchAgain = (action == T_SearchOptions::kActionFind || action == T_SearchOptions::kActionReplace) &&
-                       !SearchOptions->FindText.empty();
+                       !search->FindText.empty();
   }
   if (s.HasWindow) s.ClipboardHasText = platform::TheClipboard().HasText();
   return s;

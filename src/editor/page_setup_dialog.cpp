@@ -42,7 +42,7 @@ void TSimplePageSetupDialog::FormShow() { ValLeft->SetValue(LeftMargin); }
 
 void TSimplePageSetupDialog::BtnOKClick() { LeftMargin = MarginFromText(ValLeft->text); }
 
-void TSimplePageSetupDialog::BtnHelpClick() { platform::App().HelpContext(help_context); }
+void TSimplePageSetupDialog::BtnHelpClick() { platform::App().context().help.Context(help_context); }
 
 std::int32_t MarginFromText(const std::string& text) {
   std::int32_t value = 0;

@@ -4,7 +4,7 @@
 #include "editor/edit_frame.h"
 #include "ui/application.h"
 #include "util/charset.h"
-#include "search/search_options.h"
+#include "search/search_context.h"
 #include "util/short_str.h"
 
 namespace penna {
@@ -27,7 +27,9 @@ std::string_view Bounded(const std::string& text) {
 
 }  // namespace
 
-TSearchDialog::TSearchDialog(const char* name, const char* title, bool with_replace) : Form(name) {
+TSearchDialog::TSearchDialog(TSearchContext& context, TEditFrame* frame, const char* name, const char* title,
+                             bool with_replace)
+    : Form(name), frame(frame), context_(context) {
   caption = title;
   border_style = platform::BorderStyle::Dialog;
   centered = true;
@@ -78,11 +80,13 @@ TSearchDialog::TSearchDialog(const char* name, const char* title, bool with_repl
   BtnCancel->modal_result = ModalResult::Cancel;
   BtnCancel->is_cancel = true;
   BtnHelp = MakeAt<Button>(this, "BtnHelp", "&Help", kWidth - 84, buttons_top, 75, 25);
-  BtnHelp->OnClick = [this] { platform::App().HelpContext(help_context); };
+  BtnHelp->OnClick = [this] { platform::App().context().help.Context(help_context); };
 }
 
+T_SearchOptions& TSearchDialog::Options() const { return *context_.SearchOptions; }
+
 void TSearchDialog::ShowFindPart() {
-  const T_SearchOptions& options = *SearchOptions;
+  const T_SearchOptions& options = Options();
   // A selection within one line is what the user most likely wants to find.
   const std::string selected = frame ? frame->GetSelectionText() : std::string();
   TxtFind->text = !selected.empty() && selected.find('\r') == std::string::npos ? selected : options.FindText.str();
@@ -94,7 +98,7 @@ void TSearchDialog::ShowFindPart() {
 }
 
 void TSearchDialog::StoreFindPart() {
-  T_SearchOptions& options = *SearchOptions;
+  T_SearchOptions& options = Options();
   options.FindText = Bounded(TxtFind->text);
   options.CaseSensitive = ChkCase->checked;
   options.WholeWords = ChkWords->checked;
@@ -104,7 +108,8 @@ void TSearchDialog::StoreFindPart() {
   options.FindHistory.Add(options.FindText.view());
 }
 
-TFindDialog::TFindDialog() : TSearchDialog("FindDialog", "Find", false) {
+TFindDialog::TFindDialog(TSearchContext& context, TEditFrame* frame)
+    : TSearchDialog(context, frame, "FindDialog", "Find", false) {
   BtnOK->OnClick = [this] { BtnOKClick(); };
   OnCreate = [this] { FormCreate(); };
   OnShow = [this] { FormShow(); };
@@ -120,7 +125,8 @@ void TFindDialog::FormShow() {
 
 void TFindDialog::BtnOKClick() { StoreFindPart(); }
 
-TReplaceDialog::TReplaceDialog() : TSearchDialog("ReplaceDialog", "Replace", true) {
+TReplaceDialog::TReplaceDialog(TSearchContext& context, TEditFrame* frame)
+    : TSearchDialog(context, frame, "ReplaceDialog", "Replace", true) {
   BtnOK->OnClick = [this] { BtnOKClick(); };
   OnCreate = [this] { FormCreate(); };
   OnShow = [this] { FormShow(); };
@@ -130,7 +136,7 @@ void TReplaceDialog::FormCreate() { help_context = 32; }
 
 void TReplaceDialog::FormShow() {
   ShowFindPart();
-  const T_SearchOptions& options = *SearchOptions;
+  const T_SearchOptions& options = Options();
   TxtReplace->text = options.ReplaceText.str();
   TxtReplace->items = options.ReplaceHistory.Items;
   ChkAll->checked = options.AllOccurrences;
@@ -142,7 +148,7 @@ void TReplaceDialog::FormShow() {
 
 void TReplaceDialog::BtnOKClick() {
   StoreFindPart();
-  T_SearchOptions& options = *SearchOptions;
+  T_SearchOptions& options = Options();
   options.ReplaceText = Bounded(TxtReplace->text);
   options.AllOccurrences = ChkAll->checked;
   options.PromptOnReplace = ChkPrompt->checked;

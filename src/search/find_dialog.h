@@ -7,6 +7,8 @@
 namespace penna {
 
 class TEditFrame;
+class TSearchContext;
+class T_SearchOptions;
 
 // What the Find and Replace dialogs share: the text to find, the options and the origin, and the buttons.
 class TSearchDialog : public platform::Form {
@@ -31,16 +33,21 @@ class TSearchDialog : public platform::Form {
 
  protected:
   // Made in tab order; with_replace adds the replacement row and the two replace options.
-  TSearchDialog(const char* name, const char* title, bool with_replace);
+  TSearchDialog(TSearchContext& context, TEditFrame* frame, const char* name, const char* title, bool with_replace);
   // Fills the find text from a one-line selection or the search state, the options and the origin.
   void ShowFindPart();
   void StoreFindPart();
+  // The search state the dialog shows and, on OK, changes.
+  T_SearchOptions& Options() const;
+
+ private:
+  TSearchContext& context_;
 };
 
 // The modal dialog that asks for a text to find and the search options.
 class TFindDialog : public TSearchDialog {
  public:
-  TFindDialog();
+  explicit TFindDialog(TSearchContext& context, TEditFrame* frame = nullptr);
 
   void FormCreate();
   void FormShow();
@@ -50,15 +57,11 @@ class TFindDialog : public TSearchDialog {
 // The modal dialog that asks for a text to find, its replacement and the options.
 class TReplaceDialog : public TSearchDialog {
  public:
-  TReplaceDialog();
+  explicit TReplaceDialog(TSearchContext& context, TEditFrame* frame = nullptr);
 
   void FormCreate();
   void FormShow();
   void BtnOKClick();
 };
-
-// The two dialogs of the whole run, made by the program entry after the frame.
-extern TFindDialog* FindDialog;
-extern TReplaceDialog* ReplaceDialog;
 
 }  // namespace penna

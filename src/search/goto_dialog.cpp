@@ -73,7 +73,7 @@ void TGotoDialog::FormCloseQuery(bool& can_close) {
   can_close = false;
 }
 
-void TGotoDialog::BtnHelpClick() { App().HelpContext(kHelpContext); }
+void TGotoDialog::BtnHelpClick() { App().context().help.Context(kHelpContext); }
 
 void TGoToLine::Run(platform::Memo& memo) {
   TGotoLineInfo& info = dialog_.GotoLineInfo;

@@ -55,7 +55,4 @@ class TGoToLine {
   TGotoDialog& dialog_;
 };
 
-// The dialog of the whole run, made by the program entry after the frame.
-extern TGotoDialog* GotoDialog;
-
 }  // namespace penna

@@ -69,7 +69,8 @@ class TSearchCommands::BusyStretch {
   bool& flag_;
 };
 
-TSearchCommands::TSearchCommands(TEditFrame& frame, T_SearchOptions& options) : frame_(frame), options_(options) {}
+TSearchCommands::TSearchCommands(TEditFrame& frame, TSearchContext& context)
+    : frame_(frame), context_(context), options_(*context.SearchOptions) {}
 TSearchCommands::~TSearchCommands() = default;
 
 bool TSearchCommands::Locate(platform::Memo& memo, const PreparedFind& prepared, bool backward) {
@@ -188,7 +189,7 @@ void TSearchCommands::ReplaceOccurrences(platform::Memo& memo) {
 
 void TSearchCommands::FindClick(platform::Memo& memo) {
   BusyScope hint(frame_, ItemHint(frame_.MnuFind), BusyScope::Cursor::Keep);
-  if (FindDialog->ShowModal() != ModalResult::Ok) return;
+  if (context_.FindDialog->ShowModal() != ModalResult::Ok) return;
   T_SearchOptions& options = options_;
   options.FromOrigin = true;
   options.ReportNotFound = true;
@@ -199,7 +200,7 @@ void TSearchCommands::FindClick(platform::Memo& memo) {
 
 void TSearchCommands::FindReplaceClick(platform::Memo& memo) {
   BusyScope hint(frame_, ItemHint(frame_.MnuFindReplace), BusyScope::Cursor::Keep);
-  if (ReplaceDialog->ShowModal() != ModalResult::Ok) return;
+  if (context_.ReplaceDialog->ShowModal() != ModalResult::Ok) return;
   T_SearchOptions& options = options_;
   options.FromOrigin = true;
   options.ReportNotFound = true;
@@ -216,6 +217,6 @@ void TSearchCommands::FindAgainClick(platform::Memo& memo) {
   else ReplaceOccurrences(memo);  // with the stored options, prompting included
 }
 
-void TSearchCommands::FindLineClick(platform::Memo& memo) { TGoToLine(frame_, *GotoDialog).Run(memo); }
+void TSearchCommands::FindLineClick(platform::Memo& memo) { TGoToLine(frame_, *context_.GotoDialog).Run(memo); }
 
 }  // namespace penna

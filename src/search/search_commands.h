@@ -3,18 +3,15 @@
 #pragma once
 
 #include "editor/edit_frame.h"
-#include "search/search_options.h"
+#include "search/search_context.h"
 
 namespace penna {
-
-class TFindDialog;
-class TReplaceDialog;
-class TGotoDialog;
 
 // The search commands of the frame's edit windows; the frame owns one and hands it to them.
 class TSearchCommands final : public TWindowSearch {
  public:
-  TSearchCommands(TEditFrame& frame, T_SearchOptions& options);
+  // The context's search state is made before the commands and dropped after them.
+  TSearchCommands(TEditFrame& frame, TSearchContext& context);
   ~TSearchCommands();
   TSearchCommands(const TSearchCommands&) = delete;
   TSearchCommands& operator=(const TSearchCommands&) = delete;
@@ -38,6 +35,7 @@ class TSearchCommands final : public TWindowSearch {
   void ReportNotFound() const;
 
   TEditFrame& frame_;
+  TSearchContext& context_;
   T_SearchOptions& options_;
   // Set while a replace loop runs its passes without questions inside one busy scope of its own,
   // so that the passes do not each put the cursor and the status line back and forth.

@@ -4,8 +4,6 @@
 namespace penna {
 
 // Out of line so the class's virtual table has one home.
-std::unique_ptr<T_SearchOptions> SearchOptions;
-
 T_SearchOptions::~T_SearchOptions() = default;
 
 }  // namespace penna

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "ui/hist_list.h"
 #include "util/short_str.h"
@@ -40,8 +39,5 @@ class T_SearchOptions {
   bool PromptOnReplace = false;
   std::uint8_t Origin = kOriginCursor;
 };
-
-// The search state of the whole run; the frame makes it.
-extern std::unique_ptr<T_SearchOptions> SearchOptions;
 
 }  // namespace penna

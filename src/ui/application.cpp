@@ -25,7 +25,14 @@ Application& App() {
 
 bool HasApp() { return current_app != nullptr; }
 
-Application::Application(Backend& backend) : backend_(backend) { current_app = this; }
+Application::Application(Backend& backend) : backend_(backend), context_(std::make_unique<ProgramContext>(backend)) {
+  current_app = this;
+}
+
+void Application::SetContext(std::unique_ptr<ProgramContext> context) {
+  assert(forms_.empty() && "a context is made before the forms that use it");
+  context_ = std::move(context);
+}
 
 Application::~Application() {
   // Children before parents, the main form last, as the forms were made.

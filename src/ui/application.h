@@ -1,4 +1,4 @@
-// The application object: title, help file, hooks, the message loop and the general error report.
+// The application object: title, the program's context, hooks, the message loop and the general error report.
 #pragma once
 
 #include <exception>
@@ -10,6 +10,7 @@
 #include "ui/backend.h"
 #include "ui/form.h"
 #include "ui/message_box.h"
+#include "ui/program_context.h"
 
 namespace penna::platform {
 
@@ -30,8 +31,18 @@ class Application {
 
   Backend& backend() { return backend_; }
 
+  // The program's objects of the run, with its help file; a plain one until the program makes its own.
+  ProgramContext& context() { return *context_; }
+  // Replaces the context, before any form is made.
+  template <class T, class... Args>
+  T& MakeContext(Args&&... args) {
+    auto context = std::make_unique<T>(std::forward<Args>(args)...);
+    T& raw = *context;
+    SetContext(std::move(context));
+    return raw;
+  }
+
   std::string title;
-  std::string help_file;
   std::string exe_name;              // path of the running program
   std::vector<std::string> arguments;  // command-line arguments after the program name
 
@@ -111,9 +122,6 @@ class Application {
   Cursor cursor() const { return cursor_; }
   void Beep() { backend_.Beep(); }
 
-  void HelpContents() { backend_.HelpContents(help_file); }
-  void HelpContext(int context) { backend_.HelpContext(help_file, context); }
-  void HelpQuit() { backend_.HelpQuit(help_file); }
   void Restore() { backend_.Restore(); }
 
   // Forms closed with CloseAction::Free are destroyed here, outside their own handlers.
@@ -122,8 +130,10 @@ class Application {
 
  private:
   void AdoptForm(std::unique_ptr<Form> form);
+  void SetContext(std::unique_ptr<ProgramContext> context);
 
   Backend& backend_;
+  std::unique_ptr<ProgramContext> context_;  // outlives the forms, which may use it as they go
   std::vector<std::unique_ptr<Form>> forms_;
   std::vector<std::unique_ptr<Form>> released_;
   Form* main_form_ = nullptr;

@@ -330,8 +330,9 @@ void Select(TFileWindow* w, int start, int length) {
 }
 
 void SearchDone(const char* text, std::uint8_t action = T_SearchOptions::kActionFind) {
-  SearchOptions->FindText = text;
-  SearchOptions->LastAction = action;
+  T_SearchOptions& search = *ProgramOf(platform::App()).SearchOptions;
+  search.FindText = text;
+  search.LastAction = action;
 }
 
 //  window text  sel    ro     mod    undo   clip   again  wrap   n  ROmod  wrapAll roAll  insert

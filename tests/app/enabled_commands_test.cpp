@@ -43,7 +43,7 @@ struct Session {
     CreateProgramForms(*app);
     app->main_form()->Show();
     app->Idle();
-    TMainWindow& f = *MainWindow;
+    TMainWindow& f = frame();
     f.OpenFileWindow(dir.Write("b.txt", "second window"), false);
     f.OpenFileWindow(dir.Write("a.txt", "()(two)\r\nthree\r\n"), false);
     f.FileWindow(1)->window_state = platform::WindowState::Minimized;  // an icon to arrange
@@ -54,8 +54,8 @@ struct Session {
     memo.SetSelLength(5);  // "(two)", between two pairs of brackets
     if (saved_text) memo.SetModified(false);
     backend.clipboard().SetText("clip");
-    SearchOptions->FindText = "two";
-    SearchOptions->LastAction = T_SearchOptions::kActionFind;
+    ProgramOf(*app).SearchOptions->FindText = "two";
+    ProgramOf(*app).SearchOptions->LastAction = T_SearchOptions::kActionFind;
     f.UpdateStatus(true);
     app->Idle();
     backend.ClearShown();
@@ -65,7 +65,7 @@ struct Session {
     platform::SetSettingsFolder("");
   }
 
-  TMainWindow& frame() { return *MainWindow; }
+  TMainWindow& frame() { return *ProgramOf(*app).MainWindow; }
 
   platform::SpeedButton* Button(const std::string& name) {
     for (platform::Control* c : frame().PnlToolBar->children())

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/dialogs_registry.h"
+#include "app/program.h"
 #include "app/preferences_dialog.h"
 #include "support/penna_fixture.h"
 #include "support/per_build.h"

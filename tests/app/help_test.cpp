@@ -127,10 +127,10 @@ TEST_F(HelpTest, TheManualNamesEveryMenuCommandWithItsKeyAndEveryToolBarButton) 
 }
 
 TEST_F(HelpTest, BothBuildsFindTheSameFileBesideThemselves) {
-  EXPECT_EQ(app->help_file, "PENNA.HLP");
+  EXPECT_EQ(program().help.file, "PENNA.HLP");
   const std::string built = PENNA_TEST_HELP_FILE;
   const std::string exe = built.substr(0, built.rfind('/') + 1) + (kSixteenBit ? "penna16" : "penna");
-  EXPECT_EQ(platform::FindHelpFile(app->help_file, exe, ""), built);
+  EXPECT_EQ(platform::FindHelpFile(program().help.file, exe, ""), built);
 }
 
 TEST_F(HelpTest, HelpItemsAndF1OpenTheirPages) {

@@ -296,8 +296,8 @@ TEST_F(OptionsTest, SettingsAfterOkAndExitHoldTheChangesInOrder) {
   });
   frame().MnuOptPreferences->Click();
   OpenWith("a.txt", "a");
-  SearchOptions->FindHistory.Add("needle");
-  SearchOptions->ReplaceHistory.Add("pin");
+  program().SearchOptions->FindHistory.Add("needle");
+  program().SearchOptions->ReplaceHistory.Add("pin");
   frame().FileExitClick();
   const std::string ini = settings.Read(test_support::kSettingsFile);
   const std::vector<std::string> in_order = {

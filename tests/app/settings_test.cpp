@@ -90,9 +90,9 @@ TEST_F(SettingsTest, EveryKeyIsWrittenInOrderAndReadBack) {
   frame().DlgDflFont->font = font;
   frame().SetBounds(40, 30, 700, 500);
   frame().DlgFileOpen->filter = "Text (*.txt)|*.txt|Everything|*";
-  SearchOptions->FindHistory.Add("old find");
-  SearchOptions->FindHistory.Add("new find");
-  SearchOptions->ReplaceHistory.Add("with");
+  program().SearchOptions->FindHistory.Add("old find");
+  program().SearchOptions->FindHistory.Add("new find");
+  program().SearchOptions->ReplaceHistory.Add("with");
 
   frame().FileExitClick();
   ASSERT_TRUE(app->terminated());
@@ -124,8 +124,8 @@ TEST_F(SettingsTest, EveryKeyIsWrittenInOrderAndReadBack) {
   EXPECT_EQ(frame().DlgFileOpen->filter, "Text (*.txt)|*.txt|Everything|*");
   EXPECT_EQ(FileMenuEntries(), (std::vector<std::string>{b, a})) << "key 1 on top";
   EXPECT_EQ(frame().FileHistory->Items, (std::vector<std::string>{b, a}));
-  EXPECT_EQ(SearchOptions->FindHistory.Items, (std::vector<std::string>{"new find", "old find"}));
-  EXPECT_EQ(SearchOptions->ReplaceHistory.Items, std::vector<std::string>{"with"});
+  EXPECT_EQ(program().SearchOptions->FindHistory.Items, (std::vector<std::string>{"new find", "old find"}));
+  EXPECT_EQ(program().SearchOptions->ReplaceHistory.Items, std::vector<std::string>{"with"});
   ASSERT_EQ(windows(), 1) << "InitialWin gives an untitled window";
   EXPECT_EQ(active()->caption, "Untitled");
   EXPECT_EQ(active()->window_state, platform::WindowState::Maximized);
@@ -147,9 +147,9 @@ TEST_F(SettingsTest, ListSectionsKeepFileOrderDropEmptyValuesAndCutLongLines) {
            "\n2=\n[ReplaceHistory]\n1=r\n");
   Launch();
   EXPECT_EQ(FileMenuEntries(), (std::vector<std::string>{"/a", "/b", "/c"}));
-  EXPECT_EQ(SearchOptions->FindHistory.Items, (std::vector<std::string>{long_text.substr(0, 253), long_text.substr(0, 252)}))
+  EXPECT_EQ(program().SearchOptions->FindHistory.Items, (std::vector<std::string>{long_text.substr(0, 253), long_text.substr(0, 252)}))
       << "the key, '=' and the value are cut to 255 characters together";
-  EXPECT_EQ(SearchOptions->ReplaceHistory.Items, std::vector<std::string>{"r"});
+  EXPECT_EQ(program().SearchOptions->ReplaceHistory.Items, std::vector<std::string>{"r"});
 
   // The list is appended to, not replaced; a written list reads back as it was.
   platform::IniFile ini(settings.Path("lists.ini"));
@@ -169,13 +169,13 @@ TEST_F(SettingsTest, HistoryEntriesTheFileCannotHoldUnchangedAreNotWritten) {
       dir.Path("evil\n[Position]\nTop=-30000\nLeft=-30000\n;.txt"), "a\rb", std::string("nul\0x", 5), " lead", "trail\t", "\"quoted\"", "'single'", std::string(1024, 'w')};
   for (const std::string& text : odd) {
     frame().FileHistory->Add(text);
-    SearchOptions->FindHistory.Add(text);
-    SearchOptions->ReplaceHistory.Add(text);
+    program().SearchOptions->FindHistory.Add(text);
+    program().SearchOptions->ReplaceHistory.Add(text);
   }
   const std::string longest(1023, 'v');  // as long as the reader takes
-  SearchOptions->FindHistory.Add("find \"me\"");
-  SearchOptions->FindHistory.Add(longest);
-  SearchOptions->ReplaceHistory.Add("with");
+  program().SearchOptions->FindHistory.Add("find \"me\"");
+  program().SearchOptions->FindHistory.Add(longest);
+  program().SearchOptions->ReplaceHistory.Add("with");
   frame().SaveFindHist = true;
   frame().FileExitClick();
   ASSERT_TRUE(app->terminated());
@@ -238,8 +238,8 @@ TEST_F(SettingsTest, SaveOptionsOffRemoveTheirSectionsAtExitButTheyAreStillRead)
   EXPECT_EQ(frame().left, 6);
   EXPECT_EQ(frame().height, 400);
   EXPECT_EQ(FileMenuEntries(), std::vector<std::string>{"/h"});
-  EXPECT_EQ(SearchOptions->FindHistory.Items, std::vector<std::string>{"f"});
-  EXPECT_EQ(SearchOptions->ReplaceHistory.Items, std::vector<std::string>{"r"});
+  EXPECT_EQ(program().SearchOptions->FindHistory.Items, std::vector<std::string>{"f"});
+  EXPECT_EQ(program().SearchOptions->ReplaceHistory.Items, std::vector<std::string>{"r"});
   frame().FileExitClick();
   ASSERT_TRUE(app->terminated());
   const std::string ini = Ini();

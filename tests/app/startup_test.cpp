@@ -7,8 +7,13 @@
 
 #include "platform/os/file_system.h"
 
-#include "app/dialogs_registry.h"
+#include "app/program.h"
 #include "app/about_box.h"
+#include "app/main_window.h"
+#include "app/preferences_dialog.h"
+#include "editor/page_setup_dialog.h"
+#include "search/find_dialog.h"
+#include "search/goto_dialog.h"
 #include "support/penna_fixture.h"
 #include "support/per_build.h"
 #include "support/per_system.h"
@@ -26,14 +31,69 @@ class StartupTest : public PennaTest {};
 TEST_F(StartupTest, ProgramEntrySetsTitleHelpFileAndMakesTheFrameFirst) {
   Start();
   EXPECT_EQ(app->title, "Penna");
-  EXPECT_EQ(app->help_file, "PENNA.HLP");
-  EXPECT_EQ(app->main_form(), MainWindow);
+  EXPECT_EQ(program().help.file, "PENNA.HLP");
+  EXPECT_EQ(app->main_form(), program().MainWindow);
   EXPECT_EQ(frame().caption, "Penna");
   EXPECT_EQ(frame().IniBaseName, "penna");
   EXPECT_EQ(frame().CloseAllState, CloseSingle);
-  EXPECT_NE(AboutBox, nullptr);
+  EXPECT_NE(program().AboutBox, nullptr);
   EXPECT_EQ(frame().min_width, 430);
   EXPECT_EQ(frame().min_height, 140);
+}
+
+// Two runs alive at once, one started while the other has a search set up: each has its own
+// frame, dialogs, search state and help file, and neither sees the other's.
+TEST_F(StartupTest, EachRunHasItsOwnFrameDialogsAndSearchState) {
+  auto find_with = [](platform::HeadlessBackend& on, const std::string& typed, std::vector<std::string>* offered) {
+    on.AnswerForm("FindDialog", [typed, offered](platform::Form& f) {
+      auto& dialog = static_cast<TFindDialog&>(f);
+      *offered = dialog.TxtFind->items;
+      offered->push_back(dialog.TxtFind->text);
+      dialog.TxtFind->text = typed;
+      dialog.BtnOK->Click();
+      return platform::ModalResult::None;
+    });
+  };
+  const std::string text = "alpha beta alpha beta";
+  platform::HeadlessBackend earlier_backend;
+  auto earlier = std::make_unique<platform::Application>(earlier_backend);
+  TProgram& first = CreateProgramForms(*earlier);
+  earlier->main_form()->Show();
+  first.MainWindow->OpenFileWindow(dir.Write("first.txt", text), false);
+  std::vector<std::string> offered;
+  find_with(earlier_backend, "beta", &offered);
+  first.MainWindow->FindClick();
+  EXPECT_EQ(first.MainWindow->ActiveFileWindow()->Memo->SelStart(), 6);
+
+  Launch();
+  TProgram& second = program();
+  ASSERT_NE(&first, &second);
+  // The forms of each run are its own, in the order the program entry makes them.
+  const std::vector<platform::Form*> made = {second.MainWindow, second.AboutBox, second.FindDialog,
+                                             second.ReplaceDialog, second.GotoDialog, second.PreferencesDialog,
+                                             second.SimplePageSetupDialog};
+  EXPECT_EQ(app->forms(), made);
+  EXPECT_EQ(earlier->main_form(), first.MainWindow);
+  EXPECT_EQ(second.help.file, "PENNA.HLP");
+  // The new run's Find dialog offers nothing of the other run's search, and Search Again has
+  // nothing to repeat.
+  OpenWith("second.txt", text);
+  EXPECT_FALSE(frame().CommandState.CanSearchAgain);
+  find_with(backend, "alpha", &offered);
+  frame().FindClick();
+  EXPECT_EQ(offered, std::vector<std::string>{""});
+  frame().FindAgainClick();
+  EXPECT_EQ(active()->Memo->SelStart(), 11);
+  // The first run's state is as it left it.
+  EXPECT_EQ(first.SearchOptions->FindText.str(), "beta");
+  EXPECT_EQ(first.SearchOptions->FindHistory.Items, std::vector<std::string>{"beta"});
+  EXPECT_EQ(second.SearchOptions->FindHistory.Items, std::vector<std::string>{"alpha"});
+  EXPECT_EQ(first.MainWindow->ActiveFileWindow()->Memo->SelStart(), 6);
+  EXPECT_TRUE(earlier_backend.ScriptDone());
+  // Ending the second run leaves the first one's frame in place.
+  app.reset();
+  EXPECT_EQ(first.MainWindow, earlier->main_form());
+  earlier.reset();
 }
 
 TEST_F(StartupTest, SettingsBaseNameIsTheExecutableNameBeforeItsFirstDot) {

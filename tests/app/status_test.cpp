@@ -33,8 +33,8 @@ TEST_F(StatusTest, WithoutAWindowThePanelsFollowTheAllWindowOptionsAndTextComman
   };
   // A clipboard with text and a search to repeat still leave Paste and Search Again off.
   platform::TheClipboard().SetText("clip");
-  SearchOptions->FindText = "x";
-  SearchOptions->LastAction = T_SearchOptions::kActionFind;
+  program().SearchOptions->FindText = "x";
+  program().SearchOptions->LastAction = T_SearchOptions::kActionFind;
   for (const Case& c : {Case{false, false, "Edit", ""}, Case{true, true, "Read", "Wrap"}}) {
     frame().ReadOnlyAll = c.read_only_all;
     frame().WordWrapAll = c.word_wrap_all;
@@ -210,13 +210,13 @@ TEST_F(StatusTest, SearchAgainNeedsAFindOrReplaceWithAText) {
   };
   const std::vector<bool> off(4, false), on(4, true);
   EXPECT_EQ(all_search_again(), off) << "before any search";
-  SearchOptions->LastAction = T_SearchOptions::kActionFind;
+  program().SearchOptions->LastAction = T_SearchOptions::kActionFind;
   EXPECT_EQ(all_search_again(), off) << "a search with an empty find text";
-  SearchOptions->FindText = "b";
+  program().SearchOptions->FindText = "b";
   EXPECT_EQ(all_search_again(), on);
-  SearchOptions->LastAction = T_SearchOptions::kActionReplace;
+  program().SearchOptions->LastAction = T_SearchOptions::kActionReplace;
   EXPECT_EQ(all_search_again(), on);
-  SearchOptions->LastAction = T_SearchOptions::kActionNone;
+  program().SearchOptions->LastAction = T_SearchOptions::kActionNone;
   EXPECT_EQ(all_search_again(), off);
 }
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/dialogs_registry.h"
+#include "app/program.h"
 #include "search/search_fixture.h"
 #include "util/build_variant.h"
 
@@ -38,32 +38,32 @@ class FindDialogTest : public test_support::SearchTest {
 };
 
 TEST_F(FindDialogTest, LayoutCaptionsAndAccessLetters) {
-  EXPECT_EQ(FindDialog->caption.get(), "Find");
-  EXPECT_EQ(ReplaceDialog->caption.get(), "Replace");
-  EXPECT_EQ(FindDialog->help_context.get(), 31);
-  EXPECT_EQ(ReplaceDialog->help_context.get(), 32);
-  EXPECT_EQ(FindDialog->LblFind->caption.get(), "&Search for:");
-  EXPECT_EQ(FindDialog->LblFind->focus_control, FindDialog->TxtFind);
-  EXPECT_EQ(ReplaceDialog->LblReplace->caption.get(), "&Replace with:");
-  EXPECT_EQ(ReplaceDialog->LblReplace->focus_control, ReplaceDialog->TxtReplace);
-  EXPECT_EQ(FindDialog->ChkCase->caption.get(), "C&ase sensitive");
-  EXPECT_EQ(FindDialog->ChkWords->caption.get(), "&Whole words only");
-  EXPECT_EQ(FindDialog->ChkBackward->caption.get(), "Search &Backward");
-  EXPECT_EQ(FindDialog->GrpOrigin->items.get(),
+  EXPECT_EQ(program().FindDialog->caption.get(), "Find");
+  EXPECT_EQ(program().ReplaceDialog->caption.get(), "Replace");
+  EXPECT_EQ(program().FindDialog->help_context.get(), 31);
+  EXPECT_EQ(program().ReplaceDialog->help_context.get(), 32);
+  EXPECT_EQ(program().FindDialog->LblFind->caption.get(), "&Search for:");
+  EXPECT_EQ(program().FindDialog->LblFind->focus_control, program().FindDialog->TxtFind);
+  EXPECT_EQ(program().ReplaceDialog->LblReplace->caption.get(), "&Replace with:");
+  EXPECT_EQ(program().ReplaceDialog->LblReplace->focus_control, program().ReplaceDialog->TxtReplace);
+  EXPECT_EQ(program().FindDialog->ChkCase->caption.get(), "C&ase sensitive");
+  EXPECT_EQ(program().FindDialog->ChkWords->caption.get(), "&Whole words only");
+  EXPECT_EQ(program().FindDialog->ChkBackward->caption.get(), "Search &Backward");
+  EXPECT_EQ(program().FindDialog->GrpOrigin->items.get(),
             (std::vector<std::string>{"From &current position", "&Entire text"}));
-  EXPECT_EQ(FindDialog->BtnOK->caption.get(), "O&K");
-  EXPECT_EQ(FindDialog->BtnCancel->caption.get(), "&Cancel");
-  EXPECT_EQ(FindDialog->ChkCase->parent(), FindDialog->GrpOptions);
-  EXPECT_EQ(FindDialog->ChkAll, nullptr);
+  EXPECT_EQ(program().FindDialog->BtnOK->caption.get(), "O&K");
+  EXPECT_EQ(program().FindDialog->BtnCancel->caption.get(), "&Cancel");
+  EXPECT_EQ(program().FindDialog->ChkCase->parent(), program().FindDialog->GrpOptions);
+  EXPECT_EQ(program().FindDialog->ChkAll, nullptr);
   // The Replace dialog's options, top to bottom.
-  const platform::CheckBox* order[] = {ReplaceDialog->ChkCase, ReplaceDialog->ChkWords, ReplaceDialog->ChkBackward,
-                                       ReplaceDialog->ChkAll, ReplaceDialog->ChkPrompt};
+  const platform::CheckBox* order[] = {program().ReplaceDialog->ChkCase, program().ReplaceDialog->ChkWords, program().ReplaceDialog->ChkBackward,
+                                       program().ReplaceDialog->ChkAll, program().ReplaceDialog->ChkPrompt};
   for (int i = 1; i < 5; ++i) EXPECT_GT(order[i]->top.get(), order[i - 1]->top.get());
-  EXPECT_EQ(ReplaceDialog->ChkAll->caption.get(), "&All occurrences");
-  EXPECT_EQ(ReplaceDialog->ChkPrompt->caption.get(), "&Prompt on replace");
+  EXPECT_EQ(program().ReplaceDialog->ChkAll->caption.get(), "&All occurrences");
+  EXPECT_EQ(program().ReplaceDialog->ChkPrompt->caption.get(), "&Prompt on replace");
   // Nothing overlaps the buttons.
-  EXPECT_GE(ReplaceDialog->BtnOK->top.get(),
-            ReplaceDialog->GrpOptions->top.get() + ReplaceDialog->GrpOptions->height.get());
+  EXPECT_GE(program().ReplaceDialog->BtnOK->top.get(),
+            program().ReplaceDialog->GrpOptions->top.get() + program().ReplaceDialog->GrpOptions->height.get());
 }
 
 TEST_F(FindDialogTest, PresetFromAOneLineSelectionElseThePreviousText) {

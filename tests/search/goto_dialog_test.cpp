@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/dialogs_registry.h"
+#include "app/program.h"
 #include "support/penna_fixture.h"
 
 namespace penna {
@@ -61,10 +61,10 @@ TEST_F(GotoLine, DialogShowsTheCurrentLineAndTheCountWithAnEmptyFieldAndTheHint)
   EXPECT_TRUE(seen_focus);
   EXPECT_EQ(frame().PnlStatusMessage->caption, "");
   EXPECT_EQ(memo.SelStart(), memo.LineStart(3));
-  EXPECT_EQ(GotoDialog->caption, "Go to Line");
-  EXPECT_EQ(GotoDialog->help_context, 34);
-  EXPECT_EQ(GotoDialog->EdtLineNum->max_length, 4);
-  EXPECT_FALSE(GotoDialog->EdtLineNum->auto_select);
+  EXPECT_EQ(program().GotoDialog->caption, "Go to Line");
+  EXPECT_EQ(program().GotoDialog->help_context, 34);
+  EXPECT_EQ(program().GotoDialog->EdtLineNum->max_length, 4);
+  EXPECT_FALSE(program().GotoDialog->EdtLineNum->auto_select);
 
   // Shown again: emptied and filled afresh.
   Answer("");
@@ -102,15 +102,15 @@ TEST_F(GotoLine, TheFieldTakesEveryLineNumberOfTheText) {
     Answer(c.typed);
     frame().FindLineClick();
     EXPECT_EQ(memo.SelStart(), memo.LineStart(c.line - 1)) << c.typed;
-    EXPECT_EQ(GotoDialog->EdtLineNum->max_length, 6) << c.typed;
+    EXPECT_EQ(program().GotoDialog->EdtLineNum->max_length, 6) << c.typed;
   }
-  EXPECT_EQ(GotoDialog->EdtLineNum->text.get(), "123456");
+  EXPECT_EQ(program().GotoDialog->EdtLineNum->text.get(), "123456");
 
   Twelve();
   Answer("12345");
   frame().FindLineClick();
-  EXPECT_EQ(GotoDialog->EdtLineNum->text.get(), "1234");
-  EXPECT_EQ(GotoDialog->EdtLineNum->max_length, 4);
+  EXPECT_EQ(program().GotoDialog->EdtLineNum->text.get(), "1234");
+  EXPECT_EQ(program().GotoDialog->EdtLineNum->max_length, 4);
 }
 
 TEST_F(GotoLine, InvalidNumbersAreRefusedNextToTheFieldAndTheDialogStaysOpen) {
@@ -132,8 +132,8 @@ TEST_F(GotoLine, InvalidNumbersAreRefusedNextToTheFieldAndTheDialogStaysOpen) {
     const ShownEvent& box = backend.shown()[1];
     EXPECT_EQ(box.message_kind, platform::MessageKind::Error);
     EXPECT_EQ(box.buttons, platform::kButtonOk);
-    EXPECT_EQ(box.left, GotoDialog->left + GotoDialog->EdtLineNum->left - 20);
-    EXPECT_EQ(box.top, GotoDialog->top + GotoDialog->EdtLineNum->top + 50);
+    EXPECT_EQ(box.left, program().GotoDialog->left + program().GotoDialog->EdtLineNum->left - 20);
+    EXPECT_EQ(box.top, program().GotoDialog->top + program().GotoDialog->EdtLineNum->top + 50);
   }
   // After a refusal a valid number still goes through.
   Answer("x1");

@@ -13,7 +13,7 @@ class SearchTest : public PennaTest {
     Launch();
     frame().FileNewClick();
     w = active();
-    o = SearchOptions.get();
+    o = program().SearchOptions.get();
   }
   // The text with a selection; the idle refresh after it, as the dialogs read the selection of the last one.
   void Load(const std::string& text, int start = 0, int length = 0) {

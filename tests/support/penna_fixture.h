@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "editor/file_window.h"
 #include "ui/application.h"
 #include "ui/headless/headless_backend.h"
@@ -30,7 +31,9 @@ class PennaTest : public ::testing::Test {
   // One idle moment: the status refresh runs.
   void Idle() { app->Idle(); }
 
-  TMainWindow& frame() { return *MainWindow; }
+  // The objects of this test's run: the frame, the dialogs, the search state, the help file.
+  TProgram& program() { return ProgramOf(*app); }
+  TMainWindow& frame() { return *program().MainWindow; }
   TFileWindow* active() { return frame().ActiveFileWindow(); }
   TFileWindow* window(int index) { return frame().FileWindow(index); }
   int windows() { return frame().MdiChildCount(); }

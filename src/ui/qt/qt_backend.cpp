@@ -280,7 +280,7 @@ bool QtBackend::FilterEvent(QObject* watched, QEvent* event) {
         Form* form = modal_stack_.empty() ? nullptr : modal_stack_.back();
         if (form && form->help_context != 0 && window == WidgetOf(*form)) {
           const int context = form->help_context;
-          Call([context] { App().HelpContext(context); });
+          Call([context] { App().context().help.Context(context); });
           key->accept();
           return true;
         }

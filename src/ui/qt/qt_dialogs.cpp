@@ -156,7 +156,7 @@ void AddHelpButton(QDialogButtonBox* box, int context) {
   if (!box) return;
   box->addButton(QDialogButtonBox::Help);
   QObject::connect(box, &QDialogButtonBox::helpRequested, box, [context] {
-    if (HasApp()) App().Guard([context] { App().HelpContext(context); });
+    if (HasApp()) App().Guard([context] { App().context().help.Context(context); });
   });
 }
 

@@ -37,7 +37,7 @@ class HelpViewerTest : public testing_qt::QtFixture {
     QtFixture::SetUp();
     // The program as the build tree runs it: the help file lies beside it.
     app->exe_name = QFileInfo(QStringLiteral(PENNA_TEST_HELP_FILE)).dir().filePath(QStringLiteral("penna")).toStdString();
-    app->help_file = "PENNA.HLP";
+    app->context().help.file = "PENNA.HLP";
   }
   HelpViewer* Viewer() { return backend->help_viewer(); }
   QString PageText() { return Viewer()->browser()->toPlainText(); }
@@ -54,7 +54,7 @@ TEST_F(HelpViewerTest, EachContextOpensItsPageInTheProgramsOwnWindow) {
   };
   HelpViewer* first = nullptr;
   for (const auto& [context, topic] : contexts) {
-    app->HelpContext(context);
+    app->context().help.Context(context);
     Pump(5);
     ASSERT_NE(Viewer(), nullptr);
     // One window for the whole run: a context asked while it is open brings it forward at that page.
@@ -66,14 +66,14 @@ TEST_F(HelpViewerTest, EachContextOpensItsPageInTheProgramsOwnWindow) {
     EXPECT_TRUE(PageText().startsWith(title)) << context << ": " << PageText().left(60).toStdString();
     EXPECT_EQ(Viewer()->windowTitle(), QStringLiteral("Penna Help - ") + title);
   }
-  app->HelpContext(4711);
+  app->context().help.Context(4711);
   EXPECT_EQ(Viewer()->current_topic(), "contents");
   EXPECT_EQ(Viewer()->windowTitle(), QStringLiteral("Penna Help"));
   EXPECT_TRUE(Viewer()->note().contains(QStringLiteral("4711")));
 }
 
 TEST_F(HelpViewerTest, LinksBackForwardAndContents) {
-  app->HelpContents();
+  app->context().help.Contents();
   ASSERT_NE(Viewer(), nullptr);
   EXPECT_EQ(Viewer()->current_topic(), "contents");
   auto* back = Child<QPushButton>("helpBack");
@@ -106,7 +106,7 @@ TEST_F(HelpViewerTest, LinksBackForwardAndContents) {
 }
 
 TEST_F(HelpViewerTest, TheIndexNarrowsToTheWordTypedAndOpensTheEntry) {
-  app->HelpContents();
+  app->context().help.Contents();
   auto* text = Child<QLineEdit>("helpIndexText");
   auto* list = Child<QListWidget>("helpIndexList");
   const int all = list->count();
@@ -121,7 +121,7 @@ TEST_F(HelpViewerTest, TheIndexNarrowsToTheWordTypedAndOpensTheEntry) {
 }
 
 TEST_F(HelpViewerTest, SearchListsEveryPageWithTheWordsAndMarksThemInThePage) {
-  app->HelpContents();
+  app->context().help.Contents();
   const int found = Viewer()->Search(QStringLiteral("\"whole words\""));
   EXPECT_GE(found, 3);
   auto* list = Child<QListWidget>("helpSearchList");
@@ -143,7 +143,7 @@ TEST_F(HelpViewerTest, SearchListsEveryPageWithTheWordsAndMarksThemInThePage) {
 }
 
 TEST_F(HelpViewerTest, EscapeTheCloseButtonAndTheQuitCallCloseIt) {
-  app->HelpContext(31);
+  app->context().help.Context(31);
   HelpViewer* viewer = Viewer();
   viewer->activateWindow();
   QApplication::setActiveWindow(viewer);
@@ -153,16 +153,16 @@ TEST_F(HelpViewerTest, EscapeTheCloseButtonAndTheQuitCallCloseIt) {
   EXPECT_FALSE(viewer->isVisible());
 
   // Opened again it is the same window, at the page asked for.
-  app->HelpContext(32);
+  app->context().help.Context(32);
   EXPECT_EQ(Viewer(), viewer);
   EXPECT_TRUE(viewer->isVisible());
   EXPECT_EQ(viewer->current_topic(), "replace");
   EXPECT_TRUE(viewer->close());
   EXPECT_FALSE(viewer->isVisible());
 
-  app->HelpContents();
+  app->context().help.Contents();
   EXPECT_TRUE(viewer->isVisible());
-  app->HelpQuit();
+  app->context().help.Quit();
   EXPECT_FALSE(viewer->isVisible());
 }
 
@@ -170,7 +170,7 @@ TEST_F(HelpViewerTest, HelpFromAModalDialogCanBeUsedAndStaysWhenTheDialogCloses)
   QDialog dialog;
   bool inside = false;
   QTimer::singleShot(20, [&] {
-    app->HelpContext(34);
+    app->context().help.Context(34);
     // A modal dialog blocks every window that is not its own.
     inside = Viewer() && Viewer()->isVisible() && Viewer()->windowHandle() &&
              Viewer()->windowHandle()->transientParent() == dialog.windowHandle();
@@ -183,7 +183,7 @@ TEST_F(HelpViewerTest, HelpFromAModalDialogCanBeUsedAndStaysWhenTheDialogCloses)
   EXPECT_TRUE(Viewer()->isVisible());
   EXPECT_EQ(Viewer()->current_topic(), "goto_line");
   // Asked again without a dialog, it stands on its own.
-  app->HelpContents();
+  app->context().help.Contents();
   EXPECT_EQ(Viewer()->windowHandle()->transientParent(), nullptr);
   EXPECT_TRUE(Viewer()->isVisible());
 }
@@ -218,7 +218,7 @@ TEST_F(HelpViewerTest, F1InTheProgramOpensTheContentsAndEndingTheProgramClosesTh
   ASSERT_NE(Viewer(), nullptr);
   EXPECT_TRUE(Viewer()->isVisible());
   EXPECT_EQ(Viewer()->current_topic(), "contents");
-  MainWindow->FormDestroy();
+  ProgramOf(*app).MainWindow->FormDestroy();
   EXPECT_FALSE(Viewer()->isVisible());
   SetSettingsFolder("");
 }

@@ -552,7 +552,7 @@ TEST_F(QtBackendTest, DroppedLocalFilesReachTheApplicationInDropOrder) {
 TEST_F(QtBackendTest, AHelpFileThatIsNowhereIsReportedAndOpensNoWindow) {
   QTemporaryDir empty;
   app->exe_name = QDir(empty.path()).filePath(QStringLiteral("penna")).toStdString();
-  app->help_file = "PENNA.HLP";
+  app->context().help.file = "PENNA.HLP";
   QString said;
   QTimer::singleShot(50, [&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -560,10 +560,10 @@ TEST_F(QtBackendTest, AHelpFileThatIsNowhereIsReportedAndOpensNoWindow) {
       box->accept();
     }
   });
-  app->HelpContext(22);
+  app->context().help.Context(22);
   EXPECT_TRUE(said.contains(QStringLiteral("PENNA.HLP"))) << said.toStdString();
   EXPECT_EQ(backend->help_viewer(), nullptr);
-  app->HelpQuit();  // nothing to close
+  app->context().help.Quit();  // nothing to close
 }
 
 TEST_F(QtBackendTest, TheNormalCursorComesBackWhenTheProgramNextWaitsNotAtEveryBusyPass) {

@@ -75,10 +75,10 @@ class QtPrintTest : public testing_qt::QtFixture {
     GTEST_SKIP() << "the printed PDFs are read back with poppler pdftotext and a POSIX shell";
 #endif
     ASSERT_FALSE(Capture("command -v pdftotext").empty()) << "pdftotext is missing: run scripts/setup";
-    CreateProgramForms(*app);
+    TMainWindow& frame = *CreateProgramForms(*app).MainWindow;
     app->main_form()->Show();
-    MainWindow->FileNewClick();
-    w = MainWindow->ActiveFileWindow();
+    frame.FileNewClick();
+    w = frame.ActiveFileWindow();
     ASSERT_NE(w, nullptr);
     Font font;
     font.name = "Courier New";

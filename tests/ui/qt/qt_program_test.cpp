@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/dialogs_registry.h"
+#include "app/program.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/recovery.h"
@@ -68,12 +68,12 @@ class QtProgramTest : public testing_qt::QtFixture {
       file.write("Text of " + QByteArray::fromStdString(name) + "\r\n");
       app->arguments.push_back(path.toStdString());
     }
-    CreateProgramForms(*app);
+    TMainWindow& frame = *CreateProgramForms(*app).MainWindow;
     app->main_form()->Show();
     QWidget* window = QtBackend::WidgetOf(*app->main_form());
     window->activateWindow();
     Pump(30);
-    return *MainWindow;
+    return frame;
   }
 
   static QWidget* ViewOf(TFileWindow* window) { return window ? QtBackend::WidgetOf(*window->Memo) : nullptr; }
@@ -274,8 +274,8 @@ TEST_F(QtProgramTest, PreferencesStoresWhatWasTypedWhenTheUserClicksAnotherFilte
     Pump(20);
     focus_at_show = FocusName();
     modal->findChild<QTabWidget*>()->setCurrentIndex(1);
-    auto* description = qobject_cast<QLineEdit*>(QtBackend::WidgetOf(*PreferencesDialog->TxtDescription));
-    auto* list = qobject_cast<QListWidget*>(QtBackend::WidgetOf(*PreferencesDialog->TxtFilters));
+    auto* description = qobject_cast<QLineEdit*>(QtBackend::WidgetOf(*ProgramOf(*app).PreferencesDialog->TxtDescription));
+    auto* list = qobject_cast<QListWidget*>(QtBackend::WidgetOf(*ProgramOf(*app).PreferencesDialog->TxtFilters));
     description->setFocus(Qt::MouseFocusReason);
     description->end(false);
     description->insert(QStringLiteral("!"));
@@ -285,7 +285,7 @@ TEST_F(QtProgramTest, PreferencesStoresWhatWasTypedWhenTheUserClicksAnotherFilte
     Pump(10);
     description_after_click = description->text();
     first_item_after_click = list->item(0)->text();
-    auto* ok = qobject_cast<QPushButton*>(QtBackend::WidgetOf(*PreferencesDialog->BtnOk));
+    auto* ok = qobject_cast<QPushButton*>(QtBackend::WidgetOf(*ProgramOf(*app).PreferencesDialog->BtnOk));
     ok->setFocus(Qt::MouseFocusReason);
     ok->click();
   });
@@ -305,8 +305,8 @@ TEST_F(QtProgramTest, PreferencesNewSelectsTheWholeDescriptionSoTypingReplacesIt
     modal->activateWindow();
     Pump(20);
     modal->findChild<QTabWidget*>()->setCurrentIndex(1);
-    auto* description = qobject_cast<QLineEdit*>(QtBackend::WidgetOf(*PreferencesDialog->TxtDescription));
-    auto* add = qobject_cast<QPushButton*>(QtBackend::WidgetOf(*PreferencesDialog->BtnNew));
+    auto* description = qobject_cast<QLineEdit*>(QtBackend::WidgetOf(*ProgramOf(*app).PreferencesDialog->TxtDescription));
+    auto* add = qobject_cast<QPushButton*>(QtBackend::WidgetOf(*ProgramOf(*app).PreferencesDialog->BtnNew));
     add->setFocus(Qt::ShortcutFocusReason);
     add->click();
     Pump(10);
@@ -336,7 +336,7 @@ TEST_F(QtProgramTest, ExitEndsTheProcessRightAfterTheSettingsAreWritten) {
         backend->set_exit_at_once(true);
         // exit() and everything after it (static destructors, Qt's shutdown) would end with 3.
         std::atexit([] { std::_Exit(3); });
-        MainWindow->FileExitClick();
+        frame.FileExitClick();
         std::_Exit(4);  // Exit came back to its caller
       },
       ::testing::ExitedWithCode(0), "");
@@ -379,7 +379,8 @@ class QtOpenManyTest : public QtProgramTest {
     }
     return names;
   }
-  QMdiArea* Area() const { return QtBackend::WidgetOf(*MainWindow)->findChild<QMdiArea*>(); }
+  TMainWindow& Frame() const { return *ProgramOf(*app).MainWindow; }
+  QMdiArea* Area() const { return QtBackend::WidgetOf(Frame())->findChild<QMdiArea*>(); }
   // Runs open with the counting on.
   OpeningCounts Count(const std::function<void()>& open) {
     OpeningCounts counts;
@@ -395,16 +396,16 @@ class QtOpenManyTest : public QtProgramTest {
   // orders agree with it.
   void ExpectOrder(const std::vector<std::string>& names_first_to_last) {
     const int n = static_cast<int>(names_first_to_last.size());
-    ASSERT_EQ(MainWindow->MdiChildCount(), n);
+    ASSERT_EQ(Frame().MdiChildCount(), n);
     const QList<QMdiSubWindow*> stacked = Area()->subWindowList(QMdiArea::StackingOrder);
     ASSERT_EQ(stacked.size(), n);
     for (int i = 0; i < n; ++i) {
-      TFileWindow* w = MainWindow->FileWindow(i);
+      TFileWindow* w = Frame().FileWindow(i);
       EXPECT_EQ(w->Memo->Text(), names_first_to_last[static_cast<std::size_t>(n - 1 - i)]) << i;
       EXPECT_EQ(stacked[n - 1 - i], QtBackend::WidgetOf(*w)) << i;
       EXPECT_TRUE(QtBackend::WidgetOf(*w)->isVisible()) << i;
     }
-    EXPECT_EQ(Area()->activeSubWindow(), QtBackend::WidgetOf(*MainWindow->ActiveMdiChild()));
+    EXPECT_EQ(Area()->activeSubWindow(), QtBackend::WidgetOf(*Frame().ActiveMdiChild()));
   }
 };
 
@@ -421,7 +422,7 @@ TEST_F(QtOpenManyTest, CommandLineFilesShowEachWindowOnceAndActivateOnlyTheLast)
     EXPECT_LE(counts.activations, 2) << n;
     ExpectOrder(app->arguments);
     // Cascaded, as for any run of files on the command line.
-    for (int i = 0; i < n; ++i) EXPECT_EQ(MainWindow->FileWindow(i)->window_state, WindowState::Normal) << n;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(Frame().FileWindow(i)->window_state, WindowState::Normal) << n;
     TearDown();
     SetUp();
   }

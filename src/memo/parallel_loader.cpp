@@ -104,7 +104,6 @@ void CountBreaks(std::size_t crs, std::size_t lfs, std::size_t pairs, LineBreakC
 // CR put it), any other LF a CR LF.
 Pos CountRange(const InputFile& file, Window& w, RangeResult& r) {
   Pos extra = 0;
-  Utf8Validator utf8 = CheckFrom(file, r.begin);
   for (std::uint64_t s = r.begin; s < r.end; s += kStep) {
     w.Read(file, s, std::min<std::uint64_t>(r.end, s + kStep));
     const auto* b = reinterpret_cast<const unsigned char*>(w.begin());
@@ -144,26 +143,36 @@ Pos CountRange(const InputFile& file, Window& w, RangeResult& r) {
     }
     extra += static_cast<Pos>(crs + lfs - 2 * pairs);
     CountBreaks(crs, lfs, pairs, r.breaks);
-    if (!utf8.Failed()) utf8.Feed(std::string_view(w.begin(), n));
   }
-  r.utf8 = !utf8.Failed() && (r.end == file.Size() ? utf8.Valid() : true);
   return static_cast<Pos>(r.end - r.begin) + extra;
 }
 
-// Whether the sequences that end in the range are well-formed, as CountRange finds it.
-bool CheckRange(const InputFile& file, Window& w, const RangeResult& r) {
-  Utf8Validator utf8 = CheckFrom(file, r.begin);
-  for (std::uint64_t s = r.begin; s < r.end && !utf8.Failed(); s += kStep) {
-    w.Read(file, s, std::min<std::uint64_t>(r.end, s + kStep));
-    utf8.Feed(std::string_view(w.begin(), static_cast<std::size_t>(w.end() - w.begin())));
+// The UTF-8 check of a range as it is written, window by window in order: stretches of ASCII
+// bytes met with no sequence open are passed over without a look.
+class Utf8Stream {
+ public:
+  explicit Utf8Stream(Utf8Validator validator) : validator_(validator) {}
+  // The next window's bytes begin at p.
+  void Start(const char* p) { checked_ = p; }
+  // Every byte before q is checked.
+  void To(const char* q) {
+    if (q > checked_) validator_.Feed(std::string_view(checked_, static_cast<std::size_t>(q - checked_)));
+    checked_ = q;
   }
-  return !utf8.Failed() && (r.end == file.Size() ? utf8.Valid() : true);
-}
+  // The bytes not yet checked before q are ASCII and no sequence is open: nothing to look at.
+  void Skip(const char* q) { checked_ = q; }
+  const Utf8Validator& Validator() const { return validator_; }
+
+ private:
+  Utf8Validator validator_;
+  const char* checked_ = nullptr;
+};
 
 // Puts a range's text into the blocks at its final place and notes its line starts.
 class Sink {
  public:
-  Sink(char* const* blocks, RangeResult& r) : blocks_(blocks), r_(r), out_(r.out_begin) {}
+  Sink(char* const* blocks, RangeResult& r)
+      : blocks_(blocks), r_(r), out_(r.out_begin), starts_(new std::uint32_t[kMostStarts]) {}
 
   void Put(const char* p, std::size_t n) {
     while (n > 0) {
@@ -191,35 +200,40 @@ class Sink {
 
   // A CR LF is in place at cr: the line after it starts there, noted in the block of its LF.
   void Noted(Pos cr) {
-    if (r_.last_start < 0) {
-      r_.first_break = cr;
+    if (last_start_ < 0) {
+      first_break_ = cr;
     } else {
-      r_.longest = std::max(r_.longest, cr - r_.last_start);
+      longest_ = std::max(longest_, cr - last_start_);
     }
-    r_.last_start = cr + 2;
+    last_start_ = cr + 2;
     const Pos lf = cr + 1;
     const auto block = static_cast<std::size_t>(lf / MemoText::kLoadBlock);
     if (block != block_) {
       Flush();
       block_ = block;
     }
-    scratch_.push_back(Hard(lf % MemoText::kLoadBlock + 1));
+    starts_[count_++] = Hard(lf % MemoText::kLoadBlock + 1);
   }
 
-  void Flush() {
-    if (scratch_.empty()) return;
-    r_.starts.emplace_back(block_, std::vector<std::uint32_t>(scratch_.begin(), scratch_.end()));
-    scratch_.clear();
+#if defined(__SSE2__)
+  const char* PutQuick(const char* p, const char* end, Utf8Stream& utf8);
+#endif
+
+  // The range is written: its starts, lines, length and (with count) breaks go to its result.
+  void Finish(bool count) {
+    Flush();
+    r_.first_break = first_break_;
+    r_.last_start = last_start_;
+    r_.longest = longest_;
+    r_.out_length = out_ - r_.out_begin;
+    if (count) CountBreaks(crs, lfs, pairs, r_.breaks);
   }
 
   // Where the next byte goes, and how many fit in its block from there.
-  Pos Out() const { return out_; }
   char* At() const {
     return blocks_[static_cast<std::size_t>(out_ / MemoText::kLoadBlock)] + out_ % MemoText::kLoadBlock;
   }
   std::size_t Room() const { return static_cast<std::size_t>(MemoText::kLoadBlock - out_ % MemoText::kLoadBlock); }
-  // n bytes were written at At() by the caller.
-  void Wrote(std::size_t n) { out_ += static_cast<Pos>(n); }
 
   // The CRs, LFs and LFs after a CR put, for a range that is counted as it is written.
   std::size_t crs = 0;
@@ -227,11 +241,24 @@ class Sink {
   std::size_t pairs = 0;
 
  private:
+  // A block holds at most one start per two bytes, and one for an LF whose CR ended the block before.
+  static constexpr std::size_t kMostStarts = MemoText::kLoadBlock / 2 + 1;
+
+  void Flush() {
+    if (count_ == 0) return;
+    r_.starts.emplace_back(block_, std::vector<std::uint32_t>(starts_.get(), starts_.get() + count_));
+    count_ = 0;
+  }
+
   char* const* blocks_;
   RangeResult& r_;
   Pos out_;
   std::size_t block_ = static_cast<std::size_t>(-1);
-  std::vector<std::uint32_t> scratch_;
+  std::unique_ptr<std::uint32_t[]> starts_;  // of block_, not yet in the result
+  std::size_t count_ = 0;
+  Pos first_break_ = -1;
+  Pos last_start_ = -1;
+  Pos longest_ = 0;
 };
 
 #if defined(__SSE2__)
@@ -244,91 +271,147 @@ inline void Copy64(char* out, const char* p) {
 
 // Puts the text of the bytes from p on, sixty-four a step, for as long as the window and the
 // block leave kQuickSlack bytes beyond the step; returns where it stopped, never between the CR
-// and the LF of a CR LF. p is not at the end.
+// and the LF of a CR LF. p is not at the end. Every byte before the stop is UTF-8 checked.
 // A step stores whole vectors, so bytes land past what the step puts; everything past it is put
 // again by the steps or the puts that follow, which the slack guarantees come from this range
-// and go into this block.
-const char* PutQuick(const char* p, const char* end, Sink& sink) {
+// and go into this block, which therefore also holds the LF of every break put here.
+// The state lives in locals while the steps run: a store of text bytes could change any member
+// as far as the compiler knows, so members would be read and written again around each one.
+const char* Sink::PutQuick(const char* p, const char* end, Utf8Stream& utf8) {
   constexpr std::ptrdiff_t kQuickSlack = 256;
   // The LF of a CR LF went in with its CR, put before or in the range before.
   if (*p == '\n' && p[-1] == '\r') {
     ++p;
-    ++sink.lfs;
-    ++sink.pairs;
+    ++lfs;
+    ++pairs;
   }
-  if (end - p < kQuickSlack || sink.Room() < static_cast<std::size_t>(kQuickSlack)) return p;
+  if (end - p < kQuickSlack || Room() < static_cast<std::size_t>(kQuickSlack)) return p;
+  utf8.To(p);
+  const auto block = static_cast<std::size_t>(out_ / MemoText::kLoadBlock);
+  if (block != block_) {
+    Flush();
+    block_ = block;
+  }
+  const Pos block_at = static_cast<Pos>(block) * MemoText::kLoadBlock;  // the text position of its first byte
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  auto breaks = [&cr, &lf](const char* q) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    return static_cast<std::uint64_t>(
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
+  char* const block_begin = At() - (out_ - block_at);
+  char* out = At();
+  char* const quick_end = block_begin + MemoText::kLoadBlock - kQuickSlack;
+  std::uint32_t* starts = starts_.get() + count_;
+  Pos last_start = last_start_;
+  Pos longest = longest_;
+  std::size_t crs_here = 0, lfs_here = 0, pairs_here = 0;
+  bool open = utf8.Validator().Open();
+  // A CR LF is in place at q: noted as Noted would.
+  auto noted = [&](const char* q) {
+    const Pos at = block_at + (q - block_begin);
+    if (last_start < 0) {
+      first_break_ = at;
+    } else {
+      longest = std::max(longest, at - last_start);
+    }
+    last_start = at + 2;
+    *starts++ = Hard(q - block_begin + 2);
   };
-  char* out = sink.At();
-  Pos at = sink.Out();
-  std::size_t room = sink.Room();
-  while (end - p >= kQuickSlack && room >= static_cast<std::size_t>(kQuickSlack)) {
-    std::uint64_t mask = breaks(p) | breaks(p + 16) << 16 | breaks(p + 32) << 32 | breaks(p + 48) << 48;
-    Copy64(out, p);
+  while (end - p >= kQuickSlack && out <= quick_end) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), v1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), v2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), v3);
+    auto breaks = [&cr, &lf](__m128i v) {
+      return static_cast<std::uint64_t>(
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
+    };
+    std::uint64_t mask = breaks(v0) | breaks(v1) << 16 | breaks(v2) << 32 | breaks(v3) << 48;
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3))) != 0 || open) {
+      utf8.To(p + 64);
+      open = utf8.Validator().Open();
+    } else {
+      utf8.Skip(p + 64);
+    }
     std::ptrdiff_t grown = 0;  // bytes put beyond those read in this step
     std::ptrdiff_t step = 64;
     for (; mask != 0; mask &= mask - 1) {
       const int j = __builtin_ctzll(mask);
       char* const q = out + j + grown;  // where p[j] went
       if (p[j] == '\n') {
-        ++sink.lfs;
+        ++lfs_here;
         if (p[j - 1] == '\r') {
-          ++sink.pairs;
+          ++pairs_here;
           continue;  // the LF of a CR LF, noted with its CR
         }
         // A lone LF: a CR before it, and the rest of the step one byte further on.
         *q = '\r';
         Copy64(q + 1, p + j);
-      } else if (++sink.crs, p[j + 1] == '\n') {
+      } else if (++crs_here, p[j + 1] == '\n') {
         // A CR LF stays as it is; one that ends the step is taken whole.
         if (j == 63) {
           q[1] = '\n';
           step = 65;
-          ++sink.lfs;
-          ++sink.pairs;
+          ++lfs_here;
+          ++pairs_here;
         }
-        sink.Noted(at + (q - out));
+        noted(q);
         continue;
       } else {
         // A lone CR: an LF after it, and the rest of the step one byte further on.
         q[1] = '\n';
         Copy64(q + 2, p + j + 1);
       }
-      sink.Noted(at + (q - out));
+      noted(q);
       ++grown;
     }
     p += step;
     out += step + grown;
-    at += step + grown;
-    room -= static_cast<std::size_t>(step + grown);
   }
-  sink.Wrote(static_cast<std::size_t>(at - sink.Out()));
+  out_ = block_at + (out - block_begin);
+  count_ = static_cast<std::size_t>(starts - starts_.get());
+  last_start_ = last_start;
+  longest_ = longest;
+  crs += crs_here;
+  lfs += lfs_here;
+  pairs += pairs_here;
   return p;
 }
 #endif
 
-// Puts the range's text into the blocks; with count, also counts its breaks as CountRange would.
+// The first CR or LF in [p, end), or end: a short search, for the line-at-a-time puts.
+const char* NextBreak(const char* p, const char* end) {
+  for (; p < end; ++p) {
+    if (*p == '\r' || *p == '\n') return p;
+  }
+  return end;
+}
+
+// Puts the range's text into the blocks and checks it for UTF-8; with count, also counts its
+// breaks as CountRange would.
 void WriteRange(const InputFile& file, Window& w, char* const* blocks, RangeResult& r, bool count) {
   Sink sink(blocks, r);
+  Utf8Stream utf8(CheckFrom(file, r.begin));
   for (std::uint64_t s = r.begin; s < r.end; s += kStep) {
     w.Read(file, s, std::min<std::uint64_t>(r.end, s + kStep));
     const char* p = w.begin();
     const char* const end = w.end();
-    BreakFinder finder(p, end);
+    utf8.Start(p);
     while (p < end) {
 #if defined(__SSE2__)
-      p = PutQuick(p, end, sink);
+      p = sink.PutQuick(p, end, utf8);
       if (p == end) break;
 #endif
-      // Near the ends of a block and of the window, a line at a time.
-      const char* brk = finder.Next(p);
+      // Near the ends of a block and of the window, a line at a time; a long line in pieces, so
+      // that the quick steps go on after the end of the block.
+      const char* const stop = end - p > 512 ? p + 512 : end;
+      const char* brk = NextBreak(p, stop);
       if (brk > p) sink.Put(p, static_cast<std::size_t>(brk - p));
-      if (brk == end) break;
+      if (brk == stop) {
+        p = stop;
+        continue;
+      }
       if (*brk == '\r') {
         ++sink.crs;
         sink.Break();
@@ -339,10 +422,11 @@ void WriteRange(const InputFile& file, Window& w, char* const* blocks, RangeResu
       }
       p = brk + 1;
     }
+    utf8.To(end);
   }
-  sink.Flush();
-  r.out_length = sink.Out() - r.out_begin;
-  if (count) CountBreaks(sink.crs, sink.lfs, sink.pairs, r.breaks);
+  sink.Finish(count);
+  const Utf8Validator& check = utf8.Validator();
+  r.utf8 = !check.Failed() && (r.end == file.Size() ? check.Valid() : true);
 }
 
 // Runs work(range, window) for every range on up to threads threads, the caller's among them;
@@ -401,26 +485,20 @@ MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, con
     results[i].end = std::min<std::uint64_t>(size, (i + 1) * range_size);
   }
   // Where each range's text begins is what the ranges before it become, so these are counted
-  // first, all threads at work on pieces of them; the last range is only checked for UTF-8 then
-  // (in pieces too) and counted as it is written.
-  const std::size_t cuts = ranges - 1 >= threads ? 1 : threads;
+  // first, in pieces that all threads take in turn; the last range is counted as it is written,
+  // and every range is checked for UTF-8 as it is written.
   std::vector<RangeResult> pieces;
-  for (std::size_t i = 0; i < ranges; ++i) {
-    const std::uint64_t length = results[i].end - results[i].begin;
-    const std::uint64_t n = std::min<std::uint64_t>(cuts, length);
-    for (std::uint64_t k = 0; k < n; ++k) {
+  const std::uint64_t counted = results.back().begin;
+  const std::uint64_t piece_size = std::max<std::uint64_t>(kStep, counted / (4 * threads) + 1);
+  for (std::size_t i = 0; i + 1 < ranges; ++i) {
+    for (std::uint64_t from = results[i].begin; from < results[i].end; from += piece_size) {
       RangeResult& piece = pieces.emplace_back();
-      piece.begin = results[i].begin + length * k / n;
-      piece.end = results[i].begin + length * (k + 1) / n;
+      piece.begin = from;
+      piece.end = std::min<std::uint64_t>(results[i].end, from + piece_size);
     }
   }
-  ForEachRange(pieces.size(), threads, [&](std::size_t i, Window& w) {
-    if (pieces[i].end <= results.back().begin) {
-      pieces[i].out_length = CountRange(file, w, pieces[i]);
-    } else {
-      pieces[i].utf8 = CheckRange(file, w, pieces[i]);
-    }
-  });
+  ForEachRange(pieces.size(), threads,
+               [&](std::size_t i, Window& w) { pieces[i].out_length = CountRange(file, w, pieces[i]); });
   Pos at = 0;
   for (std::size_t i = 0, k = 0; i < ranges; ++i) {
     RangeResult& r = results[i];
@@ -430,7 +508,6 @@ MemoText MemoText::ParallelLoader::Load(const InputFile& file, Pos capacity, con
       r.breaks.crlf += pieces[k].breaks.crlf;
       r.breaks.lone_cr += pieces[k].breaks.lone_cr;
       r.breaks.lone_lf += pieces[k].breaks.lone_lf;
-      r.utf8 = r.utf8 && pieces[k].utf8;
     }
     at += r.out_length;
   }

@@ -27,8 +27,10 @@ struct MemoLoadPlan {
 // Two passes over the file, split into ranges among the threads: the first counts what each range
 // but the last becomes (every lone CR or LF grows by one byte), all threads at work on pieces of
 // them, so every range knows where its bytes go; the second writes them straight into the blocks
-// at their final places and lists the line starts per block, counting the last range as it goes. A range looks at the byte before it, so a CR LF across a border is one break (the
-// range holding the CR puts it); a block cut by a border gets bytes and starts from both sides.
+// at their final places, lists the line starts per block and checks the bytes for UTF-8, counting
+// the last range as it goes. A range looks at the byte before it, so a CR LF across a border is
+// one break (the range holding the CR puts it); a block cut by a border gets bytes and starts
+// from both sides.
 class MemoText::ParallelLoader {
  public:
   static constexpr unsigned kMaxThreads = 8;

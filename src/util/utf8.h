@@ -14,6 +14,8 @@ class Utf8Validator {
   // True when everything fed so far is valid and no sequence is left open.
   bool Valid() const { return !failed_ && need_ == 0; }
   bool Failed() const { return failed_; }
+  // True while a sequence begun in what was fed still wants bytes (and nothing failed).
+  bool Open() const { return !failed_ && need_ != 0; }
 
  private:
   bool failed_ = false;

@@ -125,6 +125,31 @@ TEST(MemoParallelLoaderTest, EveryKindOfBreakAtEveryPlaceOfALongRange) {
   }
 }
 
+TEST(MemoParallelLoaderTest, Utf8IsCheckedWhereverASequenceFalls) {
+  // The write looks at a step of plain ASCII only while a sequence is open: sequences good and bad
+  // at every place of a step, then across the end of a read (a mebibyte) inside a range.
+  const std::string kSequences[] = {
+      "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",                  // well-formed
+      "\xc3", "\xe2\x82", "\xf0\x9f\x98",                               // cut short
+      "\x80", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",          // stray, overlong, surrogate, too high
+      "\xc3" + std::string(64, 'x') + "\xa9",                             // a lead, and its byte a step too late
+  };
+  for (const std::string& seq : kSequences) {
+    for (std::size_t at = 0; at < 130; ++at) {
+      std::string file = std::string(300, 'a') + "\n" + std::string(at, 'b') + seq + std::string(400, 'c') + "\r\n";
+      file += file;
+      ASSERT_EQ(StoreDifference(Parallel(file, 2, file.size() / 2), Serial(file)), "")
+          << seq.size() << "-byte sequence " << at << " bytes into the second line";
+    }
+    const std::size_t read = std::size_t{1} << 20;
+    for (std::size_t at = read - 4; at <= read + 1; ++at) {
+      const std::string file = std::string(at, 'a') + seq + std::string(5000, 'b');
+      ASSERT_EQ(StoreDifference(Parallel(file, 2, file.size() - 1000), Serial(file)), "")
+          << seq.size() << "-byte sequence at " << at;
+    }
+  }
+}
+
 TEST(MemoParallelLoaderTest, ChoosesItsOwnRangesForTheMachine) {
   const std::string file = Mixed(3 * MemoText::ParallelLoader::kMinRange + 12345, 7);
   EXPECT_EQ(StoreDifference(Parallel(file, 0, 0), Serial(file)), "");

@@ -19,27 +19,12 @@ Memo::Pos Memo::CaretEnd(Pos line) const {
   return end;
 }
 
-char32_t Memo::CodeAt(Pos p) const {
-  char32_t code = 0;
-  text_.ForEachChar(p, 1, utf8_, [&code](MemoText::Pos, char32_t c, int) {
-    code = c;
-    return false;
-  });
-  return code;
-}
-
 Memo::Pos Memo::PrevCodeStart(Pos p) const {
   if (p <= 0) return 0;
   if (!utf8_) return p - 1;
-  Pos q = p - 1;
-  while (q > 0 && p - q < 4 && IsUtf8Continuation(static_cast<unsigned char>(text_.At(q)))) --q;
-  // Only a lead byte whose sequence ends at p makes one character of the bytes between.
-  Pos length = 1;
-  text_.ForEachChar(q, 1, true, [&length](MemoText::Pos, char32_t, int n) {
-    length = n;
-    return false;
-  });
-  return q + length == p ? q : p - 1;
+  char32_t code = 0;
+  return static_cast<Pos>(
+      platform::PrevCodeStart([this](std::size_t i) { return text_.At(static_cast<Pos>(i)); }, static_cast<std::size_t>(p), code));
 }
 
 Memo::Pos Memo::NextCharStart(Pos p) const {
@@ -59,11 +44,12 @@ Memo::Pos Memo::NextCharStart(Pos p) const {
 Memo::Pos Memo::PrevCharStart(Pos p) const {
   if (p <= 0) return 0;
   if (p >= 2 && text_.IsBreakAt(p - 2)) return p - 2;
-  if (!utf8_) return p - 1;
-  Pos q = PrevCodeStart(p);
-  // Back over marks to the character they are drawn on, but not onto a line break.
-  while (q > 0 && IsZeroWidth(CodeAt(q)) && !(q >= 2 && text_.IsBreakAt(q - 2))) q = PrevCodeStart(q);
-  return q;
+  if (!utf8_ || static_cast<unsigned char>(text_.At(p - 1)) < 0x80) return p - 1;
+  // Back over marks to the character they are drawn on, but not onto a line break: marks at the
+  // start of a line stand alone.
+  const Pos floor = LineStart(LineOfPos(p - 1));
+  return static_cast<Pos>(platform::PrevCharStart([this](std::size_t i) { return text_.At(static_cast<Pos>(i)); },
+                                                  static_cast<std::size_t>(floor), static_cast<std::size_t>(p), true));
 }
 
 Memo::Pos Memo::WordRight(Pos p) const {

@@ -26,7 +26,7 @@ bool HasHighBytes(const MemoText& text, MemoText::Pos from, MemoText::Pos to) {
   return high;
 }
 
-// Bytes looked at together to choose between counting bytes and decoding characters.
+// Bytes looked at together to choose between counting bytes and walking characters.
 constexpr MemoText::Pos kWindowBytes = 4096;
 
 // The widths of the bytes of [d, end), none a tab, in four sums at once.
@@ -46,29 +46,42 @@ std::int64_t SumWidths(const MemoMetrics& m, const char* d, const char* end) {
 
 }  // namespace
 
-Pos MemoText::PastContinuations(Pos p, Pos to) const {
+bool MemoText::WalksCharacters(Pos from, Pos to) const {
+  // The byte after the window too: marks there belong to its last character.
+  return utf8_ && HasHighBytes(*this, from, std::min(to + 1, length_));
+}
+
+Pos MemoText::CharStartFrom(Pos p, Pos to) const {
   if (!utf8_) return p;
-  for (int k = 0; k < 3 && p < to && IsUtf8Continuation(static_cast<unsigned char>(At(p))); ++k) ++p;
-  return p;
+  unsigned char b = 0;
+  for (int k = 0; p < to; ++k, ++p) {
+    b = static_cast<unsigned char>(At(p));
+    if (k == 3 || !IsUtf8Continuation(b)) break;
+  }
+  // Marks at p are drawn on the character before: the walk takes them with it.
+  if (p < to && b >= 0x80) {
+    ForEachCharWithMarks(p, 1, true, [&](Pos at, const WalkedChar& c) {
+      if (IsZeroWidth(c.code)) p = at + static_cast<Pos>(c.Bytes());
+      return false;
+    });
+  }
+  return std::min(p, to);
 }
 
 std::int64_t MemoText::AdvanceDirect(Pos from, Pos to, std::int64_t x) const {
   // A window at a time, each read as bytes or as characters as it needs, so that one character
   // far away costs nothing here.
-  for (Pos a = from; a < to;) {
-    const Pos b = std::min(to, a + kWindowBytes);
-    x = AdvanceWindow(a, b, x);
-    a = PastContinuations(b, to);
-  }
+  for (Pos a = from; a < to;) x = AdvanceWindow(a, std::min(to, a + kWindowBytes), x, &a);
   return x;
 }
 
-std::int64_t MemoText::AdvanceWindow(Pos from, Pos to, std::int64_t x) const {
+std::int64_t MemoText::AdvanceWindow(Pos from, Pos to, std::int64_t x, Pos* next) const {
+  *next = to;
   if (to <= from) return x;
-  const bool high = utf8_ && HasHighBytes(*this, from, to);
-  if (high) {
-    ForEachChar(from, to - from, true, [&](Pos, char32_t code, int) {
-      x += metrics_.CharAdvance(code, x);
+  if (WalksCharacters(from, to)) {
+    ForEachCharWithMarks(from, to - from, true, [&](Pos at, const WalkedChar& c) {
+      x += metrics_.CharAdvance(c.code, x);
+      *next = at + static_cast<Pos>(c.Bytes());
       return true;
     });
     return x;
@@ -95,35 +108,33 @@ std::int64_t MemoText::AdvanceWindow(Pos from, Pos to, std::int64_t x) const {
   return x;
 }
 
-Pos MemoText::PositionDirect(Pos line_start, Pos from, Pos to, std::int64_t x, std::int64_t target,
+Pos MemoText::PositionDirect(Pos from, Pos to, std::int64_t x, std::int64_t target,
                              std::int64_t* end_x) const {
   for (Pos a = from; a < to;) {
-    const Pos b = std::min(to, a + kWindowBytes);
-    const Pos found = PositionWindow(line_start, a, b, x, target, &x);
+    const Pos found = PositionWindow(a, std::min(to, a + kWindowBytes), x, target, &x, &a);
     if (found >= 0) return found;
-    a = PastContinuations(b, to);
   }
   *end_x = x;
   return -1;
 }
 
-Pos MemoText::PositionWindow(Pos line_start, Pos from, Pos to, std::int64_t x, std::int64_t target,
-                             std::int64_t* end_x) const {
+Pos MemoText::PositionWindow(Pos from, Pos to, std::int64_t x, std::int64_t target, std::int64_t* end_x,
+                             Pos* next) const {
   std::int64_t w = x;
   Pos result = -1;
-  const bool high = utf8_ && HasHighBytes(*this, from, to);
-  if (high) {
-    // The caret goes before the character whose left half holds target; a mark drawn on the
-    // character before it is no place of its own.
-    ForEachChar(from, to - from, true, [&](Pos at, char32_t code, int) {
-      const int advance = metrics_.CharAdvance(code, w);
-      if (advance == 0 && IsZeroWidth(code) && at > line_start) return true;
-      // A mark at the start of a line stands alone: a click at the left edge goes before it.
+  *next = to;
+  if (WalksCharacters(from, to)) {
+    // The caret goes before the character whose left half holds target; the marks drawn on a
+    // character are no place of their own (a mark at the start of a line stands alone: a click
+    // at the left edge goes before it).
+    ForEachCharWithMarks(from, to - from, true, [&](Pos at, const WalkedChar& c) {
+      const int advance = metrics_.CharAdvance(c.code, w);
       if (target < w + advance / 2 + advance % 2 || (advance == 0 && target <= w)) {
         result = at;
         return false;
       }
       w += advance;
+      *next = at + static_cast<Pos>(c.Bytes());
       return true;
     });
     if (result < 0) *end_x = w;
@@ -188,7 +199,7 @@ Pos MemoText::PositionWindow(Pos line_start, Pos from, Pos to, std::int64_t x, s
 
 MemoBlock::Span MemoText::SpanOf(Pos from, Pos to) const {
   // Bytes that end a character begun before from were measured with it.
-  from = PastContinuations(from, to);
+  from = CharStartFrom(from, to);
   Pos tab = -1;
   Pos at = from;
   ForEachSpan(from, to - from, [&](const char* d, std::size_t n) {
@@ -279,7 +290,7 @@ std::int64_t MemoText::LineX(Pos line_start, Pos p) const {
   const auto after = std::upper_bound(marks.begin(), marks.end(), p, [](Pos q, const LineMark& m) { return q < m.pos; });
   const std::int64_t x = after == marks.begin()
                              ? AdvanceDirect(line_start, p, 0)
-                             : AdvanceDirect(PastContinuations(std::prev(after)->pos, p), p, std::prev(after)->x);
+                             : AdvanceDirect(CharStartFrom(std::prev(after)->pos, p), p, std::prev(after)->x);
   last_x_ = {line_start, p, x, change_stamp_};
   return x;
 }
@@ -287,7 +298,7 @@ std::int64_t MemoText::LineX(Pos line_start, Pos p) const {
 Pos MemoText::LinePositionAt(Pos line_start, Pos end, std::int64_t x) const {
   std::int64_t end_x = 0;
   if (end - line_start < kDirectBytes) {
-    const Pos found = PositionDirect(line_start, line_start, end, 0, x, &end_x);
+    const Pos found = PositionDirect(line_start, end, 0, x, &end_x);
     return found >= 0 ? found : end;
   }
   const std::vector<LineMark>& marks = MarksUpTo(line_start, end, x);
@@ -296,10 +307,10 @@ Pos MemoText::LinePositionAt(Pos line_start, Pos end, std::int64_t x) const {
   Pos from = line_start;
   std::int64_t from_x = 0;
   if (after != marks.begin()) {
-    from = PastContinuations(std::prev(after)->pos, end);
+    from = CharStartFrom(std::prev(after)->pos, end);
     from_x = std::prev(after)->x;
   }
-  const Pos found = PositionDirect(line_start, from, end, from_x, x, &end_x);
+  const Pos found = PositionDirect(from, end, from_x, x, &end_x);
   return found >= 0 ? found : end;
 }
 

@@ -244,7 +244,6 @@ class Memo : public Control {
   void CheckUtf8After(Pos p, Pos inserted);
   void ApplyWrap();
   Pos CaretEnd(Pos line) const;  // where End puts the caret on display line `line`
-  char32_t CodeAt(Pos p) const;   // the character starting at p, as ForEachChar reads it
   Pos PrevCodeStart(Pos p) const;  // the start of the code point before p
   Pos SnapToChar(Pos p) const;     // p, or the start of the UTF-8 sequence p is inside
   Pos WordLeft(Pos p) const;

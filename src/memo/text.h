@@ -167,12 +167,15 @@ class MemoText {
   template <class Record>
   void WrapChars(Pos start, Record&& record) const;
   Pos LineLengthAround(Pos p) const;
-  // Advance and PositionAt a character at a time (no block widths): PositionDirect gives -1 when
-  // no character of [from, to) holds target, and then sets *end_x.
+  // Advance and PositionAt a character at a time (no block widths), from a character's start:
+  // PositionDirect gives -1 when no character of [from, to) holds target, and then sets *end_x.
   std::int64_t AdvanceDirect(Pos from, Pos to, std::int64_t x) const;
-  Pos PositionDirect(Pos line_start, Pos from, Pos to, std::int64_t x, std::int64_t target, std::int64_t* end_x) const;
-  std::int64_t AdvanceWindow(Pos from, Pos to, std::int64_t x) const;  // the same for a few KiB
-  Pos PositionWindow(Pos line_start, Pos from, Pos to, std::int64_t x, std::int64_t target, std::int64_t* end_x) const;
+  Pos PositionDirect(Pos from, Pos to, std::int64_t x, std::int64_t target, std::int64_t* end_x) const;
+  // The same for a few KiB; *next: where the character after those that start in [from, to) starts.
+  std::int64_t AdvanceWindow(Pos from, Pos to, std::int64_t x, Pos* next) const;
+  Pos PositionWindow(Pos from, Pos to, std::int64_t x, std::int64_t target, std::int64_t* end_x, Pos* next) const;
+  // True when [from, to) is measured by walking its characters rather than counting its bytes.
+  bool WalksCharacters(Pos from, Pos to) const;
   // Piece starts of one long line and its x there, from the first after the line's start on.
   struct LineMark {
     Pos pos;
@@ -191,7 +194,8 @@ class MemoText {
   const MemoBlock::Width& BlockWidth(std::size_t b, Pos block_start) const;
   MemoBlock::Span SpanOf(Pos from, Pos to) const;  // of the characters that start in [from, to)
   std::int64_t After(const MemoBlock::Span& s, std::int64_t x) const;
-  Pos PastContinuations(Pos p, Pos to) const;  // p moved past the continuation bytes at it
+  // p moved on past the rest of a character begun before it (its continuation bytes, its marks).
+  Pos CharStartFrom(Pos p, Pos to) const;
 
   std::vector<MemoBlock> blocks_;
   MemoFenwick chars_;
@@ -274,6 +278,12 @@ void MemoText::ForEachChar(Pos p, Pos n, bool utf8, F&& fn) const {
   Pos at = p;
   bool go = true;
   const Pos end = p + n;
+  // The bytes gathered start no well-formed sequence after all: each is a character by itself.
+  auto each_alone = [&] {
+    for (int j = 0; j < have && go; ++j, ++at) go = at < end && fn(at, char32_t{pending[j]}, 1);
+    have = 0;
+    return go;
+  };
   // Three bytes past the range complete a sequence that starts inside it.
   ForEachSpan(p, n + 3, [&](const char* data, std::size_t k) {
     const auto* d = reinterpret_cast<const unsigned char*>(data);
@@ -281,36 +291,21 @@ void MemoText::ForEachChar(Pos p, Pos n, bool utf8, F&& fn) const {
     while (i < k) {
       if (have > 0) {
         if (!IsUtf8Continuation(d[i])) {
-          // Not well formed after all: each byte gathered is a character by itself.
-          for (int j = 0; j < have; ++j, ++at) {
-            if (at >= end || !fn(at, char32_t{pending[j]}, 1)) {
-              go = false;
-              return false;
-            }
-          }
-          have = 0;
+          if (!each_alone()) return false;
           continue;
         }
         pending[have++] = d[i++];
-        if (have == need) {
-          char32_t code = 0;
-          bool valid = true;
-          if (ReadUtf8(pending, static_cast<std::size_t>(need), code, valid) == need) {
-            if (!fn(at, code, need)) {
-              go = false;
-              return false;
-            }
-            at += need;
-          } else {
-            for (int j = 0; j < have; ++j, ++at) {
-              if (at >= end || !fn(at, char32_t{pending[j]}, 1)) {
-                go = false;
-                return false;
-              }
-            }
-          }
-          have = 0;
+        if (have < need) continue;
+        char32_t code = 0;
+        bool valid = true;
+        if (ReadUtf8(pending, static_cast<std::size_t>(need), code, valid) != need) {
+          if (!each_alone()) return false;
+          continue;
         }
+        have = 0;
+        go = fn(at, code, need);
+        at += need;
+        if (!go) return false;
         continue;
       }
       if (at >= end) {
@@ -318,39 +313,24 @@ void MemoText::ForEachChar(Pos p, Pos n, bool utf8, F&& fn) const {
         return false;
       }
       const unsigned char c = d[i];
-      if (c < 0x80) {
-        if (!fn(at, char32_t{c}, 1)) return false;
-        ++at;
-        ++i;
-        continue;
-      }
       const int length = Utf8SequenceLength(c);
-      if (length == 1 || IsUtf8Continuation(c)) {
-        if (!fn(at, char32_t{c}, 1)) return false;
-        ++at;
+      if (length > 1 && i + static_cast<std::size_t>(length) > k) {
+        need = length;
+        pending[0] = c;
+        have = 1;
         ++i;
         continue;
       }
-      if (i + static_cast<std::size_t>(length) <= k) {
-        char32_t code = 0;
-        bool valid = true;
-        const int taken = ReadUtf8(d + i, k - i, code, valid);
-        if (!fn(at, code, taken)) return false;
-        at += taken;
-        i += static_cast<std::size_t>(taken);
-        continue;
-      }
-      need = length;
-      pending[0] = c;
-      have = 1;
-      ++i;
+      char32_t code = c;
+      bool valid = true;
+      const int taken = length > 1 ? ReadUtf8(d + i, k - i, code, valid) : 1;
+      if (!fn(at, code, taken)) return false;
+      at += taken;
+      i += static_cast<std::size_t>(taken);
     }
     return true;
   });
-  if (!go) return;
-  // The text ended inside a sequence: its bytes are characters by themselves.
-  for (int j = 0; j < have && at < end; ++j, ++at)
-    if (!fn(at, char32_t{pending[j]}, 1)) return;
+  if (go) each_alone();  // the text ended inside a sequence
 }
 
 template <class F>

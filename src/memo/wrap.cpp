@@ -11,6 +11,7 @@
 
 #include "memo/line_starts.h"
 #include "memo/text.h"
+#include "util/char_walk.h"
 
 namespace penna::platform {
 
@@ -108,37 +109,38 @@ Pos MemoText::WrapNext(Pos x, bool* soft) const {
   Pos result = length_;
   bool result_soft = false;
   // False when the character at i overflows the line, which then ends before it or after a blank.
-  auto measure = [&](Pos i, char32_t code, int n) {
-    const int advance = metrics_.AdvanceOf(code, width, utf8_);
-    // A mark drawn on the character before never starts a line.
+  // Its marks take no width and stay with it.
+  auto measure = [&](Pos i, const WalkedChar& c) {
+    const int advance = metrics_.AdvanceOf(c.code, width, utf8_);
     if (advance > 0 && width + advance > wrap_width_ && i > x) {
       result_soft = true;
       result = last_blank >= 0 ? last_blank : i;
       return false;
     }
     width += advance;
-    if (code == ' ' || code == '\t') last_blank = i + n;
-    else if (advance == 0 && last_blank == i && utf8_ && IsZeroWidth(code)) last_blank = i + n;  // marks stay on their blank
+    if (c.code == ' ' || c.code == '\t') last_blank = i + static_cast<Pos>(c.Bytes());
     return true;
   };
   Pos cr = -1;  // a CR waiting to see whether a LF follows it
-  ForEachChar(x, length_ - x, utf8_, [&](Pos i, char32_t code, int n) {
+  WalkedChar cr_char;
+  ForEachCharWithMarks(x, length_ - x, utf8_, [&](Pos i, const WalkedChar& c) {
     if (cr >= 0) {
-      if (code == '\n') {
+      if (c.code == '\n') {
         result = i + 1;
         cr = -1;
         return false;
       }
-      if (!measure(cr, '\r', 1)) return false;
+      if (!measure(cr, cr_char)) return false;
       cr = -1;
     }
-    if (code == '\r') {
+    if (c.code == '\r' && c.marks == 0) {
       cr = i;
+      cr_char = c;
       return true;
     }
-    return measure(i, code, n);
+    return measure(i, c);
   });
-  if (cr >= 0 && !result_soft) measure(cr, '\r', 1);  // a CR at the end of the text
+  if (cr >= 0 && !result_soft) measure(cr, cr_char);  // a CR at the end of the text
   *soft = result_soft;
   return result;
 }
@@ -248,22 +250,17 @@ namespace {
 // d[0, length): each character takes CellsOf cells, max_cells fit on a display line.
 template <class Record>
 void WrapCells(const char* data, Pos length, Pos max_cells, Record&& record) {
-  const auto* d = reinterpret_cast<const unsigned char*>(data);
+  CharWalk walk(std::string_view(data, static_cast<std::size_t>(length)), true);
   Pos line = 0;        // where the display line starts
   Pos cells = 0;       // cells on it so far
   Pos blank = -1;      // where its last blank (with the marks on it) ends
   Pos after_blank = 0;  // cells after that blank
-  for (Pos i = 0; i < length;) {
-    const unsigned char c = d[i];
-    Pos n = 1;
-    Pos w = 1;
-    if (c >= 0x80) {
-      const int k = Utf8SequenceLength(c);
-      if (k > 1 && i + k <= length) {
-        n = k;
-        w = CellsOf(Utf8CodeAt(d + i, k));
-      }
-    }
+  WalkedChar c;
+  bool again = false;  // c is measured again on a new line
+  while (again || walk.Next(c)) {
+    again = false;
+    const auto i = static_cast<Pos>(c.offset);
+    const Pos w = c.Cells();
     if (w > 0 && cells + w > max_cells && i > line) {
       // The line ends after its last blank (and the marks on it), or before this character.
       line = blank >= 0 ? blank : i;
@@ -271,18 +268,16 @@ void WrapCells(const char* data, Pos length, Pos max_cells, Record&& record) {
       blank = -1;
       after_blank = 0;
       record(line);
-      continue;  // this character is measured again on the new line
+      again = true;
+      continue;
     }
     cells += w;
-    if (c == ' ') {
-      blank = i + 1;
+    if (c.code == ' ') {
+      blank = i + static_cast<Pos>(c.Bytes());
       after_blank = 0;
-    } else if (w == 0 && blank == i) {
-      blank = i + n;  // a mark drawn on the blank stays with it
     } else {
       after_blank += w;
     }
-    i += n;
   }
 }
 

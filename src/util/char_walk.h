@@ -76,4 +76,32 @@ class CharWalk {
   std::size_t at_ = 0;
 };
 
+// The walk's step back over bytes read as byte(i) (an unsigned char for each offset): where the
+// code point that ends at `at` (> 0) starts, as the walk forwards reads it, and its code.
+template <class ByteAt>
+std::size_t PrevCodeStart(const ByteAt& byte, std::size_t at, char32_t& code) {
+  unsigned char tail[4];
+  const std::size_t n = at < 4 ? at : 4;
+  for (std::size_t k = 0; k < n; ++k) tail[k] = static_cast<unsigned char>(byte(at - n + k));
+  std::size_t lead = n - 1;
+  while (lead > 0 && IsUtf8Continuation(tail[lead])) --lead;
+  bool valid = true;
+  // Only a lead byte whose sequence ends at `at` makes one character of the bytes between.
+  if (ReadUtf8(tail + lead, n - lead, code, valid) == static_cast<int>(n - lead)) return at - (n - lead);
+  code = tail[n - 1];
+  return at - 1;
+}
+
+// The walk's step back by a whole character: where the character that holds the byte before `at`
+// starts, with the marks drawn on it. A mark at `floor` (a line's start) stands alone there.
+template <class ByteAt>
+std::size_t PrevCharStart(const ByteAt& byte, std::size_t floor, std::size_t at, bool utf8) {
+  if (at == 0) return 0;
+  if (!utf8) return at - 1;
+  char32_t code = 0;
+  std::size_t q = PrevCodeStart(byte, at, code);
+  while (q > floor && IsZeroWidth(code)) q = PrevCodeStart(byte, q, code);
+  return q;
+}
+
 }  // namespace penna::platform

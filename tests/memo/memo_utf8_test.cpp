@@ -77,6 +77,18 @@ TEST_F(MemoUtf8Test, HitTestsMeasureCharactersAndNeverLandInside) {
   Load("\xe4\xb8\xad\tb", 0);
   EXPECT_EQ(memo_.XOfPosition(4), 64);
   EXPECT_EQ(memo_.PositionAtX(0, 66), 4);
+  // A line is measured a few KiB at a time: wherever a piece ends, a letter's marks stay with it.
+  for (int n = 4000; n < 4200; ++n) {
+    Load(std::string(static_cast<std::size_t>(n), 'a') + "e\xcc\x81\xcc\x82" + "bb", 0);
+    const int x = 8 * n;
+    ASSERT_EQ(memo_.PositionAtX(0, x + 3), n) << n;
+    ASSERT_EQ(memo_.PositionAtX(0, x + 4), n + 5) << n;
+    ASSERT_EQ(memo_.PositionAtX(0, x + 8), n + 5) << n;
+    ASSERT_EQ(memo_.XOfPosition(n + 5), x + 8) << n;
+    memo_.SetSelStart(n + 5);
+    memo_.MoveCaret(MemoMove::CharLeft, false);
+    ASSERT_EQ(memo_.Caret(), n) << n;
+  }
 }
 
 TEST_F(MemoUtf8Test, BackspaceTakesACodePointDeleteACharacterWithItsMarks) {
@@ -190,14 +202,15 @@ TEST_F(MemoUtf8Test, ALongLineMeasuresAsItsCharactersAddUpAfterEveryEdit) {
   if (kSixteenBit) GTEST_SKIP() << "a 32K text has no line long enough";
   // A megabyte in one line, so whole blocks are measured as one and kept: characters of
   // every length and tabs fall on block borders.
-  const char* pieces[] = {"a", " ", "\t", "\xc3\xa9", "\xe4\xb8\xad", "e\xcc\x81", "\xf0\x9f\x98\x80", "bb"};
+  const char* pieces[] = {"a", " ", "\t", "\xc3\xa9", "\xe4\xb8\xad", "e\xcc\x81", "\xf0\x9f\x98\x80", "bb",
+                          "o\xcc\x81\xcc\x82\xcc\x83"};
   std::string text;
   std::uint32_t seed = 7;
   while (text.size() < (1u << 20)) {
     seed = seed * 1103515245u + 12345u;
     // The first half has no tab and the second few, so blocks of both kinds follow each other
     // and a block's start is mostly far from a tab.
-    const std::size_t piece = (seed >> 16) % 8;
+    const std::size_t piece = (seed >> 16) % std::size(pieces);
     const bool tab = piece == 2 && text.size() >= (1u << 19) && (seed = seed * 1103515245u + 12345u, (seed >> 16) % 4096 == 0);
     text += piece == 2 && !tab ? "a" : pieces[piece];
   }

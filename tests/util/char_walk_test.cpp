@@ -61,5 +61,38 @@ TEST(CharWalkTest, CellsOfACharacter) {
   EXPECT_EQ(bad.Cells(), 1);
 }
 
+TEST(CharWalkTest, StepsBackWhereTheWalkForwardsStarts) {
+  // Stepping back from the end meets the starts of the walk forwards, in turn, for text of every
+  // kind: marks (two on one letter, one on a tab, on a bad byte, alone at the start), characters
+  // of each length, bytes that start nothing and sequences cut short or not well formed.
+  const std::string texts[] = {
+      "ab\xcc\x81\xcc\x82 c\t\xcc\x81\xe4\xb8\xad\xf0\x9f\x98\x80z"s,
+      "\xcc\x81\xcc\x82x\xff\xcc\x81"s,
+      "\xe4\xb8\xc3\xa9\x80\x80\x80\x80\xe0\x80\x80\xed\xa0\x80\xf4\x90\x80\x80\xc3"s,
+      "e\xcc\x81\x80"s,
+  };
+  for (const std::string& text : texts) {
+    for (const bool utf8 : {true, false}) {
+      std::vector<std::size_t> forward;
+      CharWalk walk(text, utf8);
+      for (WalkedChar c; walk.Next(c);) forward.push_back(c.offset);
+      std::vector<std::size_t> back;
+      const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+      for (std::size_t at = text.size(); at > 0;) back.insert(back.begin(), at = PrevCharStart(byte, 0, at, utf8));
+      EXPECT_EQ(back, forward) << testing::PrintToString(text) << (utf8 ? " UTF-8" : " Windows-1252");
+    }
+  }
+  // A step of one code point takes a mark alone; at a line's start (the floor) marks stand alone.
+  const std::string e_marks = "ab\ne\xcc\x81\n\xcc\x81\xcc\x82"s;
+  const auto byte = [&e_marks](std::size_t i) { return static_cast<unsigned char>(e_marks[i]); };
+  char32_t code = 0;
+  EXPECT_EQ(PrevCodeStart(byte, 6, code), 4u);
+  EXPECT_EQ(code, 0x301u);
+  EXPECT_EQ(PrevCharStart(byte, 3, 6, true), 3u);
+  EXPECT_EQ(PrevCharStart(byte, 7, e_marks.size(), true), 7u);
+  EXPECT_EQ(PrevCharStart(byte, 7, 9, true), 7u);
+  EXPECT_EQ(PrevCharStart(byte, 0, e_marks.size(), true), 6u);  // with no floor the marks go with the LF
+}
+
 }  // namespace
 }  // namespace penna::platform

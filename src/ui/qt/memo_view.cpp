@@ -175,7 +175,7 @@ void MemoView::ApplyDisplay() {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(!wrap && memo_.ScrollBars() == MemoScrollBars::Both ? Qt::ScrollBarAlwaysOn
                                                                                     : Qt::ScrollBarAlwaysOff);
-  if (wrap) horizontalScrollBar()->setValue(0);
+  if (wrap) view_.left = 0;
   ApplyViewWidth();
   UpdateScrollBars();
   KeepAtTop(top);  // a new font rewraps: the same text stays at the top
@@ -187,36 +187,46 @@ void MemoView::ApplyDisplay() {
   viewport()->update();
 }
 
+void MemoView::FitView() { view_.Fit(memo_, viewport()->width(), viewport()->height(), kMargin); }
+
 void MemoView::ApplyViewWidth() {
   const Memo::Pos top = TopPosition();
-  memo_.SetViewWidth(std::max(1, viewport()->width() - 2 * kMargin));
-  memo_.SetPageLines(std::max(1, VisibleLines()));
+  FitView();
+  memo_.SetViewWidth(static_cast<int>(view_.width));
+  memo_.SetPageLines(view_.lines);
   UpdateScrollBars();
   KeepAtTop(top);
   viewport()->update();
 }
 
-Memo::Pos MemoView::TopPosition() const { return std::max(0, memo_.LineStart(FirstVisibleLine())); }
+Memo::Pos MemoView::TopPosition() const { return view_.TopPosition(memo_); }
 
-void MemoView::KeepAtTop(Memo::Pos top) { verticalScrollBar()->setValue(memo_.LineOfPos(top)); }
+void MemoView::KeepAtTop(Memo::Pos top) {
+  view_.KeepAtTop(memo_, top);
+  UpdateScrollBars();
+}
 
-int MemoView::FirstVisibleLine() const { return verticalScrollBar()->value(); }
-int MemoView::VisibleLines() const { return std::max(1, (viewport()->height() - kMargin) / line_height_); }
+int MemoView::FirstVisibleLine() const { return view_.top; }
+int MemoView::VisibleLines() const { return view_.lines; }
 
 void MemoView::UpdateScrollBars() {
-  const int lines = memo_.ViewLineCount();
+  // The view model holds the position; the bars show it and its range.
+  view_.ScrollTo(memo_, view_.top, view_.left);
+  pushing_ = true;
   QScrollBar* v = verticalScrollBar();
-  v->setPageStep(VisibleLines());
-  v->setRange(0, std::max(0, lines - VisibleLines()));
+  v->setPageStep(view_.lines);
+  v->setRange(0, view_.MaxTop(memo_));
+  v->setValue(view_.top);
   QScrollBar* h = horizontalScrollBar();
   if (memo_.WordWrap()) {
     h->setRange(0, 0);
   } else {
-    const std::int64_t widest = MemoViewport::ContentWidth(memo_, kMargin);
     h->setPageStep(std::max(1, viewport()->width()));
     h->setSingleStep(std::max(1, memo_.Metrics().average_width));
-    h->setRange(0, static_cast<int>(std::max<std::int64_t>(0, widest - viewport()->width())));
+    h->setRange(0, static_cast<int>(view_.MaxLeft(memo_)));
+    h->setValue(static_cast<int>(view_.left));
   }
+  pushing_ = false;
 }
 
 void MemoView::MemoTextChanging(std::int32_t pos, std::int32_t removed) {
@@ -283,13 +293,8 @@ void MemoView::RepaintAll() {
 void MemoView::MemoDisplayChanged() { ApplyDisplay(); }
 
 void MemoView::EnsureCaretVisible() {
+  view_.ShowCaret(memo_);
   UpdateScrollBars();
-  QScrollBar* v = verticalScrollBar();
-  QScrollBar* h = horizontalScrollBar();
-  MemoViewport view{v->value(), h->value(), VisibleLines(), viewport()->width() - 2 * kMargin};
-  view.ShowCaret(memo_);
-  v->setValue(view.top);
-  if (!memo_.WordWrap()) h->setValue(static_cast<int>(view.left));
 }
 
 // ---- painting
@@ -300,7 +305,7 @@ QRect MemoView::CharacterRect(Memo::Pos p) const {
   const Memo::Pos next = memo_.Utf8() ? memo_.NextCharStart(p) : p + 1;
   const bool same_line = p < memo_.TextLength() && memo_.LineOfPos(next) == memo_.LineOfPos(p);
   const std::int64_t width = same_line ? std::max<std::int64_t>(1, memo_.XOfPosition(next) - left) : memo_.Metrics().average_width;
-  const std::int64_t x = left - horizontalScrollBar()->value() + kMargin;
+  const std::int64_t x = left - view_.left + kMargin;
   return QRect(static_cast<int>(std::clamp<std::int64_t>(x, -(1 << 20), 1 << 20)), line * line_height_ + kMargin,
                static_cast<int>(std::min<std::int64_t>(width, 1 << 16)), line_height_);
 }
@@ -308,7 +313,7 @@ QRect MemoView::CharacterRect(Memo::Pos p) const {
 QRect MemoView::CaretRect() const {
   const Memo::Pos caret = memo_.Caret();
   const int line = memo_.LineOfPos(caret) - FirstVisibleLine();
-  const std::int64_t x = memo_.XOfPosition(caret) - horizontalScrollBar()->value() + kMargin;
+  const std::int64_t x = memo_.XOfPosition(caret) - view_.left + kMargin;
   return QRect(static_cast<int>(std::clamp<std::int64_t>(x, -10, 1 << 20)) - 1, line * line_height_ + kMargin, 3,
                line_height_);
 }
@@ -395,10 +400,10 @@ void MemoView::paintEvent(QPaintEvent*) {
   const QColor select_back = pal.color(QPalette::Active, QPalette::Highlight);
   const QColor select_text = pal.color(QPalette::Active, QPalette::HighlightedText);
   const bool utf8 = memo_.Utf8();
-  const int first = FirstVisibleLine();
-  const int last = std::min<std::int64_t>(std::int64_t{first} + VisibleLines() + 1, memo_.ViewLineCount());
-  const std::int64_t hx = horizontalScrollBar()->value();
-  const int width = viewport()->width();
+  // What the view model lays out is drawn: its visible lines, scrolled as it is.
+  const int first = view_.top;
+  const int last = view_.EndLine(memo_);
+  const std::int64_t hx = view_.left;
 
   // Glyphs are gathered first and drawn in two runs, plain and selected, after the backgrounds.
   QList<quint32> glyphs[2];
@@ -413,7 +418,7 @@ void MemoView::paintEvent(QPaintEvent*) {
   LineLayout& layout = layout_;
   for (int line = first; line < last; ++line) {
     const int y = (line - first) * line_height_ + kMargin;
-    LayOutViewLine(memo_, line, hx, width, layout);
+    view_.LayOut(memo_, line, layout);
     for (const LayoutSpan& span : layout.selection)
       painter.fillRect(QRect(static_cast<int>(span.x - hx) + kMargin, y, static_cast<int>(span.width), line_height_),
                        select_back);
@@ -483,6 +488,7 @@ void MemoView::paintEvent(QPaintEvent*) {
 
 void MemoView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  FitView();
   // Rewrapping a very large text takes a moment; wait until the size settles.
   if (memo_.WordWrap() && memo_.TextLength() > (8 << 20)) {
     rewrap_.start();
@@ -493,7 +499,11 @@ void MemoView::resizeEvent(QResizeEvent* event) {
   }
 }
 
-void MemoView::scrollContentsBy(int, int) { viewport()->update(); }
+void MemoView::scrollContentsBy(int, int) {
+  // The user moved a bar: the view model follows it.
+  if (!pushing_) view_.ScrollTo(memo_, verticalScrollBar()->value(), horizontalScrollBar()->value());
+  viewport()->update();
+}
 
 // ---- keys and typing
 
@@ -557,11 +567,7 @@ QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 // ---- mouse
 
-Memo::Pos MemoView::PositionAt(const QPoint& point) const {
-  const std::int64_t x = std::int64_t{point.x()} - kMargin + horizontalScrollBar()->value();
-  const std::int64_t y = std::int64_t{point.y()} - kMargin + std::int64_t{FirstVisibleLine()} * line_height_;
-  return memo_.PositionFromPoint(x, y);
-}
+Memo::Pos MemoView::PositionAt(const QPoint& point) const { return view_.PositionAt(memo_, point.x(), point.y()); }
 
 void MemoView::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();

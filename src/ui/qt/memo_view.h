@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "memo/view_layout.h"
+#include "memo/view_model.h"
 #include "memo/memo.h"
 #include "ui/qt/memo_accessible.h"
 #include "ui/qt/qt_convert.h"
@@ -74,6 +75,7 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   void UpdateScrollBars();
   void EnsureCaretVisible();
   void ApplyViewWidth();
+  void FitView();  // the view model sized to the viewport
   // Rewrapping renumbers the display lines; these keep the text that was at the top there.
   Memo::Pos TopPosition() const;
   void KeepAtTop(Memo::Pos top);
@@ -127,6 +129,8 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   QString removing_;  // what a change takes out, for a screen reader's echo
   Utf16Offsets offsets_{memo_};
   LineLayout layout_;  // the line being painted, kept for its buffers
+  MemoViewport view_;  // where the view is scrolled to; the scroll bars show it
+  bool pushing_ = false;  // the scroll bars are being set from view_
   bool changing_ = false;  // a MemoTextChanging came before the next MemoTextChanged
 };
 

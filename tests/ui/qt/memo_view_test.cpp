@@ -2,6 +2,7 @@
 #include "ui/qt/memo_view.h"
 
 #include "memo/view_layout.h"
+#include "ui/headless/memo_view.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,43 @@ TEST_F(MemoViewTest, SwitchingWrapKeepsTheCaretInView) {
     EXPECT_LE(top, line) << "wrap " << wrap;
     EXPECT_LT(line, top + view_.viewport()->height() / memo_.Metrics().line_height + 1) << "wrap " << wrap;
   }
+}
+
+TEST_F(MemoViewTest, TheScrollBarsShowTheViewModelAsAHeadlessViewOfTheSameSizeHoldsIt) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += std::string(static_cast<std::size_t>(i % 97), 'w') + " line\n";
+  memo_.LoadText(text);
+  testing_qt::Pump(5);
+  HeadlessMemoView headless(memo_, view_.viewport()->width(), view_.viewport()->height());
+  QScrollBar* v = view_.verticalScrollBar();
+  QScrollBar* h = view_.horizontalScrollBar();
+  auto same = [&](const char* when) {
+    EXPECT_EQ(view_.VisibleLines(), headless.View().lines) << when;
+    EXPECT_EQ(v->maximum(), headless.MaxTop()) << when;
+    EXPECT_EQ(v->value(), headless.View().top) << when;
+    EXPECT_EQ(view_.FirstVisibleLine(), headless.View().top) << when;
+    EXPECT_EQ(h->maximum(), headless.MaxLeft()) << when;
+    EXPECT_EQ(h->value(), headless.View().left) << when;
+  };
+  same("loaded");
+  memo_.SetSelection(memo_.LineStart(250) + 90, memo_.LineStart(250) + 90, true);
+  same("the caret far down and right");
+  PressKey(&view_, Qt::Key_PageUp);
+  PressKey(&view_, Qt::Key_Home);
+  same("a page up, to the line's start");
+  // The user's scroll bar moves the view; the caret stays where it was until it moves.
+  v->setValue(10);
+  h->setValue(40);
+  EXPECT_EQ(view_.FirstVisibleLine(), 10);
+  headless.ScrollTo(10, 40);
+  same("scrolled by the bars");
+  PressKey(&view_, Qt::Key_Down);
+  same("the caret brought back");
+  Type("typed at the caret");
+  same("typed");
+  memo_.SetSelection(0, memo_.TextLength(), true);
+  memo_.ReplaceSel("x");
+  same("all replaced by one letter");
 }
 
 TEST_F(MemoViewTest, RewrappingKeepsTheTextAtTheTopOfTheWindow) {

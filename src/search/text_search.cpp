@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "util/charset.h"
+#include "util/char_walk.h"
 #include "util/chars.h"
 #include "util/unicode_case.h"
 
@@ -261,22 +262,24 @@ std::string Utf8Of(char32_t code) {
   return out;
 }
 
-// The character of a valid UTF-8 text that starts at p, and where the next one starts.
+// The code point of a UTF-8 text that starts at p, as the character walk reads it, and where
+// the next one starts.
 char32_t CodeAt(const platform::Memo& memo, Pos p, Pos* next) {
   const auto lead = static_cast<unsigned char>(memo.CharAt(p));
-  int length = platform::Utf8SequenceLength(lead);
-  if (p + length > memo.TextLength()) length = 1;
+  const int length = std::min<int>(platform::Utf8SequenceLength(lead), memo.TextLength() - p);
   unsigned char bytes[4] = {lead, 0, 0, 0};
   for (int i = 1; i < length; ++i) bytes[i] = static_cast<unsigned char>(memo.CharAt(p + i));
-  *next = p + length;
-  return platform::Utf8CodeAt(bytes, length);
+  char32_t code = 0;
+  bool valid = true;
+  *next = p + platform::ReadUtf8(bytes, static_cast<std::size_t>(length), code, valid);
+  return code;
 }
 
-// The start of the character that ends at p.
+// The start of the code point that ends at p, as the character walk steps back.
 Pos CharStartBefore(const platform::Memo& memo, Pos p) {
-  Pos q = p - 1;
-  while (q > 0 && p - q < 4 && platform::IsUtf8Continuation(static_cast<unsigned char>(memo.CharAt(q)))) --q;
-  return q;
+  char32_t code = 0;
+  return static_cast<Pos>(platform::PrevCodeStart([&memo](std::size_t i) { return memo.CharAt(static_cast<Pos>(i)); },
+                                                  static_cast<std::size_t>(p), code));
 }
 
 bool IsWordAt(const platform::Memo& memo, Pos p) {
@@ -341,11 +344,10 @@ class FoldedPattern {
   explicit FoldedPattern(std::string_view text) {
     std::vector<ByteSet> sets;
     for (std::size_t i = 0; i < text.size();) {
-      const auto lead = static_cast<unsigned char>(text[i]);
-      int length = platform::Utf8SequenceLength(lead);
-      if (i + static_cast<std::size_t>(length) > text.size()) length = 1;
-      const char32_t code = platform::Utf8CodeAt(reinterpret_cast<const unsigned char*>(text.data() + i), length);
-      i += static_cast<std::size_t>(length);
+      char32_t code = 0;
+      bool valid = true;
+      i += static_cast<std::size_t>(
+          platform::ReadUtf8(reinterpret_cast<const unsigned char*>(text.data() + i), text.size() - i, code, valid));
       const char32_t folded = util::SimpleFold(code);
       const std::size_t index = folded_.size();
       folded_.push_back(folded);

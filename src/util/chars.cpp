@@ -59,17 +59,15 @@ constexpr Range kWide[] = {
     {0x1F947, 0x1F9FF}, {0x1FA70, 0x1FAFF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
 };
 
-// Cells of every code point of the Basic Multilingual Plane, looked up once per character.
-struct BmpCells {
-  std::array<unsigned char, 0x10000> cells;
-  BmpCells() {
-    cells.fill(1);
-    for (const Range& r : kWide)
-      for (char32_t c = r.first; c <= r.last && c < 0x10000; ++c) cells[c] = 2;
-    for (const Range& r : kZeroWidth)
-      for (char32_t c = r.first; c <= r.last && c < 0x10000; ++c) cells[c] = 0;
-  }
-};
+constexpr std::array<unsigned char, 0x10000> MakeBmpCells() {
+  std::array<unsigned char, 0x10000> cells{};
+  cells.fill(1);
+  for (const Range& r : kWide)
+    for (char32_t c = r.first; c <= r.last && c < 0x10000; ++c) cells[c] = 2;
+  for (const Range& r : kZeroWidth)
+    for (char32_t c = r.first; c <= r.last && c < 0x10000; ++c) cells[c] = 0;
+  return cells;
+}
 
 bool InRanges(const Range* begin, const Range* end, char32_t code) {
   for (const Range* r = begin; r != end; ++r)
@@ -79,12 +77,10 @@ bool InRanges(const Range* begin, const Range* end, char32_t code) {
 
 }  // namespace
 
-int CellsOf(char32_t code) {
-  if (code < 0x300) return 1;
-  if (code < 0x10000) {
-    static const BmpCells table;
-    return table.cells[code];
-  }
+// Made when the program is compiled, so a look-up needs no check that it was made.
+constinit const std::array<unsigned char, 0x10000> kBmpCells = MakeBmpCells();
+
+int AstralCellsOf(char32_t code) {
   if (code >= 0xE0000 && code <= 0xE0FFF) return 0;  // tags and variation selectors
   if (code >= 0x1F3FB && code <= 0x1F3FF) return 0;  // skin-tone modifiers draw on the emoji
   return InRanges(std::begin(kWide), std::end(kWide), code) ? 2 : 1;

@@ -1,6 +1,7 @@
 // Characters of a text for measuring and caret moves: UTF-8 sequences, or single Windows-1252 bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -51,10 +52,18 @@ inline int ReadUtf8(const unsigned char* s, std::size_t n, char32_t& code, bool&
   return length;
 }
 
+// The cells of every code point of the Basic Multilingual Plane, and of those past it.
+extern const std::array<unsigned char, 0x10000> kBmpCells;
+int AstralCellsOf(char32_t code);
+
 // The cells a character takes in an equal-width font: 0 for a combining mark or another character
 // drawn on the one before it (and zero-width formatting characters), 2 for a wide East Asian
 // character or emoji, 1 otherwise.
-int CellsOf(char32_t code);
+inline int CellsOf(char32_t code) {
+  if (code < 0x300) return 1;
+  if (code < 0x10000) return kBmpCells[code];
+  return AstralCellsOf(code);
+}
 
 // True when the character draws on the one before it (CellsOf is 0).
 inline bool IsZeroWidth(char32_t code) { return code >= 0x300 && CellsOf(code) == 0; }

@@ -630,10 +630,16 @@ std::string Memo::CapacityMessage() const {
   return "Text exceeds the editor's capacity of " + std::to_string(capacity_) + " characters";
 }
 
+void Memo::SetWrapThreads(unsigned threads) {
+  wrap_threads_ = threads;
+  text_.SetWrapThreads(threads);
+}
+
 void Memo::TextReplaced(MemoText&& text) {
   const Pos old_length = TextLength();
   SettleSelection();
   text_ = std::move(text);
+  text_.SetWrapThreads(wrap_threads_);
   ApplyWrap();
   undo_ = UndoRecord{};
   modified_ = false;

@@ -164,6 +164,10 @@ class Memo : public Control {
   void LoadFile(const std::string& name);        // throws MemoCapacityError, FileError
   // Threads LoadFile may use, 0 for as many as the machine has (at most eight).
   void SetLoadThreads(unsigned threads) { load_plan_.threads = threads; }
+  // Threads that wrap a large text, 0 for as many as the machine has (at most eight); how many
+  // that is.
+  void SetWrapThreads(unsigned threads);
+  unsigned WrapThreads() const { return text_.WrapThreads(); }
   void Clear();
   Pos Capacity() const { return capacity_; }
   void SetCapacity(Pos n) { capacity_ = n; }
@@ -280,6 +284,7 @@ class Memo : public Control {
   platform::Color color_ = kSystemWindowColor;
   Pos capacity_ = kSixteenBit ? kCapacity16 : kMaxCapacity;
   MemoLoadPlan load_plan_;
+  unsigned wrap_threads_ = 0;
   MemoMetrics metrics_ = MemoMetrics::Fixed(8, 16);
   int view_width_ = 640;
   int page_lines_ = 20;

@@ -101,8 +101,11 @@ class MemoText {
   // UTF-8 (utf8) or by bytes.
   void SetWrap(bool on, int width, const MemoMetrics& metrics, bool utf8);
   bool Wrapping() const { return wrap_; }
-  // Threads that wrap a large text, 0 for MachineThreads(8).
+  // Threads that wrap a large text, 0 for MachineThreads(kMaxWrapThreads); WrapThreads says how
+  // many that is.
+  static constexpr unsigned kMaxWrapThreads = 8;
   void SetWrapThreads(unsigned threads) { wrap_threads_ = threads; }
+  unsigned WrapThreads() const { return wrap_threads_ ? wrap_threads_ : MachineThreads(kMaxWrapThreads); }
   // As many threads as "as many as the machine has" means: the cores this process may run on
   // (fewer than the machine's when it is limited to some), 1 to most.
   static unsigned MachineThreads(unsigned most);

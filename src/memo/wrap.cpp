@@ -4,6 +4,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <thread>
@@ -222,19 +223,26 @@ void ScanBytes(const char* d, std::size_t n, BlockBytes& f) {
   }
 }
 
-// Runs work(0) .. work(count - 1) on a thread each, the caller's among them; rethrows the first failure.
+// Runs of blocks a wrapping thread takes in turn.
+constexpr unsigned kRunsPerThread = 8;
+
+// Runs work(0) .. work(count - 1) on threads threads, the caller's among them, each taking the
+// next in turn; once one fails no more are begun, and the first failure is thrown when all stop.
 template <class F>
-void OnThreads(unsigned count, F&& work) {
-  std::vector<std::exception_ptr> errors(count);
-  auto run = [&](unsigned i) {
+void OnThreads(unsigned threads, std::size_t count, F&& work) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::vector<std::exception_ptr> errors(threads);
+  auto run = [&](unsigned t) {
     try {
-      work(i);
+      for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) work(i);
     } catch (...) {
-      errors[i] = std::current_exception();
+      errors[t] = std::current_exception();
+      failed = true;
     }
   };
   std::vector<std::thread> helpers;
-  for (unsigned i = 1; i < count; ++i) helpers.emplace_back(run, i);
+  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(run, t);
   run(0);
   for (std::thread& t : helpers) t.join();
   for (const std::exception_ptr& e : errors) {
@@ -297,22 +305,31 @@ void MemoText::WrapChars(Pos start, Record&& record) const {
 void MemoText::WrapAll(bool was_wrapping) {
   if (was_wrapping) StripSoft();  // unwrapped text has no soft starts to take out
   const std::size_t block_count = blocks_.size();
-  // A large text is wrapped by several threads, each taking the lines that end in its run of
-  // blocks; the soft starts they find are merged into the blocks afterwards, again per run.
+  // A large text is wrapped by several threads, taking in turn runs of blocks (several runs a
+  // thread, so that one slowed down by other work on its core holds the others up less), each
+  // run the lines that end in it; the soft starts found are merged into the blocks afterwards,
+  // again run by run.
   unsigned threads = 1;
+  std::size_t runs = 1;
   if (block_count >= kParallelWrapBlocks) {
-    threads = wrap_threads_ ? wrap_threads_ : MachineThreads(8);
+    threads = WrapThreads();
+    runs = threads == 1 ? 1 : std::min<std::size_t>(block_count / 16, std::size_t{kRunsPerThread} * threads);
   }
-  std::vector<std::size_t> first(threads + 1);
-  for (unsigned g = 0; g <= threads; ++g) first[g] = block_count * g / threads;
-  // What a thread found: soft entries per block, from block base on.
+  std::vector<std::size_t> first(runs + 1);
+  for (std::size_t g = 0; g <= runs; ++g) first[g] = block_count * g / runs;
+  // What a run found for the blocks it reads: their lists of starts, hard and soft in order, taken
+  // into the blocks once no thread reads them any more.
+  std::vector<std::vector<std::uint32_t>> lists(block_count);
+  // What a run found for blocks before the one it was reading (those a line ran through before
+  // the block it ends in, as its first line may from the run before) and for those of the last
+  // line: soft entries per block, from block base on, merged afterwards.
   struct Found {
     std::size_t base = 0;
     std::vector<std::vector<std::uint32_t>> blocks;
   };
-  std::vector<Found> found(threads);
+  std::vector<Found> found(runs);
 
-  auto wrap_run = [&](unsigned g) {
+  auto wrap_run = [&](std::size_t g) {
     ForgetReaderHint();
     const std::size_t b0 = first[g];
     const std::size_t b1 = first[g + 1];
@@ -323,8 +340,14 @@ void MemoText::WrapAll(bool was_wrapping) {
     out.base = before > 0 ? starts_.Find(before - 1) : 0;
     std::size_t sink_block = out.base;
     Pos sink_start = chars_.Prefix(sink_block);
+    std::vector<std::uint32_t> list;  // of the block being read
+    std::size_t list_block = block_count;
     auto record = [&](Pos q) {
       while (q - 1 >= sink_start + blocks_[sink_block].Size()) sink_start += blocks_[sink_block++].Size();
+      if (sink_block == list_block) {
+        list.push_back(Soft(q - sink_start));
+        return;
+      }
       const std::size_t i = sink_block - out.base;
       if (i >= out.blocks.size()) out.blocks.resize(i + 1);
       out.blocks[i].push_back(Soft(q - sink_start));
@@ -379,41 +402,66 @@ void MemoText::WrapAll(bool was_wrapping) {
       BlockBytes bytes;
       ScanBytes(block.data.get(), block.gap_pos, bytes);
       ScanBytes(block.data.get() + block.gap_pos + block.gap_len, block.cap - block.gap_pos - block.gap_len, bytes);
+      // The soft starts of the lines that end here fall in this block but for those of a line
+      // begun in a block before, so the block's list is made in order as they are found.
+      list_block = b;
+      list.clear();
       for (std::size_t i = 0; i < block.StartCount(); ++i) {
-        const Pos q = block_start + OffsetOf(block.Start(i));
+        const std::uint32_t entry = block.Start(i);
+        const Pos q = block_start + OffsetOf(entry);
         const bool inside = line_start >= block_start;
         line(line_start, q - 2, inside && !bytes.tab, inside && !bytes.high);
+        list.push_back(entry);
         line_start = q;
       }
+      if (list.size() > block.StartCount()) lists[b].assign(list.begin(), list.end());
+      list_block = block_count;
       block_start += blocks_[b].Size();
     }
-    if (g + 1 == threads) line(line_start, length_, false, false);
+    if (g + 1 == runs) line(line_start, length_, false, false);
   };
 
-  auto merge_run = [&](unsigned g) {
+  auto merge_run = [&](std::size_t g) {
     std::vector<std::uint32_t> pending;
     for (std::size_t b = first[g]; b < first[g + 1]; ++b) {
-      // Threads found their starts in text order, so taking them thread by thread keeps the order.
+      if (!lists[b].empty()) blocks_[b].SetStarts(std::move(lists[b]));
+      // Runs found their starts in text order, so taking them run by run keeps the order; most
+      // blocks have them from one run only, merged straight from its list.
+      const std::vector<std::uint32_t>* soft_starts = nullptr;
       pending.clear();
-      for (const Found& f : found) {
-        if (b >= f.base && b - f.base < f.blocks.size()) {
-          const std::vector<std::uint32_t>& got = f.blocks[b - f.base];
+      for (std::size_t f = g; f < runs && found[f].base <= b; ++f) {  // a run adds to no block before it
+        if (b - found[f].base >= found[f].blocks.size()) continue;
+        const std::vector<std::uint32_t>& got = found[f].blocks[b - found[f].base];
+        if (got.empty()) continue;
+        if (!soft_starts) {
+          soft_starts = &got;
+        } else {
+          if (pending.empty()) pending = *soft_starts;
           pending.insert(pending.end(), got.begin(), got.end());
+          soft_starts = &pending;
         }
       }
-      if (pending.empty()) continue;
+      if (!soft_starts) continue;
+      // Merged in place from the back: a list that held soft starts before has room for them.
+      const std::vector<std::uint32_t>& soft_list = *soft_starts;
       auto& st = blocks_[b].Starts();
-      std::vector<std::uint32_t> merged(st.size() + pending.size());
-      std::merge(st.begin(), st.end(), pending.begin(), pending.end(), merged.begin());
-      st = std::move(merged);
+      std::size_t hard = st.size();
+      std::size_t soft = soft_list.size();
+      st.resize(hard + soft);
+      for (std::size_t to = hard + soft; soft > 0;) {
+        const bool take_hard = hard > 0 && st[hard - 1] > soft_list[soft - 1];
+        st[--to] = take_hard ? st[hard - 1] : soft_list[soft - 1];
+        hard -= take_hard;
+        soft -= !take_hard;
+      }
     }
   };
 
   // While the threads read the text, each keeps its own block hint.
   readers_ = threads > 1;
   try {
-    OnThreads(threads, wrap_run);
-    OnThreads(threads, merge_run);
+    OnThreads(threads, runs, wrap_run);
+    OnThreads(threads, runs, merge_run);
   } catch (...) {
     readers_ = false;
     throw;

@@ -281,6 +281,7 @@ void FormPeer::ShowChildren(const std::vector<Form*>& children) {
   QMdiArea* area = fw->mdi_area;
   const bool area_shown = area->isVisible();
   if (area_shown) area->hide();
+  JoinArea(*fw, children);
   for (Form* child : children) {
     FormPeer* peer = backend_.EnsureFormPeer(*child);
     if (QWidget* w = peer->widget()) w->setEnabled(false);
@@ -297,6 +298,23 @@ void FormPeer::ShowChildren(const std::vector<Form*>& children) {
   // window it deactivates).
   for (Form* child : children)
     if (QWidget* w = QtBackend::WidgetOf(*child)) w->raise();
+}
+
+void FormPeer::JoinArea(FrameWindow& frame, const std::vector<Form*>& children) {
+  QMdiArea* area = frame.mdi_area;
+  const bool any_new = std::any_of(children.begin(), children.end(), [](Form* c) { return !c->peer(); });
+  if (!any_new || area->isVisible()) return;
+  // A window that joins an area inside a main window with a menu bar looks through every window
+  // of the area for a maximised one, for the frame's caption: outside the frame it does not.
+  // The area holds no focus while hidden, and is back in its place before anything is shown.
+  QWidget* home = area->parentWidget();
+  const QRect geometry = area->geometry();
+  const bool hidden = area->isHidden();
+  area->setParent(nullptr);
+  for (Form* child : children) backend_.EnsureFormPeer(*child);
+  area->setParent(home);
+  area->setGeometry(geometry);
+  if (!hidden) area->show();  // a reparented widget is hidden
 }
 
 void FormPeer::PlaceNewChild(ChildWindow& child) {

@@ -142,6 +142,8 @@ class FormPeer : public ControlPeer {
   void ApplyFocus();
   void OnSubWindowActivated(QMdiSubWindow* window);
   void PlaceNewChild(ChildWindow& child);
+  // Makes the windows of children that have none and adds them to this frame's hidden MDI area.
+  void JoinArea(FrameWindow& frame, const std::vector<Form*>& children);
 
   Form& form_;
   QRect known_;  // the bounds that the model and the window last agreed on

@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QFile>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -346,18 +347,24 @@ TEST_F(QtProgramTest, ExitEndsTheProcessRightAfterTheSettingsAreWritten) {
 #endif
 }
 
-// What opening a run of files costs Qt: how often a sub-window is shown and how often one is
-// activated (each activation passes over every open window), counted while the files open.
+// What opening a run of files costs Qt: how often a sub-window is shown, how often one is
+// activated (each activation passes over every open window) and how often one joins the area
+// inside the frame (each such join makes Qt look through every window of the area for a
+// maximised one), counted while the files open.
 struct OpeningCounts {
   int shows = 0;
   int activations = 0;
+  int joins_in_frame = 0;
 };
 
 class CountShows : public QObject {
  public:
   explicit CountShows(OpeningCounts& counts) : counts_(counts) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && qobject_cast<QMdiSubWindow*>(watched)) ++counts_.shows;
+    auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+    if (event->type() == QEvent::Show && sub) ++counts_.shows;
+    if (event->type() == QEvent::ParentChange && sub && sub->mdiArea() && qobject_cast<QMainWindow*>(sub->window()))
+      ++counts_.joins_in_frame;
     return false;
   }
 
@@ -420,6 +427,7 @@ TEST_F(QtOpenManyTest, CommandLineFilesShowEachWindowOnceAndActivateOnlyTheLast)
     EXPECT_GE(counts.shows, n) << n;
     EXPECT_LE(counts.shows, n + 2) << n;
     EXPECT_LE(counts.activations, 2) << n;
+    EXPECT_EQ(counts.joins_in_frame, 0) << n;
     ExpectOrder(app->arguments);
     // Cascaded, as for any run of files on the command line.
     for (int i = 0; i < n; ++i) EXPECT_EQ(Frame().FileWindow(i)->window_state, WindowState::Normal) << n;
@@ -437,6 +445,7 @@ TEST_F(QtOpenManyTest, FilesDroppedOnAMaximisedWindowLeaveOnlyTheNewestMaximised
   EXPECT_GE(counts.shows, 12);
   EXPECT_LE(counts.shows, 15);
   EXPECT_LE(counts.activations, 2);
+  EXPECT_EQ(counts.joins_in_frame, 0);
   std::vector<std::string> all = {"Text of first.txt\r\n"};
   all.insert(all.end(), dropped.begin(), dropped.end());
   ExpectOrder(all);

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,12 @@ MemoView::MemoView(Memo& memo, QWidget* parent) : QAbstractScrollArea(parent), m
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setAutoFillBackground(false);
   verticalScrollBar()->setSingleStep(1);
+  // Each scroll bar is always on or always off, so Qt's layout after every change of a range
+  // changes nothing; it raises the scroll bars, and each raise passes over every window stacked
+  // above this one. A style whose bars show only while there is something to scroll keeps it.
+  for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+    if (!bar->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar))
+      disconnect(bar, &QScrollBar::rangeChanged, this, nullptr);
   blink_.setInterval(std::max(100, QApplication::cursorFlashTime() / 2));
   connect(&blink_, &QTimer::timeout, this, [this] {
     caret_on_ = !caret_on_;

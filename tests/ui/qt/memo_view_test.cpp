@@ -219,6 +219,30 @@ TEST_F(MemoViewTest, WrapShowsOnlyTheVerticalScrollBar) {
   for (int i = 0; i < 10; ++i) EXPECT_LE(memo_.XOfPosition(memo_.LineEnd(i)), area);
 }
 
+// The scroll bars are always on or always off, so a change of their ranges lays nothing out again:
+// each layout of the scroll area raises its scroll bars, and each raise passes over every window
+// stacked above this one.
+TEST_F(MemoViewTest, ScrollRangesChangeWithoutALayoutOfTheView) {
+  struct CountRaises : QObject {
+    int raises = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::ZOrderChange) ++raises;
+      return false;
+    }
+  } counter;
+  memo_.LoadText("one line\n");
+  testing_qt::Pump(10);
+  for (QWidget* part : view_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) part->installEventFilter(&counter);
+  memo_.ReplaceSel(std::string(3000, 'W'));
+  for (int i = 0; i < 40; ++i) PressKey(&view_, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  testing_qt::Pump(10);
+  EXPECT_GT(view_.verticalScrollBar()->maximum(), 0);
+  EXPECT_GT(view_.horizontalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(view_.verticalScrollBar()->isVisible());
+  EXPECT_TRUE(view_.horizontalScrollBar()->isVisible());
+  EXPECT_EQ(counter.raises, 0);
+}
+
 TEST_F(MemoViewTest, ZoomKeysAndTheCtrlWheelZoomThisWindowOnlyAndLeaveItsFontAlone) {
   std::string text;
   for (int i = 0; i < 40; ++i) text += "a fairly long line of words that is wider than the window is\n";

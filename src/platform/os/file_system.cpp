@@ -2,6 +2,10 @@
 #include "platform/os/file_system.h"
 
 #include <cctype>
+#include <cstdio>
+#include <random>
+
+#include "platform/os/paths.h"
 
 #include "platform/os/short_names.h"
 #include "platform/os/system_services.h"
@@ -17,6 +21,25 @@ std::string FileSystem::ReadFile(const std::string& name) {
   std::string text;
   ReadChunks(name, [&text](std::string_view chunk) { text.append(chunk); });
   return text;
+}
+
+std::string RandomWord() {
+  static std::mt19937_64 random{std::random_device{}()};
+  char word[20];
+  std::snprintf(word, sizeof word, "%08llx", static_cast<unsigned long long>(random() & 0xffffffffu));
+  return word;
+}
+
+std::string BaseNameOf(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  return name.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+std::string TemporaryNameBeside(const std::string& beside, std::uint64_t pid) {
+  std::string folder = FolderOfPath(beside);
+  if (!folder.ends_with('/')) folder += '/';
+  return folder + "." + BaseNameOf(beside).substr(0, 64) + "." + std::to_string(pid) + "." + RandomWord() +
+         std::string(kTemporarySuffix);
 }
 
 std::uint64_t ProcessOfTemporaryName(std::string_view name, std::string_view suffix) {

@@ -164,6 +164,15 @@ class DiskFileSystem : public FileSystem {
   std::unique_ptr<FileLock> TryLock(const std::string& name) override;
 };
 
+// The ending of the names our saves give their temporary files.
+inline constexpr std::string_view kTemporarySuffix = ".penna~";
+// Eight random hex digits, to make a fresh name.
+std::string RandomWord();
+// The last part of a name in the program's "/" form.
+std::string BaseNameOf(const std::string& name);
+// A fresh hidden name in the folder of beside that says whose it is, short enough for any name:
+// ".name.<pid>.<random>.penna~".
+std::string TemporaryNameBeside(const std::string& beside, std::uint64_t pid);
 // The process number in a name our saves give their temporary files (".name.<pid>.<8 hex><suffix>"),
 // or 0 when the name is not one.
 std::uint64_t ProcessOfTemporaryName(std::string_view name, std::string_view suffix);

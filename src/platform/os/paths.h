@@ -13,6 +13,9 @@ std::size_t PathRootLength(std::string_view name);
 // Whether the system finds a file under any case of its name (then a name found need not be
 // spelled as the file is).
 bool NamesIgnoreCase();
+// root (empty, or ending in "/") followed by the parts of rest with "." and ".." resolved in the
+// text (".." of the root is the root); a trailing "/" of as_folder's name is kept.
+std::string JoinResolved(std::string root, std::string_view rest, bool as_folder);
 // The folder a name is in: "." for a bare name, the root (with its "/") for a name in the root.
 std::string FolderOfPath(const std::string& name);
 

@@ -2,7 +2,9 @@
 #include "platform/os/windows_paths.h"
 
 #include <algorithm>
-#include <vector>
+#include <utility>
+
+#include "platform/os/paths.h"
 
 namespace penna::platform::windows {
 
@@ -63,27 +65,7 @@ std::string ExpandFrom(const std::string& directory, const std::string& given) {
     whole = base.substr(base_root) + "/" + name;
   }
   if (!root.empty() && root.back() != '/') root += '/';
-  std::vector<std::string_view> parts;
-  std::string_view rest = whole;
-  while (!rest.empty()) {
-    const std::size_t slash = rest.find('/');
-    const std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string result = root;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) result += '/';
-    result += parts[i];
-  }
-  // "a/" names a folder only; keep the separator so it still does.
-  if (name.back() == '/' && result.back() != '/') result += '/';
-  return result;
+  return JoinResolved(std::move(root), whole, name.back() == '/');
 }
 
 }  // namespace penna::platform::windows

@@ -148,12 +148,18 @@ inline QString StandInFamily(const QString& name) {
   return name;
 }
 
-// Family, style and the pixel height of the reference screen, so layouts do not depend on the display's DPI.
-inline QFont ToQFont(const Font& font) {
+// Family and style, without a size.
+inline QFont QFontFace(const Font& font) {
   QFont out(QString::fromStdString(font.name));
-  out.setPixelSize(font.Height() > 0 ? font.Height() : 1);
   out.setBold(font.bold);
   out.setItalic(font.italic);
+  return out;
+}
+
+// Family, style and the pixel height of the reference screen, so layouts do not depend on the display's DPI.
+inline QFont ToQFont(const Font& font) {
+  QFont out = QFontFace(font);
+  out.setPixelSize(font.Height() > 0 ? font.Height() : 1);
   return out;
 }
 
@@ -166,10 +172,8 @@ inline QFont ControlFont() {
 
 // The same font with its size in points, as font choosers show it.
 inline QFont ToQFontPoints(const Font& font) {
-  QFont out(QString::fromStdString(font.name));
+  QFont out = QFontFace(font);
   out.setPointSize(font.ShownSize() > 0 ? font.ShownSize() : 1);
-  out.setBold(font.bold);
-  out.setItalic(font.italic);
   return out;
 }
 

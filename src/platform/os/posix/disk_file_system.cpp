@@ -1,6 +1,8 @@
 // The disk file system through POSIX calls.
 #include "platform/os/file_system.h"
 
+#include "platform/os/paths.h"
+
 #include <dirent.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -130,28 +132,7 @@ bool DiskFileSystem::IsReadOnly(const std::string& name) {
 std::string ExpandFileNameFrom(const std::string& directory, const std::string& name) {
   if (name.empty()) return name;
   const std::string whole = name.front() == '/' ? name : directory + "/" + name;
-  std::vector<std::string_view> parts;
-  std::string_view rest = whole;
-  while (!rest.empty()) {
-    const std::size_t slash = rest.find('/');
-    const std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();  // ".." of the root is the root
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string result;
-  for (const std::string_view part : parts) {
-    result += '/';
-    result += part;
-  }
-  if (result.empty()) return "/";
-  // "a/" names a folder only; keep the separator so it still does.
-  if (name.back() == '/') result += '/';
-  return result;
+  return JoinResolved("/", whole, name.back() == '/');
 }
 
 std::string DiskFileSystem::ExpandFileName(const std::string& name) {
@@ -428,25 +409,8 @@ std::string DiskFileSystem::ResolveLinks(const std::string& name) {
 
 namespace {
 
-constexpr std::string_view kTemporarySuffix = ".penna~";
-
-std::string RandomWord() {
-  static std::mt19937_64 random{std::random_device{}()};
-  char word[20];
-  std::snprintf(word, sizeof word, "%08llx", static_cast<unsigned long long>(random() & 0xffffffffu));
-  return word;
-}
-
-std::string BaseName(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
-  return name.substr(slash == std::string::npos ? 0 : slash + 1);
-}
-
-// A fresh hidden name in the folder of beside that says whose it is, short enough for any name:
-// ".name.<pid>.<random>.penna~".
 std::string HiddenNameBeside(const std::string& beside) {
-  return FolderOf(beside) + "/." + BaseName(beside).substr(0, 64) + "." + std::to_string(::getpid()) + "." +
-         RandomWord() + std::string(kTemporarySuffix);
+  return TemporaryNameBeside(beside, static_cast<std::uint64_t>(::getpid()));
 }
 
 // The process id in a temporary name of ours, or 0 when the name is not one (or no pid_t holds it).
@@ -488,12 +452,12 @@ void DiskFileSystem::RemoveStaleTemporaries(const std::string& folder) {
 
 std::unique_ptr<OutputFile> DiskFileSystem::CreateCopy(const std::string& folder, const std::string& of) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string path = folder + "/" + BaseName(of).substr(0, 64) + "." + RandomWord() + ".before-save";
+    const std::string path = folder + "/" + BaseNameOf(of).substr(0, 64) + "." + RandomWord() + ".before-save";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return std::make_unique<DiskOutputFile>(fd, path, path);
     if (errno != EEXIST) Fail("Cannot create file", path, errno);
   }
-  Fail("Cannot create file", folder + "/" + BaseName(of), EEXIST);
+  Fail("Cannot create file", folder + "/" + BaseNameOf(of), EEXIST);
 }
 
 std::string DiskFileSystem::LinkBeside(const std::string& target, const std::string& beside) {

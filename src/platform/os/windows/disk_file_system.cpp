@@ -89,18 +89,6 @@ void WriteAll(HANDLE h, std::string_view data, const std::string& shown) {
   }
 }
 
-std::string FolderOf(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  const std::size_t root = windows::RootLength(name);
-  if (slash < root) return name.substr(0, root);
-  return name.substr(0, slash);
-}
-
-std::string BaseName(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
-  return name.substr(slash == std::string::npos ? 0 : slash + 1);
-}
 
 }  // namespace
 
@@ -344,21 +332,8 @@ std::string DiskFileSystem::ResolveLinks(const std::string& name) {
 
 namespace {
 
-constexpr std::string_view kTemporarySuffix = ".penna~";
-
-std::string RandomWord() {
-  static std::mt19937_64 random{std::random_device{}()};
-  char word[20];
-  std::snprintf(word, sizeof word, "%08llx", static_cast<unsigned long long>(random() & 0xffffffffu));
-  return word;
-}
-
-// A fresh hidden name in the folder of beside that says whose it is: ".name.<pid>.<random>.penna~".
 std::string HiddenNameBeside(const std::string& beside) {
-  std::string folder = FolderOf(beside);
-  if (!folder.ends_with('/')) folder += '/';
-  return folder + "." + BaseName(beside).substr(0, 64) + "." + std::to_string(::GetCurrentProcessId()) + "." +
-         RandomWord() + std::string(kTemporarySuffix);
+  return TemporaryNameBeside(beside, ::GetCurrentProcessId());
 }
 
 // The process id in a temporary name of ours, or 0 when the name is not one (or no DWORD holds it).
@@ -461,13 +436,13 @@ void DiskFileSystem::RemoveStaleTemporaries(const std::string& folder) {
 
 std::unique_ptr<OutputFile> DiskFileSystem::CreateCopy(const std::string& folder, const std::string& of) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string path = folder + "/" + BaseName(of).substr(0, 64) + "." + RandomWord() + ".before-save";
+    const std::string path = folder + "/" + BaseNameOf(of).substr(0, 64) + "." + RandomWord() + ".before-save";
     DWORD error = 0;
     HANDLE h = CreateNew(path, error);
     if (h != INVALID_HANDLE_VALUE) return std::make_unique<DiskOutputFile>(h, path, path);
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) Fail("Cannot create file", path, error);
   }
-  Fail("Cannot create file", folder + "/" + BaseName(of), ERROR_FILE_EXISTS);
+  Fail("Cannot create file", folder + "/" + BaseNameOf(of), ERROR_FILE_EXISTS);
 }
 
 std::string DiskFileSystem::LinkBeside(const std::string& target, const std::string& beside) {

@@ -13,12 +13,21 @@ head -c 1M /dev/zero >"$DISK/filler" 2>/dev/null || true
 start_penna pages.txt
 TITLE="^Penna - \[$E2E_WORK/pages.txt\]$"
 wait_for_title "$TITLE"
+# The file field's completion list, shown late under load, can take the Return: type again while the dialog stays.
 print_to() {
   keys alt+f p
   wait_for_title '^Print$'
-  keys alt+f ctrl+a
-  type_text "$1"
-  keys Return
+  local attempt
+  for attempt in 1 2 3; do
+    keys alt+f ctrl+a
+    type_text "$1"
+    keys Return
+    e2e_poll 5 e2e_no_title '^Print$' && return 0
+    screenshot "print-retry-$attempt"
+    e2e_find_title '^Print$' && e2e_focus "$E2E_WID"
+    sleep 0.5
+  done
+  fail "the Print dialog did not take the file name and Return"
 }
 
 print_to "$DISK/pages.pdf"

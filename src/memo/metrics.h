@@ -43,7 +43,7 @@ struct MemoMetrics {
     if (code == '\t') return static_cast<int>(TabStop() - x % TabStop());
     return CharWidth(code);
   }
-  // Advance of a character as ForEachChar gives it: a code point of a UTF-8 text, or a byte.
+  // Advance of a character as the walk gives it: a code point of a UTF-8 text, or a byte.
   int AdvanceOf(char32_t code, std::int64_t x, bool utf8) const {
     return utf8 ? CharAdvance(code, x) : Advance(static_cast<unsigned char>(code), x);
   }

@@ -45,15 +45,10 @@ class MemoText {
   // Calls fn(data, size) for the contiguous pieces of [p, p + n) in order; fn returns false to stop.
   template <class F>
   void ForEachSpan(Pos p, Pos n, F&& fn) const;
-  // Calls fn(pos, code, length) for the characters that start in [p, p + n), in order: in a UTF-8
-  // text each well-formed sequence is one character (code its code point), in a Windows-1252 text
-  // (and for any byte that leads no well-formed sequence) each byte is one (code the byte).
-  // fn returns false to stop.
-  template <class F>
-  void ForEachChar(Pos p, Pos n, bool utf8, F&& fn) const;
-  // The same walk by whole characters: fn(pos, const WalkedChar&) for each that starts in
-  // [p, p + n), with the zero-width marks drawn on it (those of the last one read on past the
-  // range). fn returns false to stop.
+  // Calls fn(pos, const WalkedChar&) for the characters that start in [p, p + n), in order, each
+  // with the zero-width marks drawn on it (those of the last one read on past the range): in a
+  // UTF-8 text each well-formed sequence is one code point, in a Windows-1252 text (and for any
+  // byte that leads no well-formed sequence) each byte is one. fn returns false to stop.
   template <class F>
   void ForEachCharWithMarks(Pos p, Pos n, bool utf8, F&& fn) const;
 
@@ -265,99 +260,58 @@ void MemoText::ForEachSpan(Pos p, Pos n, F&& fn) const {
 }
 
 template <class F>
-void MemoText::ForEachChar(Pos p, Pos n, bool utf8, F&& fn) const {
-  if (!utf8) {
-    ForEachSpan(p, n, [&](const char* d, std::size_t k) {
-      for (std::size_t i = 0; i < k; ++i, ++p)
-        if (!fn(p, static_cast<char32_t>(static_cast<unsigned char>(d[i])), 1)) return false;
-      return true;
-    });
-    return;
-  }
-  // A sequence may run over the end of a piece: its bytes are gathered in pending.
-  unsigned char pending[4];
-  int have = 0;
-  int need = 0;
-  Pos at = p;
-  bool go = true;
+void MemoText::ForEachCharWithMarks(Pos p, Pos n, bool utf8, F&& fn) const {
   const Pos end = p + n;
-  // The bytes gathered start no well-formed sequence after all: each is a character by itself.
-  auto each_alone = [&] {
-    for (int j = 0; j < have && go; ++j, ++at) go = at < end && fn(at, char32_t{pending[j]}, 1);
-    have = 0;
-    return go;
-  };
-  // Three bytes past the range complete a sequence that starts inside it.
-  ForEachSpan(p, n + 3, [&](const char* data, std::size_t k) {
-    const auto* d = reinterpret_cast<const unsigned char*>(data);
-    std::size_t i = 0;
-    while (i < k) {
-      if (have > 0) {
-        if (!IsUtf8Continuation(d[i])) {
-          if (!each_alone()) return false;
-          continue;
-        }
-        pending[have++] = d[i++];
-        if (have < need) continue;
-        char32_t code = 0;
-        bool valid = true;
-        if (ReadUtf8(pending, static_cast<std::size_t>(need), code, valid) != need) {
-          if (!each_alone()) return false;
-          continue;
-        }
-        have = 0;
-        go = fn(at, code, need);
-        at += need;
-        if (!go) return false;
-        continue;
-      }
+  Pos at = p;  // where the next character starts
+  bool go = true;
+  // Gives the characters of bytes (text from at on) that are known to end in them; the bytes taken.
+  auto walk = [&](std::string_view bytes, bool more) {
+    CharWalk w(bytes, utf8, more);
+    WalkedChar c;
+    while (w.Next(c)) {
       if (at >= end) {
         go = false;
-        return false;
+        break;
       }
-      const unsigned char c = d[i];
-      const int length = Utf8SequenceLength(c);
-      if (length > 1 && i + static_cast<std::size_t>(length) > k) {
-        need = length;
-        pending[0] = c;
-        have = 1;
-        ++i;
-        continue;
+      c.offset = static_cast<std::size_t>(at - p);
+      if (!fn(at, static_cast<const WalkedChar&>(c))) {
+        go = false;
+        break;
       }
-      char32_t code = c;
-      bool valid = true;
-      const int taken = length > 1 ? ReadUtf8(d + i, k - i, code, valid) : 1;
-      if (!fn(at, code, taken)) return false;
-      at += taken;
-      i += static_cast<std::size_t>(taken);
+      at += static_cast<Pos>(c.Bytes());
+    }
+    return w.Offset();
+  };
+  // A character that a piece's end may cut is carried on and read with the bytes that follow.
+  std::string carry;
+  Pos span_at = p;
+  ForEachSpan(p, length_ - p, [&](const char* d, std::size_t k) {
+    std::size_t i = 0;
+    const Pos span_end = span_at + static_cast<Pos>(k);  // the text goes on past it unless at its end
+    span_at = span_end;
+    while (!carry.empty() && i < k) {
+      const std::size_t old = carry.size();
+      const std::size_t take = std::min<std::size_t>(k - i, 64);
+      carry.append(d + i, take);
+      const bool more = at + static_cast<Pos>(carry.size()) < length_;
+      const std::size_t used = walk(carry, more);
+      if (!go) return false;
+      if (used >= old) {
+        i += used - old;  // the rest is read from the piece itself
+        carry.clear();
+      } else {
+        carry.erase(0, used);
+        i += take;
+      }
+    }
+    if (i < k) {
+      const std::size_t used = walk(std::string_view(d + i, k - i), span_end < length_);
+      if (!go) return false;
+      carry.assign(d + i + used, k - i - used);
     }
     return true;
   });
-  if (go) each_alone();  // the text ended inside a sequence
-}
-
-template <class F>
-void MemoText::ForEachCharWithMarks(Pos p, Pos n, bool utf8, F&& fn) const {
-  WalkedChar current;
-  Pos current_at = -1;
-  bool go = true;
-  ForEachChar(p, Length() - p, utf8, [&](Pos at, char32_t code, int length) {
-    if (current_at >= 0 && utf8 && length > 1 && IsZeroWidth(code)) {
-      current.marks += static_cast<std::uint32_t>(length);
-      return true;
-    }
-    if (current_at >= 0 && !fn(current_at, static_cast<const WalkedChar&>(current))) {
-      go = false;
-      return false;
-    }
-    current_at = -1;
-    if (at >= p + n) return false;
-    current = WalkedChar{static_cast<std::size_t>(at - p), static_cast<std::uint32_t>(length), 0, code,
-                         !utf8 || length > 1 || code < 0x80};
-    current_at = at;
-    return true;
-  });
-  if (go && current_at >= 0) fn(current_at, static_cast<const WalkedChar&>(current));
+  if (go && !carry.empty()) walk(carry, false);
 }
 
 }  // namespace penna::platform

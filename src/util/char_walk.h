@@ -32,7 +32,7 @@ class CharWalk {
       : d_(reinterpret_cast<const unsigned char*>(bytes.data())), n_(bytes.size()), utf8_(utf8), more_(more) {}
 
   // The next character; false at the end (or where a piece may cut the next one).
-  bool Next(WalkedChar& out) {
+  [[gnu::always_inline]] bool Next(WalkedChar& out) {
     const std::size_t i = at_;
     if (i >= n_) return false;
     const unsigned char c = d_[i];
@@ -47,17 +47,31 @@ class CharWalk {
       at_ = i + 1;
       return true;
     }
-    if (more_ && i + static_cast<std::size_t>(Utf8SequenceLength(c)) > n_) return false;
     char32_t code = 0;
     bool valid = true;
-    const int length = ReadUtf8(d_ + i, n_ - i, code, valid);
+    int length = 0;
+    if (ahead_at_ == i) {
+      // Read already, when the character before looked for its marks.
+      code = ahead_code_;
+      valid = ahead_valid_;
+      length = ahead_length_;
+    } else {
+      if (more_ && i + static_cast<std::size_t>(Utf8SequenceLength(c)) > n_) return false;
+      length = ReadUtf8(d_ + i, n_ - i, code, valid);
+    }
     std::size_t j = i + static_cast<std::size_t>(length);
     while (j < n_ && d_[j] >= 0x80) {
       if (more_ && j + static_cast<std::size_t>(Utf8SequenceLength(d_[j])) > n_) return false;
       char32_t mark = 0;
       bool formed = true;
       const int l = ReadUtf8(d_ + j, n_ - j, mark, formed);
-      if (!formed || !IsZeroWidth(mark)) break;
+      if (!formed || !IsZeroWidth(mark)) {
+        ahead_at_ = j;
+        ahead_code_ = mark;
+        ahead_valid_ = formed;
+        ahead_length_ = l;
+        break;
+      }
       j += static_cast<std::size_t>(l);
     }
     if (more_ && j == n_) return false;  // more marks may follow in the next piece
@@ -74,6 +88,11 @@ class CharWalk {
   bool utf8_;
   bool more_;
   std::size_t at_ = 0;
+  // The character after the last one given, when it was read to see whether it is a mark.
+  std::size_t ahead_at_ = static_cast<std::size_t>(-1);
+  char32_t ahead_code_ = 0;
+  bool ahead_valid_ = true;
+  int ahead_length_ = 0;
 };
 
 // The walk's step back over bytes read as byte(i) (an unsigned char for each offset): where the

@@ -271,7 +271,8 @@ inline void Copy64(char* out, const char* p) {
 
 // Puts the text of the bytes from p on, sixty-four a step, for as long as the window and the
 // block leave kQuickSlack bytes beyond the step; returns where it stopped, never between the CR
-// and the LF of a CR LF. p is not at the end. Every byte before the stop is UTF-8 checked.
+// and the LF of a CR LF. p is not at the end. What it puts is checked for UTF-8 here or left to
+// the next To of utf8.
 // A step stores whole vectors, so bytes land past what the step puts; everything past it is put
 // again by the steps or the puts that follow, which the slack guarantees come from this range
 // and go into this block, which therefore also holds the LF of every break put here.
@@ -302,7 +303,9 @@ const char* Sink::PutQuick(const char* p, const char* end, Utf8Stream& utf8) {
   Pos last_start = last_start_;
   Pos longest = longest_;
   std::size_t crs_here = 0, lfs_here = 0, pairs_here = 0;
-  bool open = utf8.Validator().Open();
+  // Steps with bytes above 0x7F are checked together later, at the next step of plain ASCII or
+  // when the puts stop, so that a text of other scripts is checked in long pieces.
+  bool behind = utf8.Validator().Open();
   // A CR LF is in place at q: noted as Noted would.
   auto noted = [&](const char* q) {
     const Pos at = block_at + (q - block_begin);
@@ -328,9 +331,11 @@ const char* Sink::PutQuick(const char* p, const char* end, Utf8Stream& utf8) {
           static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
     };
     std::uint64_t mask = breaks(v0) | breaks(v1) << 16 | breaks(v2) << 32 | breaks(v3) << 48;
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3))) != 0 || open) {
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3))) != 0) {
+      behind = true;
+    } else if (behind) {
       utf8.To(p + 64);
-      open = utf8.Validator().Open();
+      behind = utf8.Validator().Open();
     } else {
       utf8.Skip(p + 64);
     }

@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define PENNA_UTF8_AVX2 1
+#endif
 
 namespace penna::platform {
 
@@ -95,6 +99,58 @@ const unsigned char* SkipWellFormed16(const unsigned char* p, const unsigned cha
 }
 #endif
 
+#if defined(PENNA_UTF8_AVX2)
+// The same thirty-two bytes a step, for processors with AVX2 (asked at run time).
+__attribute__((target("avx2"))) const unsigned char* SkipWellFormed32(const unsigned char* p,
+                                                                     const unsigned char* end) {
+  std::uint32_t prev_lead = 0;
+  std::uint32_t prev_lead3 = 0;
+  const __m256i c0 = _mm256_set1_epi8(static_cast<char>(0xC0));
+  const __m256i c1 = _mm256_set1_epi8(static_cast<char>(0xC1));
+  const __m256i e0 = _mm256_set1_epi8(static_cast<char>(0xE0));
+  const __m256i ed = _mm256_set1_epi8(static_cast<char>(0xED));
+  auto mask = [](__m256i v) __attribute__((target("avx2"))) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
+  };
+  while (end - p >= 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const std::uint32_t high = mask(v);
+    if (!high && !prev_lead) {
+      p += 32;
+      prev_lead3 = 0;
+      continue;
+    }
+    const __m256i v2 = _mm256_add_epi8(v, v);
+    const __m256i v4 = _mm256_add_epi8(v2, v2);
+    const __m256i v8 = _mm256_add_epi8(v4, v4);
+    const std::uint32_t b6 = mask(v2);
+    const std::uint32_t b5 = mask(v4);
+    const std::uint32_t b4 = mask(v8);
+    const std::uint32_t lead = high & b6;
+    const std::uint32_t lead3 = lead & b5;
+    const __m256i odd = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, c0), _mm256_cmpeq_epi8(v, c1)),
+                                        _mm256_or_si256(_mm256_cmpeq_epi8(v, e0), _mm256_cmpeq_epi8(v, ed)));
+    if ((lead3 & b4) | mask(odd)) break;
+    const std::uint32_t wanted = (lead << 1) | (prev_lead >> 31) | (lead3 << 2) | (prev_lead3 >> 30);
+    if (wanted != (high & ~b6)) break;
+    prev_lead = lead;
+    prev_lead3 = lead3;
+    p += 32;
+  }
+  if (prev_lead3 & (1u << 30)) return p - 2;
+  if (prev_lead & (1u << 31)) return p - 1;
+  return p;
+}
+
+bool HasAvx2() {
+  static const bool yes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return yes;
+}
+#endif
+
 }  // namespace
 
 void Utf8Validator::Feed(std::string_view bytes) {
@@ -103,6 +159,9 @@ void Utf8Validator::Feed(std::string_view bytes) {
   const unsigned char* const end = p + bytes.size();
   while (p < end) {
     if (need_ == 0) {
+#if defined(PENNA_UTF8_AVX2)
+      if (HasAvx2()) p = SkipWellFormed32(p, end);
+#endif
 #if defined(__SSE2__)
       p = SkipWellFormed16(p, end);
 #endif

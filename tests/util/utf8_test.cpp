@@ -9,12 +9,13 @@
 namespace penna::platform {
 namespace {
 
-TEST(Utf8Test, WellFormedSequencesOnlyAlsoAcrossPieces) {
-  struct Case {
-    std::string bytes;
-    bool valid;
-  };
-  const std::vector<Case> cases = {
+struct Case {
+  std::string bytes;
+  bool valid;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
       {"", true},
       {"plain ASCII, long enough for the eight-byte path\r\n", true},
       {"Gr\xc3\xbc\xc3\x9f" "e", true},                // two-byte
@@ -34,13 +35,37 @@ TEST(Utf8Test, WellFormedSequencesOnlyAlsoAcrossPieces) {
       {"\xef\xbf\xbf", true},
       {"\xf4\x8f\xbf\xbf", true},
   };
-  for (const Case& c : cases) {
+  return cases;
+}
+
+TEST(Utf8Test, WellFormedSequencesOnlyAlsoAcrossPieces) {
+  for (const Case& c : Cases()) {
     EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
     for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
       Utf8Validator v;
       v.Feed(std::string_view(c.bytes).substr(0, cut));
       v.Feed(std::string_view(c.bytes).substr(cut));
       EXPECT_EQ(v.Valid(), c.valid) << testing::PrintToString(c.bytes) << " cut at " << cut;
+    }
+  }
+}
+
+TEST(Utf8Test, EveryCaseAtEveryPlaceOfALongPiece) {
+  // Long pieces are checked many bytes a step: each case at each place of a step, after plain
+  // ASCII (with any number of bytes after it, so that it also ends a step) and after two-byte
+  // characters.
+  for (const Case& c : Cases()) {
+    for (std::size_t at = 0; at < 70; ++at) {
+      for (std::size_t after = 0; after < 34; ++after) {
+        const std::string ascii = std::string(at, 'a') + c.bytes + std::string(after, 'b');
+        EXPECT_EQ(IsValidUtf8(ascii), c.valid)
+            << testing::PrintToString(c.bytes) << " after " << at << " ASCII bytes, before " << after;
+      }
+      std::string two_byte;
+      for (std::size_t i = 0; i < at / 2; ++i) two_byte += "\xc3\xa9";
+      two_byte += std::string(at % 2, 'a') + c.bytes;
+      for (int i = 0; i < 35; ++i) two_byte += "\xd0\xb4";
+      EXPECT_EQ(IsValidUtf8(two_byte), c.valid) << testing::PrintToString(c.bytes) << " after " << at << " bytes of two-byte characters";
     }
   }
 }

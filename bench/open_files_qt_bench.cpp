@@ -2,10 +2,13 @@
 // dropped files, and 1000 dropped on 1000 open. The time must grow with the number of files, not
 // with its square. Each run is a fresh process of this program (--measure, for its own use).
 //
+// Also the time the Window menu takes to open with those windows listed.
+//
 // Prints "name value reference ratio PASS|FAIL" lines; --dir D is where the files are written,
 // --files N replaces the 5000 (and 1000 by a fifth of it) for a quick look.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 
 #include <time.h>
 
@@ -36,6 +39,7 @@ penna::bench::Reporter reporter;
 struct Timing {
   double wall = 0;
   double cpu = 0;
+  double menu_cpu = 0;  // opening the Window menu afterwards
 };
 
 double ThreadSeconds() {
@@ -47,7 +51,7 @@ double ThreadSeconds() {
 class Stopwatch {
  public:
   Stopwatch() : cpu_(ThreadSeconds()) { timer_.start(); }
-  Timing Stop() const { return {static_cast<double>(timer_.nsecsElapsed()) / 1e9, ThreadSeconds() - cpu_}; }
+  Timing Stop() const { return {static_cast<double>(timer_.nsecsElapsed()) / 1e9, ThreadSeconds() - cpu_, 0}; }
 
  private:
   QElapsedTimer timer_;
@@ -74,6 +78,18 @@ std::vector<std::string> FileNames(const std::filesystem::path& dir, int count, 
   return names;
 }
 
+// Processor seconds the frame's Window menu takes to fill itself as it opens, the fastest of five.
+double OpenWindowMenu() {
+  double fastest = 1e30;
+  for (int i = 0; i < 5; ++i) {
+    const double start = ThreadSeconds();
+    for (QMenu* menu : penna::platform::qt::QtBackend::WidgetOf(Frame())->findChildren<QMenu*>())
+      if (menu->title().remove(QLatin1Char('&')) == QLatin1String("Window")) Q_EMIT menu->aboutToShow();
+    fastest = std::min(fastest, ThreadSeconds() - start);
+  }
+  return fastest;
+}
+
 // Seconds from the frame's first showing (which opens the command line's files) until Qt is done.
 Timing OpenFromCommandLine(const std::vector<std::string>& names, int* opened) {
   penna::platform::qt::QtBackend backend;
@@ -83,8 +99,9 @@ Timing OpenFromCommandLine(const std::vector<std::string>& names, int* opened) {
   const Stopwatch watch;
   app.main_form()->Show();
   Settle();
-  const Timing taken = watch.Stop();
+  Timing taken = watch.Stop();
   *opened = Frame().MdiChildCount();
+  taken.menu_cpu = OpenWindowMenu();
   return taken;
 }
 
@@ -124,27 +141,29 @@ int Measure(const std::filesystem::path& dir, const std::string& kind, int n, in
     const std::vector<std::string> open_before(names.begin(), names.begin() + m);
     t = OpenDropped(std::vector<std::string>(names.begin() + m, names.end()), &opened, open_before);
   }
-  std::printf("%d %.9f %.9f\n", opened, t.wall, t.cpu);
+  std::printf("%d %.9f %.9f %.9f\n", opened, t.wall, t.cpu, t.menu_cpu);
   return 0;
 }
 
 // The fastest of three measurements, each in a fresh process: a run does not inherit the heap
 // and caches an earlier one left, and what other work on the machine slowed is left out.
 Timing Fastest(const char* self, const std::string& dir, const std::string& what, int wanted, bool* ok) {
-  Timing best{1e30, 1e30};
+  Timing best{1e30, 1e30, 1e30};
   *ok = true;
   for (int i = 0; i < 3; ++i) {
     const std::string command = "'" + std::string(self) + "' --dir '" + dir + "' --measure " + what;
     FILE* pipe = popen(command.c_str(), "r");
     int opened = -1;
     Timing t;
-    if (!pipe || std::fscanf(pipe, "%d %lf %lf", &opened, &t.wall, &t.cpu) != 3) opened = -1;
+    if (!pipe || std::fscanf(pipe, "%d %lf %lf %lf", &opened, &t.wall, &t.cpu, &t.menu_cpu) != 4) opened = -1;
     if (pipe) pclose(pipe);
     if (!Check(what.c_str(), opened, wanted)) {
       *ok = false;
       return best;
     }
+    const double menu = std::min(best.menu_cpu, t.menu_cpu);
     if (t.cpu < best.cpu) best = t;
+    best.menu_cpu = menu;
   }
   return best;
 }
@@ -186,6 +205,10 @@ int main(int argc, char** argv) {
   if (small_ok) reporter.Report("open_1000_files_s(limit 2 s)", small.wall, 2.0, 1.0);
   if (large_ok) reporter.Report("open_5000_files_s(limit 10 s)", large.wall, 10.0, 1.0);
   if (small_ok && large_ok) reporter.Report("open_5000_files_cpu_s(vs 1000, 6x)", large.cpu, small.cpu, 6.0);
+  // The Window menu lists every window: finding each one's form must not search them all (that
+  // took over a second with 5000). Qt's own handling of a menu's entries grows a little faster
+  // than their number, so the menu is held to a time a user does not notice, not to a ratio.
+  if (large_ok) reporter.Report("window_menu_5000_cpu_s(limit 0.5 s)", large.menu_cpu, 0.5, 1.0);
   if (dropped_ok) reporter.Report("drop_1000_files_cpu_s(vs command line, 1.5x)", dropped.cpu, small.cpu, 1.5);
   // The windows already open are not passed over for each new one.
   if (added_ok) reporter.Report("drop_1000_on_1000_open_cpu_s(vs none open, 1.5x)", added.cpu, dropped.cpu, 1.5);

@@ -3,6 +3,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
+#include <unordered_map>
+#include <vector>
+
 #include "ui/qt/qt_backend.h"
 #include "ui/qt/qt_convert.h"
 #include "ui/qt/qt_peers.h"
@@ -138,15 +141,18 @@ void MenuItemPeer::AppendWindowList() {
   if (!window || !container_) return;
   ClearExtras();
   ChildrenChanged();  // puts back the column separators the clear removed
+  // Each sub-window's form, found in one pass: with thousands of windows a search of the children
+  // for each one made opening the menu take seconds.
+  std::unordered_map<const QMdiSubWindow*, Form*> form_of;
+  for (int i = 0; i < frame->MdiChildCount(); ++i) {
+    Form* child = frame->MdiChildren(i);
+    if (auto* peer = dynamic_cast<FormPeer*>(child->peer()); peer && peer->child_window())
+      form_of.emplace(peer->child_window(), child);
+  }
   std::vector<Form*> children;
   // Creation order, as the window system numbers its MDI children.
-  for (QMdiSubWindow* sub : window->mdi_area->subWindowList(QMdiArea::CreationOrder)) {
-    for (int i = 0; i < frame->MdiChildCount(); ++i) {
-      Form* child = frame->MdiChildren(i);
-      auto* peer = dynamic_cast<FormPeer*>(child->peer());
-      if (peer && peer->child_window() == sub) children.push_back(child);
-    }
-  }
+  for (QMdiSubWindow* sub : window->mdi_area->subWindowList(QMdiArea::CreationOrder))
+    if (auto it = form_of.find(sub); it != form_of.end()) children.push_back(it->second);
   if (children.empty()) return;
   if (!container_->actions().isEmpty()) {
     auto* separator = new QAction(container_);

@@ -129,7 +129,9 @@ TEST_F(StartupTest, CommandLineSwitchesApplyToEveryNamedFile) {
   EXPECT_TRUE(window(0)->Memo->ReadOnly());
   EXPECT_TRUE(window(1)->Memo->ReadOnly());
   EXPECT_TRUE(frame().ReadOnlyAll);
-  EXPECT_EQ(frame().FileHistory->Items, (std::vector<std::string>{dir.Path("b.txt"), dir.Path("a.txt")}));
+  // Absolute names as given where they start with "/", expanded like any other name on Windows.
+  const auto given = [](const std::string& name) { return test_support::kSlashStartsAbsoluteNames ? name : Shown(name); };
+  EXPECT_EQ(frame().FileHistory->Items, (std::vector<std::string>{given(dir.Path("b.txt")), given(dir.Path("a.txt"))}));
   // Cascaded: two windows, neither maximised.
   EXPECT_NE(window(0)->window_state, platform::WindowState::Maximized);
 }
@@ -210,8 +212,9 @@ TEST_F(CommandLineTest, AMissingNameInAFolderThatExistsOpensANewTextThatSaveMake
     w->Memo->TypeEnter();
     ASSERT_TRUE(w->FileSaveClick());
     EXPECT_EQ(dir.Read(test_support::Made("new.txt")), test_support::NativeLines("x\n"));
-    // As an existing file's: the expanded name, and an absolute one as given.
-    EXPECT_EQ(frame().FileHistory->Items, std::vector<std::string>{absolute ? name : Shown(dir.Path("new.txt"))});
+    // As an existing file's: the expanded name, and an absolute one as given where it starts with "/".
+    const bool as_given = absolute && test_support::kSlashStartsAbsoluteNames;
+    EXPECT_EQ(frame().FileHistory->Items, std::vector<std::string>{as_given ? name : Shown(dir.Path("new.txt"))});
     ASSERT_TRUE(w->FileSaveClick());
     EXPECT_EQ(frame().FileHistory->Items.size(), 1u);
     std::filesystem::remove(dir.Path(test_support::Made("new.txt")));
@@ -301,7 +304,9 @@ TEST_F(StartupTest, ARunOfFilesShowsItsWindowsTogetherInWindowOrderWithTheCountS
   EXPECT_EQ(shown, (std::vector<const platform::Form*>{window(2), window(1), window(0)}));
   EXPECT_EQ(window(0)->Memo->Text(), "c.txt");
   EXPECT_EQ(window(2)->Memo->Text(), "a.txt");
-  EXPECT_EQ(backend.painted.front(), "Opened 1 of 3 files");
+  // The name in a missing folder: an unknown switch where absolute names start with "/", a name
+  // that fails to open on Windows.
+  EXPECT_EQ(backend.painted.front(), test_support::kSlashStartsAbsoluteNames ? "Opened 1 of 3 files" : "Opened 1 of 4 files");
   EXPECT_EQ(frame().PnlStatusMessage->caption.get(), "");
   EXPECT_EQ(backend.cursor(), platform::Cursor::Default);
 

@@ -9,6 +9,23 @@
 
 namespace penna::test_support {
 
+// A root of absolute names: "/" on POSIX, a drive's "C:/" on Windows (where "/x" is only rooted
+// on the current drive).
+#ifdef _WIN32
+inline constexpr const char* kRoot = "C:/";
+#else
+inline constexpr const char* kRoot = "/";
+#endif
+
+// Whether absolute names start with "/", the character switches start with: then a command-line
+// argument that names a file is taken as given, while on Windows every argument that is no
+// switch is a name, expanded, and counted as one even when nothing of that name exists.
+#ifdef _WIN32
+inline constexpr bool kSlashStartsAbsoluteNames = false;
+#else
+inline constexpr bool kSlashStartsAbsoluteNames = true;
+#endif
+
 // The system's message for a file that does not exist, as the file service reports it.
 std::string MissingFileReason();
 // The file service's reason for a C library error number: the system's own message on Windows

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -371,6 +372,27 @@ const QPixmap& MemoView::SymbolPixmap(int symbol, bool selected, const QColor& f
   return pixmap;
 }
 
+void MemoView::DrawMarks(QPainter& painter, QPoint cell_top_left, int cell_width, const QString& marks) {
+  // Set by their ink over the middle of the cell: the edit font may lack them, and where a
+  // fallback font sets a mark that comes without its base differs between font engines.
+  QTextLayout layout(marks, font_);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return;
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  QRectF ink;
+  for (const QGlyphRun& run : runs) {
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> at = run.positions();
+    for (qsizetype i = 0; i < indexes.size() && i < at.size(); ++i)
+      ink |= run.rawFont().boundingRect(indexes[i]).translated(at[i]);
+  }
+  const qreal shift = ink.isEmpty() ? 0 : cell_width / 2.0 - ink.center().x();
+  const QPointF origin(cell_top_left.x() + std::round(shift), cell_top_left.y() + ascent_ - line.ascent());
+  for (const QGlyphRun& run : runs) painter.drawGlyphRun(origin, run);
+}
+
 const MemoView::CodeLook& MemoView::LookOf(char32_t code) {
   const auto found = code_looks_.find(code);
   if (found != code_looks_.end()) return found->second;
@@ -420,6 +442,7 @@ void MemoView::paintEvent(QPaintEvent*) {
     int symbol;    // a symbol's pixmap, or -1 for text
     QString text;  // a character from another font, or one with the marks drawn on it
     bool selected;
+    int marks_cell = 0;  // for marks alone: the width of the cell whose middle their ink takes
   };
   std::vector<Single> singles;  // symbols and characters drawn one by one
   LineLayout& layout = layout_;
@@ -465,7 +488,7 @@ void MemoView::paintEvent(QPaintEvent*) {
           }
           continue;
         }
-        if (c.marks > 0) singles.push_back({QPoint(left, y), -1, marks_of(c), selected});
+        if (c.marks > 0) singles.push_back({QPoint(left, y), -1, marks_of(c), selected, c.width});
       }
     }
   }
@@ -482,6 +505,9 @@ void MemoView::paintEvent(QPaintEvent*) {
     const QColor& fore = s.selected ? select_text : text_color;
     if (s.symbol >= 0) {
       painter.drawPixmap(s.at, SymbolPixmap(s.symbol, s.selected, fore, s.selected ? select_back : back));
+    } else if (s.marks_cell > 0) {
+      painter.setPen(fore);
+      DrawMarks(painter, s.at, s.marks_cell, s.text);
     } else {
       painter.setPen(fore);
       painter.drawText(QPoint(s.at.x(), s.at.y() + ascent_), s.text);

@@ -94,6 +94,8 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
     int offset = 0;  // centres a glyph narrower than the cells the engine gives it
   };
   const CodeLook& LookOf(char32_t code);
+  // Draws marks that come without their base over the middle of the cell at cell_top_left.
+  void DrawMarks(QPainter& painter, QPoint cell_top_left, int cell_width, const QString& marks);
   // Symbols: bytes 0..255, then the C1 controls U+0080..U+009F of a UTF-8 text.
   static constexpr int kSymbolCount = 256 + 32;
   const QPixmap& SymbolPixmap(int symbol, bool selected, const QColor& fore, const QColor& back);

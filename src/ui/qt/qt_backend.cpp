@@ -461,36 +461,44 @@ void QtBackend::ArrangeMdi(Form& frame, MdiArrangement how) {
   FormPeer* peer = EnsureFormPeer(frame);
   FrameWindow* window = peer->frame_window();
   if (!window) return;
-  window->SettleLayout();
   QMdiArea* area = window->mdi_area;
-  MdiMetrics metrics;
-  bool have_step = false;
-  int icon_width = 0;
-  int icon_height = 0;
-  for (int i = 0; i < frame.MdiChildCount(); ++i) {
-    auto* sub = dynamic_cast<ChildWindow*>(WidgetOf(*frame.MdiChildren(i)));
-    if (!sub) continue;
-    if (sub->isMinimized()) {
-      icon_width = std::max(icon_width, sub->width());
-      icon_height = std::max(icon_height, sub->height());
-    } else if (!have_step) {
-      metrics.cascade_step = sub->CaptionStep();
-      have_step = true;
+  auto arrange = [&] {
+    window->SettleLayout();
+    MdiMetrics metrics;
+    bool have_step = false;
+    int icon_width = 0;
+    int icon_height = 0;
+    for (int i = 0; i < frame.MdiChildCount(); ++i) {
+      auto* sub = dynamic_cast<ChildWindow*>(WidgetOf(*frame.MdiChildren(i)));
+      if (!sub) continue;
+      if (sub->isMinimized()) {
+        icon_width = std::max(icon_width, sub->width());
+        icon_height = std::max(icon_height, sub->height());
+      } else if (!have_step) {
+        metrics.cascade_step = sub->CaptionStep();
+        have_step = true;
+      }
     }
-  }
-  if (icon_width > 0) metrics.icon_width = icon_width;
-  if (icon_height > 0) metrics.icon_height = icon_height;
-  std::vector<MdiPlacement> placements =
-      MdiLayout(frame, how, area->viewport()->width(), area->viewport()->height(), metrics);
-  // Stacked as the window order says, the active window in front: each is raised before it is
-  // resized, so that the window system finds nothing above it to cut out of what it redraws
-  // (with every other window above, that pass grew with the square of their number).
-  for (auto it = placements.rbegin(); it != placements.rend(); ++it) {
-    if (QWidget* sub = WidgetOf(*it->window)) sub->raise();
-    it->window->window_state = it->state;
-    it->window->SetBounds(it->left, it->top, it->width, it->height);
-  }
-  peer->SyncActiveChild();
+    if (icon_width > 0) metrics.icon_width = icon_width;
+    if (icon_height > 0) metrics.icon_height = icon_height;
+    const QSize room = area->viewport()->size();
+    std::vector<MdiPlacement> placements = MdiLayout(frame, how, room.width(), room.height(), metrics);
+    // Stacked as the window order says, the active window in front: each is raised before it is
+    // resized, so that the window system finds nothing above it to cut out of what it redraws
+    // (with every other window above, that pass grew with the square of their number).
+    for (auto it = placements.rbegin(); it != placements.rend(); ++it) {
+      if (QWidget* sub = WidgetOf(*it->window)) sub->raise();
+      it->window->window_state = it->state;
+      it->window->SetBounds(it->left, it->top, it->width, it->height);
+    }
+    peer->SyncActiveChild();
+    window->SettleLayout();
+    return room;
+  };
+  // A maximised child restored can change the area's size (some styles show its buttons in a
+  // taller menu bar): then the windows are laid out once more in the room they now have.
+  const QSize first_room = arrange();
+  if (first_room != area->viewport()->size()) arrange();
   peer->RefreshTitle();
 }
 

@@ -13,6 +13,7 @@
 #include "ui/controls.h"
 #include "platform/os/file_system.h"
 #include "support/per_build.h"
+#include "support/per_system.h"
 
 namespace penna::platform {
 namespace {
@@ -154,13 +155,13 @@ TEST_F(HeadlessBackendTest, CommonDialogAnswerFillsTheDialog) {
   open.title = "Open";
   backend.AnswerDialog<OpenDialog>(DialogKind::Open, [](OpenDialog& d) {
     EXPECT_EQ(d.title, "Open");
-    d.file_name = "/tmp/a.txt";
+    d.file_name = std::string(test_support::kRoot) + "tmp/a.txt";
     d.filter_index = 2;
     return true;
   });
   EXPECT_TRUE(open.Execute());
   // The 16-bit platform's dialogs hand back short names.
-  EXPECT_EQ(open.file_name, (test_support::PerBuild<std::string>{"/tmp/a.txt", "/TMP/A.TXT"}()));
+  EXPECT_EQ(open.file_name, test_support::kRoot + (test_support::PerBuild<std::string>{"tmp/a.txt", "TMP/A.TXT"}()));
   EXPECT_EQ(open.filter_index, 2);
   EXPECT_EQ(backend.shown().back().text, "Open");
 }
@@ -169,9 +170,9 @@ TEST_F(HeadlessBackendTest, AFileDialogHandsBackAtMostItsFieldsLength) {
   app.CreateForm<Form>("Main");
   OpenDialog open("DlgFileOpen");
   open.max_file_name = 79;
-  std::string deep;  // short parts only, so both builds hand back the same name
-  for (int i = 0; i < 12; ++i) deep += "/FOLDER" + std::to_string(i);
-  deep += "/A.TXT";
+  std::string deep = test_support::kRoot;  // short parts only, so both builds hand back the same name
+  for (int i = 0; i < 12; ++i) deep += "FOLDER" + std::to_string(i) + "/";
+  deep += "A.TXT";
   ASSERT_GT(deep.size(), 79u);
   backend.AnswerDialog<OpenDialog>(DialogKind::Open, [&](OpenDialog& d) {
     d.file_name = deep;

@@ -345,10 +345,12 @@ TEST_F(QtBackendTest, TileDownStacksAndTileAcrossSetsSideBySideInWindowOrder) {
   for (const char* name : {"a", "b", "c"}) frame->AddMdiChild(std::make_unique<TestChild>(name));
   frame->MdiChildren(1)->window_state = WindowState::Maximized;
   Pump(20);
-  const QSize client = window->mdi_area->viewport()->size();
 
   frame->Arrange(MdiArrangement::TileDown);
   Pump(20);
+  // The room the tiles must fill, with no window maximised (some styles show a maximised
+  // window's buttons in a taller menu bar).
+  const QSize client = window->mdi_area->viewport()->size();
   int next_top = 0;
   for (int i = 0; i < 3; ++i) {
     QRect g = QtBackend::WidgetOf(*frame->MdiChildren(i))->geometry();

@@ -404,7 +404,7 @@ TEST_F(QtDialogsTest, OpenDialogShowsFiltersTitleAndReadOnlyBoxAndRefusesAMissin
     // Choosing the first filter and a file, with the box unticked.
     dialog->selectNameFilter(filters[0]);
     box->setChecked(false);
-    name->setText(existing);
+    name->setText(QDir::toNativeSeparators(existing));  // as a user of the system types it
     QMetaObject::invokeMethod(dialog, "accept");
   });
   ASSERT_TRUE(open.Execute());
@@ -424,7 +424,7 @@ TEST_F(QtDialogsTest, OpenDialogShowsFiltersTitleAndReadOnlyBoxAndRefusesAMissin
   EXPECT_TRUE(box_checked);
   EXPECT_TRUE(still_open_after_refusal);
   EXPECT_TRUE(refusal.contains(QStringLiteral("no-such-folder"))) << refusal.toStdString();
-  EXPECT_EQ(open.file_name, test_support::Shown(QDir::toNativeSeparators(existing).toStdString()));
+  EXPECT_EQ(open.file_name, test_support::Shown(existing.toStdString()));  // in the program's "/" form
   EXPECT_EQ(open.filter_index, 1);
   EXPECT_FALSE(open.read_only);
 }

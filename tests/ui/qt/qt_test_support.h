@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "ui/application.h"
 #include "ui/qt/qt_backend.h"
@@ -29,7 +32,19 @@ inline QApplication& TestApp() {
   static char name[] = "penna_qt_tests";
   static char* argv[] = {name, nullptr};
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = [] {
+    auto* made = new QApplication(argc, argv);
+#ifdef _WIN32
+    // Offscreen Qt under Wine reads one folder of fonts, which holds Windows' core fonts only as
+    // their metric twins; a real Windows has them under their own names.
+    const std::pair<const char*, const char*> twins[] = {
+        {"Courier New", "Liberation Mono"}, {"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}};
+    for (const auto& [family, twin] : twins)
+      if (!QFontDatabase::hasFamily(QString::fromLatin1(family)))
+        QFont::insertSubstitution(QString::fromLatin1(family), QString::fromLatin1(twin));
+#endif
+    return made;
+  }();
   return *app;
 }
 

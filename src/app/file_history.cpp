@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "platform/os/paths.h"
 
 namespace penna {
 
@@ -28,8 +29,8 @@ void TMainWindow::InsertFileMenuItem(const std::string& name, int previous) {
   } else {
     MnuFile->Delete(previous + kFirstHistoryItem);
   }
-  // The caption is the name as given: reopening reads it back from there.
-  auto item = std::make_unique<platform::MenuItem>("MnuFileHistItem", name);
+  // The caption is the name as given, as the system writes it: reopening reads it back from there.
+  auto item = std::make_unique<platform::MenuItem>("MnuFileHistItem", platform::ShownPath(name));
   item->OnClick = [this](platform::MenuItem& sender) { FileHistoryClick(sender); };
   MnuFile->Insert(kFirstHistoryItem, std::move(item));
 }
@@ -40,7 +41,7 @@ void TMainWindow::TrimFileMenu() {
 
 void TMainWindow::FileHistoryClick(platform::MenuItem& sender) {
   // Opening the file moves its entry, which destroys sender: take the name first.
-  const std::string name = sender.caption;
+  const std::string name = platform::PathFromShown(sender.caption.get());
   OpenFileWindow(name, ReadOnlyAll);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/application.h"
 #include "ui/clipboard.h"
 #include "platform/os/file_system.h"
+#include "platform/os/paths.h"
 #include "platform/os/safe_save.h"
 
 namespace penna {
@@ -99,7 +100,7 @@ bool TFileWindow::InsertFile(const std::string& name) {
     }
   }
   if (!failure.empty())
-    App().MessageBox(platform::MessageKind::Error, "Unable to load " + name + "\r" + failure, platform::kButtonOk);
+    App().MessageBox(platform::MessageKind::Error, "Unable to load " + platform::ShownPath(name) + "\r" + failure, platform::kButtonOk);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include "editor/file_window.h"
 #include "ui/application.h"
 #include "platform/os/file_system.h"
+#include "platform/os/paths.h"
 #include "platform/os/safe_save.h"
 
 namespace penna {
@@ -123,7 +124,7 @@ void TFileWindow::MoveCaretToFileLine(std::int32_t n) {
 void TFileWindow::ReportLoadError(const std::string& message, const std::string& name) {
   App().SetCursor(Cursor::Default);
   frame_.ShowStatusMessage("");
-  App().MessageBox(platform::MessageKind::Error, "Unable to load \"" + name + "\"\r" + message, platform::kButtonOk);
+  App().MessageBox(platform::MessageKind::Error, "Unable to load \"" + platform::ShownPath(name) + "\"\r" + message, platform::kButtonOk);
 }
 
 bool TFileWindow::Save() { return FileName.empty() ? SaveAs() : SaveToDisk(); }
@@ -132,7 +133,7 @@ bool TFileWindow::SaveToDisk() {
   const std::string full = FullFileName();
   if (platform::Files().Exists(full) && platform::Files().IsReadOnly(full)) {
     App().MessageBox(platform::MessageKind::Error,
-                     "Unable to save as \"" + full + "\"\rDiskfile is read-only. Use a different filename.",
+                     "Unable to save as \"" + platform::ShownPath(full) + "\"\rDiskfile is read-only. Use a different filename.",
                      platform::kButtonOk);
     return false;
   }
@@ -144,7 +145,7 @@ bool TFileWindow::SaveToDisk() {
   bool ask = ChangedOnDisk();
   for (;;) {
     if (ask && App().MessageBox(platform::MessageKind::Confirmation,
-                                "The file " + full + " has been changed by another program. Save anyway?",
+                                "The file " + platform::ShownPath(full) + " has been changed by another program. Save anyway?",
                                 platform::kButtonYes | platform::kButtonNo) != platform::ModalResult::Yes) {
       return false;
     }

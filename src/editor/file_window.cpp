@@ -90,7 +90,7 @@ void TFileWindow::SetFileName(const std::string& name) {
 
 void TFileWindow::UpdateCaption() {
   if (FileName.empty()) caption = "Untitled";
-  else caption = frame_.Path ? FilePath + FileName : FileName;
+  else caption = platform::ShownPath(frame_.Path ? FilePath + FileName : FileName);
 }
 
 void TFileWindow::SetWordWrap(bool on) {

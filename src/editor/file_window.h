@@ -10,6 +10,7 @@
 #include "ui/common_dialogs.h"
 #include "platform/os/fatal_save.h"
 #include "platform/os/file_system.h"
+#include "platform/os/paths.h"
 #include "ui/form.h"
 #include "memo/memo.h"
 #include "ui/menu.h"
@@ -64,7 +65,7 @@ class TFileWindow : public platform::Form {
   // Name and caption.
   void SetFileName(const std::string& name);
   std::string FullFileName() const { return FilePath + FileName; }
-  std::string DisplayName() const { return FileName.empty() ? "Untitled" : FullFileName(); }
+  std::string DisplayName() const { return FileName.empty() ? "Untitled" : platform::ShownPath(FullFileName()); }
   void UpdateCaption();
 
   // Position queries, 0-based.

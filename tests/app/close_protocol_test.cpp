@@ -9,6 +9,7 @@ namespace penna {
 namespace {
 
 using test_support::kSettingsFile;
+using test_support::OnScreen;
 using test_support::Shown;
 using platform::ModalResult;
 using test_support::PennaTest;
@@ -25,7 +26,7 @@ class CloseProtocolTest : public PennaTest {
       w->Memo->ReplaceSel(std::string("new ") + name + " ");
     }
   }
-  std::string Question(const char* name) { return "Save changes to file \"" + Shown(dir.Path(name)) + "\"?"; }
+  std::string Question(const char* name) { return "Save changes to file \"" + OnScreen(dir.Path(name)) + "\"?"; }
   bool SettingsWritten() { return settings.Has(kSettingsFile); }
 };
 
@@ -69,7 +70,7 @@ TEST_F(CloseProtocolTest, CloseAllAsksTheLeastRecentlyActiveWindowFirst) {
   backend.AnswerMessage(ModalResult::Cancel, Question("b.txt"));
   frame().WinCloseAllClick();
   EXPECT_EQ(windows(), 2);
-  EXPECT_EQ(Captions(), (std::vector<std::string>{Shown(dir.Path("c.txt")), Shown(dir.Path("b.txt"))}));
+  EXPECT_EQ(Captions(), (std::vector<std::string>{OnScreen(dir.Path("c.txt")), OnScreen(dir.Path("b.txt"))}));
   EXPECT_EQ(dir.Read("a.txt"), "old\r\n");
   EXPECT_FALSE(SettingsWritten());
   EXPECT_EQ(frame().CloseAllState, CloseSingle);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/penna_fixture.h"
+#include "platform/os/paths.h"
 #include "support/per_build.h"
 
 namespace penna {
@@ -22,6 +23,12 @@ class FileHistoryTest : public PennaTest {
     const std::string path = dir.Write(name, name);
     EXPECT_TRUE(frame().OpenFileWindow(path, false));
     return path;
+  }
+  // The names as the menu shows them: in the system's form.
+  static std::vector<std::string> OnScreen(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (const std::string& name : names) out.push_back(platform::ShownPath(name));
+    return out;
   }
   // The captions below the history separator, or nothing when the menu has only its own items.
   std::vector<std::string> MenuEntries() {
@@ -40,7 +47,7 @@ TEST_F(FileHistoryTest, ElevenFilesLeaveTheLastTenNewestFirst) {
   std::vector<std::string> opened;
   for (int i = 0; i < 11; ++i) opened.push_back(OpenNew("f" + std::to_string(i) + ".txt"));
   const std::vector<std::string> expected(opened.rbegin(), opened.rbegin() + 10);
-  EXPECT_EQ(MenuEntries(), expected);
+  EXPECT_EQ(MenuEntries(), OnScreen(expected));
   EXPECT_EQ(frame().FileHistory->Items, expected);
   EXPECT_EQ(frame().MnuFile->Count(), 23);
   EXPECT_EQ(frame().MnuFile->Items(11), frame().MnuFileExit) << "the menu's own items stay in place";
@@ -48,7 +55,7 @@ TEST_F(FileHistoryTest, ElevenFilesLeaveTheLastTenNewestFirst) {
 
 TEST_F(FileHistoryTest, ReopeningMovesAnEntryToTheTopAndTheTopEntryStaysPut) {
   const std::string a = OpenNew("a.txt"), b = OpenNew("b.txt"), c = OpenNew("c.txt"), d = OpenNew("d.txt");
-  ASSERT_EQ(MenuEntries(), (std::vector<std::string>{d, c, b, a}));
+  ASSERT_EQ(MenuEntries(), OnScreen({d, c, b, a}));
 
   platform::MenuItem* top = Entry(0);
   frame().OpenFileWindow(d, false);
@@ -56,7 +63,7 @@ TEST_F(FileHistoryTest, ReopeningMovesAnEntryToTheTopAndTheTopEntryStaysPut) {
 
   Entry(2)->Click();  // b, the third entry
   EXPECT_EQ(active()->FullFileName(), Shown(b));
-  EXPECT_EQ(MenuEntries(), (std::vector<std::string>{b, d, c, a}));
+  EXPECT_EQ(MenuEntries(), OnScreen({b, d, c, a}));
   EXPECT_EQ(frame().FileHistory->Items, (std::vector<std::string>{b, d, c, a}));
 }
 
@@ -64,7 +71,7 @@ TEST_F(FileHistoryTest, ANameInAnotherLetterCaseMovesTheEntryAndShowsTheNewForm)
   frame().AddFileHistory("/data/Two.txt");
   frame().AddFileHistory("/data/one.txt");
   frame().AddFileHistory("/DATA/TWO.TXT");
-  EXPECT_EQ(MenuEntries(), (std::vector<std::string>{"/DATA/TWO.TXT", "/data/one.txt"}));
+  EXPECT_EQ(MenuEntries(), OnScreen({"/DATA/TWO.TXT", "/data/one.txt"}));
   EXPECT_EQ(frame().FileHistory->Items, (std::vector<std::string>{"/data/Two.txt", "/data/one.txt"}))
       << "the list keeps the name as first added";
   frame().AddFileHistory("");
@@ -85,7 +92,7 @@ TEST_F(FileHistoryTest, ClearRemovesEntriesAndSeparatorAndTheNextFileBringsThemB
   EXPECT_EQ(frame().MnuFile->Items(11), frame().MnuFileExit);
 
   const std::string c = OpenNew("c.txt");
-  EXPECT_EQ(MenuEntries(), std::vector<std::string>{c});
+  EXPECT_EQ(MenuEntries(), OnScreen({c}));
 }
 
 TEST_F(FileHistoryTest, AnEntryWhoseFileIsGoneOpensNothingAndStays) {
@@ -96,7 +103,7 @@ TEST_F(FileHistoryTest, AnEntryWhoseFileIsGoneOpensNothingAndStays) {
   Entry(1)->Click();
   EXPECT_EQ(windows(), before);
   EXPECT_TRUE(backend.shown().empty()) << "no message";
-  EXPECT_EQ(MenuEntries(), (std::vector<std::string>{b, a}));
+  EXPECT_EQ(MenuEntries(), OnScreen({b, a}));
 }
 
 TEST_F(FileHistoryTest, AnEntryOpensReadOnlyWhenReadOnlyAllIsOn) {

@@ -20,6 +20,7 @@ using platform::FontDialog;
 using platform::ModalResult;
 using platform::Shortcut;
 using test_support::PennaTest;
+using test_support::OnScreen;
 using test_support::Shown;
 
 class OptionsTest : public PennaTest {
@@ -118,7 +119,7 @@ TEST_F(OptionsTest, OkWithoutChangesTogglesAndRecoloursNothing) {
 TEST_F(OptionsTest, PathAndGrayReadOnlyChangeEveryOpenWindowAtOnce) {
   OpenWith("a.txt", "a", true);
   OpenWith("b.txt", "b");
-  EXPECT_EQ(Captions(), (std::vector<std::string>{Shown(dir.Path("b.txt")), Shown(dir.Path("a.txt"))}));
+  EXPECT_EQ(Captions(), (std::vector<std::string>{OnScreen(dir.Path("b.txt")), OnScreen(dir.Path("a.txt"))}));
   InPreferences([](TPreferencesDialog& d) {
     d.ChkPath->Click();
     d.ChkGrayRO->Click();
@@ -211,7 +212,7 @@ TEST_F(OptionsTest, ReadOnlyAllWithAModifiedWindowRefusesThereAndGoesOnElsewhere
   OpenWith("a.txt", "a");
   OpenModified("m.txt");
   OpenWith("c.txt", "c");
-  backend.AnswerMessage(ModalResult::Ok, "Cannot enter read-only mode for\r" + Shown(dir.Path("m.txt")) +
+  backend.AnswerMessage(ModalResult::Ok, "Cannot enter read-only mode for\r" + OnScreen(dir.Path("m.txt")) +
                                              "\rText was modified. See Preferences in Options menu.");
   frame().BtnOptROAll->Click();
   EXPECT_TRUE(frame().ReadOnlyAll);

@@ -14,6 +14,7 @@
 
 #include "platform/os/fatal_save.h"
 #include "platform/os/file_system.h"
+#include "platform/os/paths.h"
 #include "support/penna_fixture.h"
 #include "support/per_system.h"
 
@@ -146,7 +147,7 @@ TEST_F(RecoveryTest, SavingARecoveredTextAsksWhenTheFileChangedMeanwhile) {
   backend.AnswerMessage(ModalResult::Yes, "1 unsaved text was recovered from the end of the last session. Open it?");
   Restart();
   ASSERT_EQ(windows(), 1);
-  const std::string question = "The file " + name + " has been changed by another program. Save anyway?";
+  const std::string question = "The file " + platform::ShownPath(name) + " has been changed by another program. Save anyway?";
   backend.AnswerMessage(ModalResult::No, question);
   EXPECT_FALSE(active()->Save());
   EXPECT_EQ(dir.Read("f.txt"), "line\nappended by another program\n");
@@ -271,7 +272,7 @@ TEST_F(RecoveryTest, NowhereToWriteIsSaidOnTheStandardErrorAndTheEndFails) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(app->EndSession());
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("penna: the unsaved text of \"" + active()->FullFileName() + "\" could not be put aside: "),
+  EXPECT_NE(said.find("penna: the unsaved text of \"" + platform::ShownPath(active()->FullFileName()) + "\" could not be put aside: "),
             std::string::npos)
       << said;
   EXPECT_NE(said.find(test_support::NotAFolderReason()), std::string::npos)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "platform/os/paths.h"
 #include "support/faulty_file_system.h"
 #include "support/penna_fixture.h"
 #include "support/per_build.h"
@@ -32,7 +33,9 @@ class SettingsTest : public PennaTest {
   }
   std::vector<std::string> FileMenuEntries() {
     std::vector<std::string> out;
-    for (int i = 13; i < frame().MnuFile->Count(); ++i) out.push_back(frame().MnuFile->Items(i)->caption);
+    // The names the entries stand for (the menu shows them in the system's form).
+    for (int i = 13; i < frame().MnuFile->Count(); ++i)
+      out.push_back(platform::PathFromShown(frame().MnuFile->Items(i)->caption.get()));
     return out;
   }
 };

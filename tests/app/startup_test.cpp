@@ -22,6 +22,7 @@ namespace penna {
 namespace {
 
 using test_support::PerBuild;
+using test_support::OnScreen;
 using test_support::Shown;
 using test_support::kSettingsFile;
 using test_support::PennaTest;
@@ -177,7 +178,7 @@ TEST_F(StartupTest, ARelativeNameWithDotsOpensUnderItsExpandedName) {
   ::chdir(here.c_str());
   ASSERT_EQ(windows(), 1);
   // The 16-bit build cuts every part to 8 and 3 characters in upper case.
-  EXPECT_EQ(active()->caption, (PerBuild<std::string>{dir.Path("readme.text"), Shown(dir.path()) + "/README.TEX"}()));
+  EXPECT_EQ(active()->caption, (PerBuild<std::string>{OnScreen(dir.Path("readme.text")), platform::ShownPath(Shown(dir.path()) + "/README.TEX")}()));
   EXPECT_EQ(active()->Memo->Text(), "read me");
 }
 
@@ -200,7 +201,7 @@ TEST_F(CommandLineTest, AMissingNameInAFolderThatExistsOpensANewTextThatSaveMake
     LaunchIn({name});
     ASSERT_EQ(windows(), 1);
     TFileWindow* w = active();
-    EXPECT_EQ(w->caption, Shown(dir.Path("new.txt")));
+    EXPECT_EQ(w->caption, OnScreen(dir.Path("new.txt")));
     EXPECT_EQ(w->Memo->Text(), "");
     EXPECT_FALSE(w->Memo->Modified());
     EXPECT_EQ(w->window_state, platform::WindowState::Maximized);

@@ -12,6 +12,7 @@ namespace {
 
 using test_support::Made;
 using test_support::PerBuild;
+using test_support::OnScreen;
 using test_support::Shown;
 using platform::DialogKind;
 using platform::ModalResult;
@@ -214,7 +215,7 @@ TEST_F(BlockTransferTest, PasteFromAFileOfMoreThan32758BytesFailsInThe16BitBuild
   Load("abc", 1);
   dir.Write("big.txt", std::string(32759, 'z'));
   AnswerOpen("big.txt");
-  if (kSixteenBit) backend.AnswerMessage(ModalResult::Ok, "Unable to load " + Shown(dir.Path("big.txt")) + "\rText greater than 32K");
+  if (kSixteenBit) backend.AnswerMessage(ModalResult::Ok, "Unable to load " + OnScreen(dir.Path("big.txt")) + "\rText greater than 32K");
   frame().EditPasteFromClick();
   EXPECT_EQ(w->Memo->TextLength(), (PerBuild<int>{3 + 32759, 3}()));
   ExpectIdle();
@@ -236,7 +237,7 @@ TEST_F(BlockTransferTest, PasteFromAFileThatCannotBeReadOrDoesNotFitChangesNothi
   dir.Write("big.txt", "0123456789");
   w->Memo->SetCapacity(8);
   AnswerOpen("big.txt");
-  backend.AnswerMessage(ModalResult::Ok, "Unable to load " + Shown(dir.Path("big.txt")) + "\r" + w->Memo->CapacityMessage());
+  backend.AnswerMessage(ModalResult::Ok, "Unable to load " + OnScreen(dir.Path("big.txt")) + "\r" + w->Memo->CapacityMessage());
   frame().EditPasteFromClick();
   EXPECT_EQ(w->Memo->Text(), "abc");
   EXPECT_EQ(w->TmpText->TextLength(), 0);
@@ -255,7 +256,7 @@ TEST_F(BlockTransferTest, PasteFromAFileOverTheSixteenBitLimit) {
     // The name as the dialog gave it back, in the variant's short form.
     ASSERT_EQ(backend.MessageTexts().size(), 1u);
     EXPECT_EQ(backend.MessageTexts()[0],
-              "Unable to load " + frame().DlgFileOpen->file_name + "\rText greater than 32K");
+              "Unable to load " + platform::ShownPath(frame().DlgFileOpen->file_name) + "\rText greater than 32K");
   }
   ExpectIdle();
 }
@@ -274,7 +275,7 @@ TEST_F(BlockTransferTest, PasteFromCountsTheBytesOfTheFileAndOfTheTextAsStored) 
   EXPECT_EQ(w->Memo->TextLength(), 3 + 32756 + 327);
   EXPECT_TRUE(backend.MessageTexts().empty());
   AnswerOpen("one.txt");
-  if (kSixteenBit) backend.AnswerMessage(ModalResult::Ok, "Unable to load " + Shown(dir.Path("one.txt")) + "\rText greater than 32K");
+  if (kSixteenBit) backend.AnswerMessage(ModalResult::Ok, "Unable to load " + OnScreen(dir.Path("one.txt")) + "\rText greater than 32K");
   frame().EditPasteFromClick();
   EXPECT_EQ(w->Memo->TextLength(), (PerBuild<int>{3 + 32756 + 327 + 1, 3 + 32756 + 327}()));
   ExpectIdle();

@@ -29,6 +29,7 @@ using platform::ModalResult;
 using test_support::PennaTest;
 using test_support::Made;
 using test_support::PerBuild;
+using test_support::OnScreen;
 using test_support::Shown;
 
 class FileIoTest : public PennaTest {
@@ -139,7 +140,7 @@ TEST_F(FileIoTest, LoadingSetsNameCaptionCaretAndClearsModified) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->FileName, (PerBuild<std::string>{"notes.txt", "NOTES.TXT"}()));
   EXPECT_EQ(w->FilePath, Shown(dir.path() + "/"));
-  EXPECT_EQ(w->caption, Shown(dir.Path("notes.txt")));
+  EXPECT_EQ(w->caption, OnScreen(dir.Path("notes.txt")));
   EXPECT_EQ(w->Memo->SelStart(), 0);
   EXPECT_EQ(w->Memo->Text(), "one\r\ntwo\r\n");
   EXPECT_EQ(frame().FileHistory->Items, std::vector<std::string>{dir.Path("notes.txt")});
@@ -216,7 +217,7 @@ TEST_F(FileIoTest, The16BitControlTakes32758BytesAndRefusesOneMore) {
   EXPECT_EQ(active()->Memo->TextLength(), 32758);
 
   const std::string big = dir.Write("big.txt", std::string(32759, 'y'));
-  if (kSixteenBit) backend.AnswerMessage(ModalResult::Ok, "Unable to load \"" + big + "\"\rText greater than 32K");
+  if (kSixteenBit) backend.AnswerMessage(ModalResult::Ok, "Unable to load \"" + platform::ShownPath(big) + "\"\rText greater than 32K");
   EXPECT_EQ(frame().OpenFileWindow(big, false), !kSixteenBit);
   EXPECT_EQ(windows(), (PerBuild<int>{2, 1}()));
   EXPECT_EQ(frame().FileHistory->Items, (PerBuild<std::vector<std::string>>{{big, fits}, {fits}}()));
@@ -298,7 +299,7 @@ TEST_F(FileIoTest, TextBeyondTheCapacityIsReportedAndNotLoaded) {
   // The capacity belongs to the control; a small one stands in for a file of gigabytes.
   w->Memo->SetCapacity(10);
   backend.AnswerMessage(platform::ModalResult::Ok,
-                        "Unable to load \"" + dir.Path("big.txt") + "\"\r" + w->Memo->CapacityMessage());
+                        "Unable to load \"" + platform::ShownPath(dir.Path("big.txt")) + "\"\r" + w->Memo->CapacityMessage());
   EXPECT_FALSE(w->LoadFile(dir.Path("big.txt")));
   EXPECT_EQ(w->Memo->TextLength(), 0);
   EXPECT_EQ(app->cursor(), platform::Cursor::Default);
@@ -448,7 +449,7 @@ TEST_F(FileIoTest, ReadOnlyDiskFileIsRefusedAndStaysModified) {
   ASSERT_NE(w, nullptr);
   w->Memo->ReplaceSel("x");
   ASSERT_TRUE(test_support::MakeReadOnly(dir.Path("ro.txt")));
-  backend.AnswerMessage(ModalResult::Ok, "Unable to save as \"" + Shown(dir.Path("ro.txt")) +
+  backend.AnswerMessage(ModalResult::Ok, "Unable to save as \"" + OnScreen(dir.Path("ro.txt")) +
                                              "\"\rDiskfile is read-only. Use a different filename.");
   EXPECT_FALSE(w->Save());
   EXPECT_TRUE(w->Memo->Modified());
@@ -486,7 +487,7 @@ TEST_F(FileIoTest, ConfirmedSaveAsRenamesTheWindowEvenWhenWritingFails) {
     return true;
   });
   EXPECT_THROW(w->SaveAs(), platform::FileError);
-  EXPECT_EQ(w->caption, Shown(dir.Path("second.txt")));
+  EXPECT_EQ(w->caption, OnScreen(dir.Path("second.txt")));
   EXPECT_EQ(frame().FilterIndex, 3);
   EXPECT_EQ(frame().FileHistory->Items.front(), dir.Path("first.txt"));
   EXPECT_EQ(app->cursor(), platform::Cursor::Default);
@@ -530,7 +531,7 @@ TEST_F(FileIoTest, AFailedSaveKeepsTheTextModifiedAndShowsTheSystemsReason) {
 }
 
 TEST_F(FileIoTest, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
-  const std::string question = "The file " + Shown(dir.Path("shared.txt")) + " has been changed by another program. Save anyway?";
+  const std::string question = "The file " + OnScreen(dir.Path("shared.txt")) + " has been changed by another program. Save anyway?";
   struct Change {
     const char* what;
     std::function<void()> make;
@@ -598,7 +599,7 @@ TEST_F(FileIoTest, ASymbolicLinkKeepsItsNameAndStaysALink) {
 }
 
 TEST_F(FileIoTest, AWriteByAnotherProgramDuringTheSaveIsAskedAboutAndNotLost) {
-  const std::string question = "The file " + Shown(dir.Path("shared.txt")) + " has been changed by another program. Save anyway?";
+  const std::string question = "The file " + OnScreen(dir.Path("shared.txt")) + " has been changed by another program. Save anyway?";
   TFileWindow* w = OpenWith("shared.txt", "old");
   ASSERT_NE(w, nullptr);
   w->Memo->ReplaceSel("mine ");
@@ -660,7 +661,7 @@ TEST_F(FileIoTest, AFileWhoseFolderTakesNoNewFileIsSavedInPlaceWithItsOldTextKep
   // When the copy cannot be written either, the file is left alone and the reason shown.
   w->Memo->ReplaceSel("more ");
   faulty.FailOn(test_support::FileOp::kCreateCopy, dir.Path("locked.txt"), "Permission denied", -1, EACCES);
-  backend.AnswerMessage(ModalResult::Ok, "Cannot save \"" + Shown(dir.Path("locked.txt")) +
+  backend.AnswerMessage(ModalResult::Ok, "Cannot save \"" + OnScreen(dir.Path("locked.txt")) +
                                              "\" in place: no copy of its old content could be written.\rPermission denied");
   app->Guard([&] { frame().FileSaveClick(); });
   EXPECT_EQ(dir.Read("locked.txt"), "new old");

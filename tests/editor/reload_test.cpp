@@ -90,7 +90,7 @@ TEST_F(ReloadTest, NoKeepsTheChangedTextAndSaveThenAsksAsBefore) {
   SwitchBackToA();
   app->Activated();
   Idle();
-  backend.AnswerMessage(ModalResult::No, "The file " + a->FullFileName() + " has been changed by another program. Save anyway?");
+  backend.AnswerMessage(ModalResult::No, "The file " + platform::ShownPath(a->FullFileName()) + " has been changed by another program. Save anyway?");
   EXPECT_FALSE(a->Save());
   EXPECT_EQ(dir.Read("a.txt"), "theirs\n");
   // A further change is a new one.
@@ -140,7 +140,7 @@ TEST_F(ReloadTest, AReloadThatFailsIsReportedAndKeepsTheText) {
   faulty.FailOn(test_support::FileOp::kRead, "a.txt", "Cannot read file. Input/output error");
   test_support::ScopedFileSystem use(faulty);
   backend.AnswerMessage(ModalResult::Yes, Changed("Reload it?"));
-  backend.AnswerMessage(ModalResult::Ok, "Unable to load \"" + a->FullFileName() + "\"\rCannot read file. Input/output error");
+  backend.AnswerMessage(ModalResult::Ok, "Unable to load \"" + platform::ShownPath(a->FullFileName()) + "\"\rCannot read file. Input/output error");
   SwitchBackToA();
   EXPECT_EQ(backend.MessageTexts().size(), 2u);
   EXPECT_EQ(a->Memo->Text(), "one\r\ntwo\r\nthree\r\n");

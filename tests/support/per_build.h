@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/os/paths.h"
 #include "platform/os/short_names.h"
 #include "util/build_variant.h"
 
@@ -28,6 +29,10 @@ inline const std::string kSettingsFile = PerBuild<std::string>{"penna.ini", "pen
 inline std::string Shown(const std::string& full_name) {
   return kSixteenBit ? platform::ShortName(full_name) : full_name;
 }
+
+// How the program shows that full name to the user (captions, messages, the history menu): as
+// Shown gives it, in the system's own form ("\" between the parts on Windows).
+inline std::string OnScreen(const std::string& full_name) { return platform::ShownPath(Shown(full_name)); }
 
 // The name on disk of a file the program makes under that name: the 16-bit build makes it in its
 // short form.

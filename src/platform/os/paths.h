@@ -16,6 +16,11 @@ bool NamesIgnoreCase();
 // root (empty, or ending in "/") followed by the parts of rest with "." and ".." resolved in the
 // text (".." of the root is the root); a trailing "/" of as_folder's name is kept.
 std::string JoinResolved(std::string root, std::string_view rest, bool as_folder);
+// A name as this system's users write it, for what the program shows them: "\" between its
+// parts on Windows, the program's own "/" form elsewhere.
+std::string ShownPath(std::string_view name);
+// The program's own form of a name as ShownPath gave it.
+std::string PathFromShown(std::string_view shown);
 // The folder a name is in: "." for a bare name, the root (with its "/") for a name in the root.
 std::string FolderOfPath(const std::string& name);
 

@@ -1,6 +1,8 @@
 // The save that writes a complete temporary file first and keeps the old content until it stands.
 #include "platform/os/safe_save.h"
 
+#include "platform/os/paths.h"
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -190,7 +192,7 @@ class SafetyCopy {
       copy->Close();
     } catch (const FileError& error) {
       Remove();
-      throw FileError("Cannot save \"" + name + "\" in place: no copy of its old content could be written.\r" +
+      throw FileError("Cannot save \"" + ShownPath(name) + "\" in place: no copy of its old content could be written.\r" +
                           error.what(),
                       error.code());
     }

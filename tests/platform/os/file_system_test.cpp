@@ -28,7 +28,7 @@ using test_support::ScopedFileSystem;
 using test_support::TempDir;
 
 std::string Message(const char* what, const std::string& name, int error) {
-  return std::string(what) + " \"" + name + "\". " + test_support::SystemReason(error);
+  return std::string(what) + " \"" + ShownPath(name) + "\". " + test_support::SystemReason(error);
 }
 
 TEST(DiskFileSystemTest, ExistsOnlyForFiles) {

@@ -1,5 +1,6 @@
 // Saving through the temporary-file save: faults at every step, odd files, and kill -9 mid-save.
 #include "platform/os/safe_save.h"
+#include "platform/os/paths.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -585,7 +586,7 @@ TEST(SafeSaveTest, WithoutACompleteCopyNothingIsWrittenInPlace) {
       ADD_FAILURE() << "reported as saved";
     } catch (const FileError& error) {
       const std::string message = error.what();
-      EXPECT_NE(message.find("Cannot save \"" + target + "\" in place: no copy of its old content could be written."),
+      EXPECT_NE(message.find("Cannot save \"" + ShownPath(target) + "\" in place: no copy of its old content could be written."),
                 std::string::npos)
           << message;
       EXPECT_NE(message.find(c.reason), std::string::npos) << message;

@@ -1,6 +1,8 @@
 // Windows path names as text: roots and expansion, on every system.
 #include "platform/os/windows_paths.h"
 
+#include "platform/os/paths.h"
+
 #include <gtest/gtest.h>
 
 namespace penna::platform::windows {
@@ -46,6 +48,26 @@ TEST(WindowsPathsTest, ExpandsByTextAlone) {
       {"C:/Users/u", "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ExpandFrom(c.directory, c.name), c.expanded) << c.directory << " " << c.name;
+}
+
+// What the user is shown: Windows' own "\" between the parts there; elsewhere the name itself, a "\" in it included.
+TEST(WindowsPathsTest, NamesAreShownAsTheSystemWritesThemAndReadBack) {
+  struct Case {
+    const char* name;
+    const char* shown;
+  };
+#ifdef _WIN32
+  const Case cases[] = {
+      {"C:/Users/u/a.txt", "C:\\Users\\u\\a.txt"}, {"//server/share/a b.txt", "\\\\server\\share\\a b.txt"},
+      {"C:/", "C:\\"}, {"a.txt", "a.txt"}, {"", ""},
+  };
+#else
+  const Case cases[] = {{"/home/u/a.txt", "/home/u/a.txt"}, {"/tmp/a\\b.txt", "/tmp/a\\b.txt"}, {"", ""}};
+#endif
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::ShownPath(c.name), c.shown) << c.name;
+    EXPECT_EQ(platform::PathFromShown(c.shown), c.name) << c.name;
+  }
 }
 
 }  // namespace

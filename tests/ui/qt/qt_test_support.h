@@ -16,10 +16,10 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <utility>
 
 #include "ui/application.h"
 #include "ui/qt/qt_backend.h"
+#include "ui/qt/qt_convert.h"
 
 // Qt delivers a key press this way: the override event through the shortcut machinery first.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
@@ -35,13 +35,10 @@ inline QApplication& TestApp() {
   static QApplication* app = [] {
     auto* made = new QApplication(argc, argv);
 #ifdef _WIN32
-    // Offscreen Qt under Wine reads one folder of fonts, which holds Windows' core fonts only as
-    // their metric twins; a real Windows has them under their own names.
-    const std::pair<const char*, const char*> twins[] = {
-        {"Courier New", "Liberation Mono"}, {"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}};
-    for (const auto& [family, twin] : twins)
-      if (!QFontDatabase::hasFamily(QString::fromLatin1(family)))
-        QFont::insertSubstitution(QString::fromLatin1(family), QString::fromLatin1(twin));
+    // Wine has Windows' core fonts only as their metric twins, as the back end names them.
+    for (const platform::qt::FontStandIn& s : platform::qt::kFontStandIns)
+      if (!QFontDatabase::hasFamily(QLatin1String(s.name)))
+        QFont::insertSubstitution(QLatin1String(s.name), QLatin1String(s.family));
 #endif
     return made;
   }();

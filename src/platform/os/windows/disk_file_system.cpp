@@ -2,6 +2,7 @@
 // with "/" between their parts ("C:/dir/file.txt", "//server/share/file.txt"); they become UTF-16
 // with "\" only at the system.
 #include "platform/os/file_system.h"
+#include "platform/os/paths.h"
 
 #include <windows.h>
 
@@ -28,11 +29,11 @@ namespace {
 constexpr std::size_t kReadBufferSize = std::size_t{4} << 20;
 
 [[noreturn]] void Fail(const char* what, const std::string& name, DWORD error) {
-  throw FileError(std::string(what) + " \"" + name + "\". " + SystemReason(error), ErrnoOf(error));
+  throw FileError(std::string(what) + " \"" + ShownPath(name) + "\". " + SystemReason(error), ErrnoOf(error));
 }
 
 [[noreturn]] void FailErrno(const char* what, const std::string& name, int error) {
-  throw FileError(std::string(what) + " \"" + name + "\". " + std::strerror(error), error);
+  throw FileError(std::string(what) + " \"" + ShownPath(name) + "\". " + std::strerror(error), error);
 }
 
 // Closes the handle on every path out.

@@ -3,6 +3,8 @@
 
 #include "platform/os/windows_paths.h"
 
+#include <string>
+
 namespace penna::platform {
 
 std::size_t PathRootLength(std::string_view name) {
@@ -11,5 +13,14 @@ std::size_t PathRootLength(std::string_view name) {
 }
 
 bool NamesIgnoreCase() { return true; }
+
+std::string ShownPath(std::string_view name) {
+  std::string shown(name);
+  for (char& c : shown)
+    if (c == '/') c = '\\';
+  return shown;
+}
+
+std::string PathFromShown(std::string_view shown) { return windows::ForwardSlashes(shown); }
 
 }  // namespace penna::platform

@@ -139,6 +139,9 @@ inline constexpr FontStandIn kFontStandIns[] = {
     {"Courier New", "Liberation Mono"},     {"Arial", "Liberation Sans"},
     {"Arial Narrow", "Liberation Sans Narrow"}, {"MS Sans Serif", "Liberation Sans"},
     {"System", "Liberation Sans"},          {"Times New Roman", "Liberation Serif"},
+    // Windows' dialog font, which Qt takes for every control that names none: where the system
+    // lacks it (Wine), Qt would fall back to the first face it has, whatever its kind.
+    {"MS Shell Dlg", "Liberation Sans"},    {"MS Shell Dlg 2", "Liberation Sans"},
 };
 
 // The face Qt draws for a family the program names: its stand-in, else the name itself.

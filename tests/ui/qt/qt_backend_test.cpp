@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QDir>
 #include <QDropEvent>
+#include <QFont>
+#include <QFontInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -21,10 +23,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/qt/qt_backend.h"
+#include "ui/qt/qt_convert.h"
 #include "ui/qt/qt_widgets.h"
 #include "ui/qt/qt_test_support.h"
 
@@ -175,6 +180,18 @@ TEST_F(QtBackendTest, ToolBarButtonsSitAtTheirOwnPlacesAndStatusPanelsFollowThei
   EXPECT_EQ(Geometry(*frame->message).width(), message_width + 100);
   EXPECT_EQ(Geometry(*frame->pos).width(), 85);
   EXPECT_EQ(Geometry(*frame->insert).right(), window->host->width() - 2);
+}
+
+TEST_F(QtBackendTest, FontsTheProgramOrTheSystemNamesAreDrawnInThemselvesOrTheirStandIns) {
+  // Where a family is missing, its metric twin, never whatever face comes first (under Wine that
+  // was a mathematical serif for every control).
+  std::vector<std::pair<QString, QString>> names;
+  for (const FontStandIn& s : kFontStandIns) names.push_back({QLatin1String(s.name), QLatin1String(s.family)});
+  names.push_back({QStringLiteral("MS Shell Dlg 2"), QStringLiteral("Liberation Sans")});
+  for (const auto& [name, twin] : names) {
+    const QString drawn = QFontInfo(QFont(name)).family();
+    EXPECT_TRUE(drawn == name || drawn == twin) << name.toStdString() << " is drawn in " << drawn.toStdString();
+  }
 }
 
 TEST_F(QtBackendTest, FrameCannotBeMadeSmallerThanItsMinimumSize) {

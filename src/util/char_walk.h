@@ -99,15 +99,16 @@ class CharWalk {
 // code point that ends at `at` (> 0) starts, as the walk forwards reads it, and its code.
 template <class ByteAt>
 std::size_t PrevCodeStart(const ByteAt& byte, std::size_t at, char32_t& code) {
-  unsigned char tail[4];
-  const std::size_t n = at < 4 ? at : 4;
-  for (std::size_t k = 0; k < n; ++k) tail[k] = static_cast<unsigned char>(byte(at - n + k));
-  std::size_t lead = n - 1;
-  while (lead > 0 && IsUtf8Continuation(tail[lead])) --lead;
+  // The last (up to) four bytes, at the end of the array, so that every index is below 4.
+  unsigned char tail[4] = {0, 0, 0, 0};
+  const std::size_t first = at < 4 ? 4 - at : 0;
+  for (std::size_t k = first; k < 4; ++k) tail[k] = static_cast<unsigned char>(byte(at - (4 - k)));
+  std::size_t lead = 3;
+  while (lead > first && IsUtf8Continuation(tail[lead])) --lead;
   bool valid = true;
   // Only a lead byte whose sequence ends at `at` makes one character of the bytes between.
-  if (ReadUtf8(tail + lead, n - lead, code, valid) == static_cast<int>(n - lead)) return at - (n - lead);
-  code = tail[n - 1];
+  if (ReadUtf8(tail + lead, 4 - lead, code, valid) == static_cast<int>(4 - lead)) return at - (4 - lead);
+  code = tail[3];
   return at - 1;
 }
 

@@ -92,4 +92,10 @@ void MemoBlock::SetStarts(std::vector<std::uint32_t> starts) {
   shift_ = 0;
 }
 
+void MemoBlock::AssignStarts(const std::vector<std::uint32_t>& starts) {
+  starts_.assign(starts.begin(), starts.end());
+  shift_from_ = 0;
+  shift_ = 0;
+}
+
 }  // namespace penna::platform

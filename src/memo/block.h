@@ -54,6 +54,8 @@ class MemoBlock {
   // All entries with nothing pending, for changes that go through the whole list.
   std::vector<std::uint32_t>& Starts();
   void SetStarts(std::vector<std::uint32_t> starts);
+  // The same from a list held elsewhere, in the block's own storage when it has room.
+  void AssignStarts(const std::vector<std::uint32_t>& starts);
 
  private:
   void MoveShift(std::size_t to);

@@ -224,7 +224,7 @@ void ScanBytes(const char* d, std::size_t n, BlockBytes& f) {
 }
 
 // Runs of blocks a wrapping thread takes in turn.
-constexpr unsigned kRunsPerThread = 8;
+constexpr unsigned kRunsPerThread = 16;
 
 // Runs work(0) .. work(count - 1) on threads threads, the caller's among them, each taking the
 // next in turn; once one fails no more are begun, and the first failure is thrown when all stop.
@@ -307,8 +307,10 @@ void MemoText::WrapAll(bool was_wrapping) {
   const std::size_t block_count = blocks_.size();
   // A large text is wrapped by several threads, taking in turn runs of blocks (several runs a
   // thread, so that one slowed down by other work on its core holds the others up less), each
-  // run the lines that end in it; the soft starts found are merged into the blocks afterwards,
-  // again run by run.
+  // run the lines that end in it. A run puts the starts of the lines that end in a block into
+  // that block as soon as it has read it (no other run reads a block's starts meanwhile: where each
+  // run's first line starts is taken before they begin); the soft starts of lines begun in a block
+  // before are merged into it afterwards, again run by run.
   unsigned threads = 1;
   std::size_t runs = 1;
   if (block_count >= kParallelWrapBlocks) {
@@ -317,9 +319,13 @@ void MemoText::WrapAll(bool was_wrapping) {
   }
   std::vector<std::size_t> first(runs + 1);
   for (std::size_t g = 0; g <= runs; ++g) first[g] = block_count * g / runs;
-  // What a run found for the blocks it reads: their lists of starts, hard and soft in order, taken
-  // into the blocks once no thread reads them any more.
-  std::vector<std::vector<std::uint32_t>> lists(block_count);
+  // Where each run's first line starts: the last start before its blocks, read from a block of
+  // the run before, which that run may rewrite once the threads go.
+  std::vector<Pos> run_line_start(runs);
+  for (std::size_t g = 0; g < runs; ++g) {
+    const Pos before = static_cast<Pos>(starts_.Prefix(first[g]));
+    run_line_start[g] = before > 0 ? StartAt(before) : 0;
+  }
   // What a run found for blocks before the one it was reading (those a line ran through before
   // the block it ends in, as its first line may from the run before) and for those of the last
   // line: soft entries per block, from block base on, merged afterwards.
@@ -335,7 +341,7 @@ void MemoText::WrapAll(bool was_wrapping) {
     const std::size_t b1 = first[g + 1];
     if (b0 == b1) return;
     const Pos before = static_cast<Pos>(starts_.Prefix(b0));
-    Pos line_start = before > 0 ? StartAt(before) : 0;
+    Pos line_start = run_line_start[g];
     Found& out = found[g];
     out.base = before > 0 ? starts_.Find(before - 1) : 0;
     std::size_t sink_block = out.base;
@@ -398,7 +404,7 @@ void MemoText::WrapAll(bool was_wrapping) {
     for (std::size_t b = b0; b < b1; ++b) {
       // Whether the block holds a tab or a byte above 0x7F: most lines then need neither search.
       // Scanned right before its lines, so that they are read from the cache.
-      const MemoBlock& block = blocks_[b];
+      MemoBlock& block = blocks_[b];
       BlockBytes bytes;
       ScanBytes(block.data.get(), block.gap_pos, bytes);
       ScanBytes(block.data.get() + block.gap_pos + block.gap_len, block.cap - block.gap_pos - block.gap_len, bytes);
@@ -414,7 +420,8 @@ void MemoText::WrapAll(bool was_wrapping) {
         list.push_back(entry);
         line_start = q;
       }
-      if (list.size() > block.StartCount()) lists[b].assign(list.begin(), list.end());
+      // Into the block's own storage where it has room, as after wrapping at another width.
+      if (list.size() > block.StartCount()) block.AssignStarts(list);
       list_block = block_count;
       block_start += blocks_[b].Size();
     }
@@ -424,7 +431,6 @@ void MemoText::WrapAll(bool was_wrapping) {
   auto merge_run = [&](std::size_t g) {
     std::vector<std::uint32_t> pending;
     for (std::size_t b = first[g]; b < first[g + 1]; ++b) {
-      if (!lists[b].empty()) blocks_[b].SetStarts(std::move(lists[b]));
       // Runs found their starts in text order, so taking them run by run keeps the order; most
       // blocks have them from one run only, merged straight from its list.
       const std::vector<std::uint32_t>* soft_starts = nullptr;

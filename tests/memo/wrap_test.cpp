@@ -114,6 +114,36 @@ TEST(MemoTextWrapTest, ThreadsWrapALargeTextAsOneThreadDoes) {
   }
 }
 
+// Edits made with wrapping off leave shifts pending in the blocks' lists of starts and blocks of
+// many sizes; several threads then wrap the text, at one width and again at another, as one
+// thread wraps a fresh copy of it.
+TEST(MemoTextWrapTest, ThreadsWrapAnEditedTextAsOneThreadWrapsAFreshCopy) {
+  MemoText::Builder builder(1LL << 40, "full");
+  builder.AppendNormalized(ManyLines(8u << 20));
+  MemoText text = builder.Finish();
+  std::string model = memo_test::Contents(text);
+  std::uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int edit = 0; edit < 300; ++edit) {
+    const auto length = static_cast<Pos>(model.size());
+    const Pos p = static_cast<Pos>(XorShift(x) % static_cast<std::uint64_t>(length));
+    const Pos n = std::min<Pos>(static_cast<Pos>(XorShift(x) % (edit % 10 == 0 ? 200000 : 40)), length - p);
+    std::string s = edit % 3 == 0 ? "a few words\r\nand a break" : std::string(XorShift(x) % 3000, 'v');
+    if (edit % 7 == 0) s += " \t ";
+    text.Replace(p, n, s);
+    model.replace(static_cast<std::size_t>(p), static_cast<std::size_t>(n), s);
+  }
+  ASSERT_GE(text.BlockCount(), 100u);  // enough for several threads
+  const MemoMetrics m = MemoMetrics::Fixed(8, 16);
+  text.SetWrapThreads(5);
+  for (int width : {779, 40}) {
+    text.SetWrap(true, width, m, false);
+    MemoText fresh = memo_test::Build(model);
+    fresh.SetWrapThreads(1);
+    fresh.SetWrap(true, width, m, false);
+    EXPECT_EQ(memo_test::Starts(text), memo_test::Starts(fresh)) << "width " << width;
+  }
+}
+
 }  // namespace
 }  // namespace penna::platform
 

@@ -4,7 +4,7 @@
 // microseconds as the name says. A relative target compares with a reference measured in the
 // same run (limit 1.5 or 1.2 times it); an absolute one has the limit itself as its reference.
 // A line that needs cores this machine does not have free now prints SKIP, after a # line why.
-// Usage: edit_control_bench [--dir DIR] [--mib N] [--load-only | --utf8-only | --undo-only | --wrap-only]   (N: size of the big text, default 1024)
+// Usage: edit_control_bench [--dir DIR] [--mib N] [--load-only | --utf8-only | --undo-only | --wrap-only | --save-only]   (N: size of the big text, default 1024)
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -419,6 +419,28 @@ void WrapFigures(Memo& memo, int lines) {
   }
 }
 
+// The save as the editor does it (the text in the file's own line breaks, a temporary file,
+// fsync, rename) against the same bytes written by a plain write loop and flushed with fsync.
+void SaveFigures(const Memo& memo, const std::string& out) {
+  penna::platform::FileSystem& files = penna::platform::Files();
+  std::string bytes;
+  memo.ForEachFileChunk([&bytes](std::string_view piece) { bytes.append(piece); });
+  double save = 1e9;
+  double flushed = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    ::unlink(out.c_str());
+    save = std::min(save, Time([&] {
+      penna::platform::SaveFile(files, out, nullptr, [&](const penna::platform::FileSystem::ChunkSink& sink) {
+        memo.ForEachFileChunk(sink);
+      });
+    }));
+    ::unlink(out.c_str());
+    flushed = std::min(flushed, Time([&] { WriteFlushed(out, bytes.data(), bytes.size()); }));
+  }
+  ::unlink(out.c_str());
+  Report("save_s(limit 1.2x write+fsync)", save, flushed, 1.2);
+}
+
 int main(int argc, char** argv) {
   const penna::bench::Options options = penna::bench::ParseOptions(argc, argv);
   const std::string& dir = options.dir;
@@ -432,36 +454,26 @@ int main(int argc, char** argv) {
   std::printf("# %-32s %12s %12s %8s\n", "name", "value", "reference", "ratio");
   // --utf8-only: the UTF-8 figures and nothing else; --undo-only: the same for Select All, Delete,
   // Undo; --load-only: the loads of the two texts with 1, 2 and all threads; --wrap-only: the
-  // wraps of the big text.
+  // wraps of the big text; --save-only: its save.
+  // A figure of the big text as loaded.
+  const auto of_loaded = [&big](const std::function<void(Memo&)>& figures) {
+    return [&big, figures] {
+      Memo memo;
+      memo.LoadFile(big);
+      figures(memo);
+    };
+  };
+  const std::pair<const char*, std::function<void()>> only[] = {
+      {"--load-only", [&] { ThreadedLoadFigures(big, big_size, mid); }},
+      {"--wrap-only", of_loaded([](Memo& memo) { WrapFigures(memo, memo.LineCount()); })},
+      {"--save-only", of_loaded([&out](Memo& memo) { SaveFigures(memo, out); })},
+      {"--undo-only", of_loaded([big_size](Memo& memo) { DeleteAllAndUndo(memo, big_size); })},
+      {"--utf8-only", [&] { Utf8Figures(dir, mib, big); }},
+  };
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--load-only")) {
-      ThreadedLoadFigures(big, big_size, mid);
-      ::unlink(big.c_str());
-      ::unlink(mid.c_str());
-      return reporter.failures == 0 ? 0 : 1;
-    }
-    if (!std::strcmp(argv[i], "--wrap-only")) {
-      {
-        Memo memo;
-        memo.LoadFile(big);
-        WrapFigures(memo, memo.LineCount());
-      }
-      ::unlink(big.c_str());
-      ::unlink(mid.c_str());
-      return reporter.failures == 0 ? 0 : 1;
-    }
-    if (!std::strcmp(argv[i], "--undo-only")) {
-      {
-        Memo memo;
-        memo.LoadFile(big);
-        DeleteAllAndUndo(memo, big_size);
-      }
-      ::unlink(big.c_str());
-      ::unlink(mid.c_str());
-      return reporter.failures == 0 ? 0 : 1;
-    }
-    if (!std::strcmp(argv[i], "--utf8-only")) {
-      Utf8Figures(dir, mib, big);
+    for (const auto& [option, figures] : only) {
+      if (std::strcmp(argv[i], option) != 0) continue;
+      figures();
       ::unlink(big.c_str());
       ::unlink(mid.c_str());
       return reporter.failures == 0 ? 0 : 1;
@@ -544,27 +556,7 @@ int main(int argc, char** argv) {
 
   WrapFigures(memo, lines);
 
-  {
-    // The save as the editor does it (the text in the file's own line breaks, a temporary file,
-    // fsync, rename) against the same bytes written by a plain write loop and flushed with fsync.
-    penna::platform::FileSystem& files = penna::platform::Files();
-    std::string bytes;
-    memo.ForEachFileChunk([&bytes](std::string_view piece) { bytes.append(piece); });
-    double save = 1e9;
-    double flushed = 1e9;
-    for (int run = 0; run < 3; ++run) {
-      ::unlink(out.c_str());
-      save = std::min(save, Time([&] {
-        penna::platform::SaveFile(files, out, nullptr, [&](const penna::platform::FileSystem::ChunkSink& sink) {
-          memo.ForEachFileChunk(sink);
-        });
-      }));
-      ::unlink(out.c_str());
-      flushed = std::min(flushed, Time([&] { WriteFlushed(out, bytes.data(), bytes.size()); }));
-    }
-    ::unlink(out.c_str());
-    Report("save_s(limit 1.2x write+fsync)", save, flushed, 1.2);
-  }
+  SaveFigures(memo, out);
 
   {
     // One 20 MiB line without a break.

@@ -38,10 +38,20 @@ class LineBreakWriter {
   void Finish();  // a CR held back at the end of the last piece goes out, and all gathered
 
  private:
+  void Flush();
+
   LineBreakStyle style_;
   std::function<void(std::string_view)> sink_;
-  std::string out_;
+  std::string out_;      // the gathered bytes are out_[0, used_)
+  std::size_t used_ = 0;
   bool pending_cr_ = false;
 };
+
+// What produce puts into the writer it is given, turned on a helper thread, while sink takes the
+// turned pieces in order on the caller's thread: writing a large text to the disk then costs what
+// the slower of the two costs, not both. An exception of either side stops the other and comes
+// out here (the sink's first).
+void TurnBreaksBeside(LineBreakStyle style, const std::function<void(LineBreakWriter&)>& produce,
+                      const std::function<void(std::string_view)>& sink);
 
 }  // namespace penna::platform

@@ -46,11 +46,21 @@ void Memo::ForEachFileChunk(const std::function<void(std::string_view)>& chunk) 
     return;
   }
   // The writer gathers what it turns, so the blocks go to it as they lie, without a copy first.
+  const auto put_all = [this](LineBreakWriter& writer) {
+    text_.ForEachSpan(0, text_.Length(), [&writer](const char* d, std::size_t n) {
+      writer.Put(std::string_view(d, n));
+      return true;
+    });
+  };
+  // A large text is turned beside the writing (the text does not change meanwhile: the caller
+  // waits for its sink).
+  constexpr Pos kTurnedBeside = 8 << 20;
+  if (text_.Length() >= kTurnedBeside) {
+    TurnBreaksBeside(line_breaks_, put_all, chunk);
+    return;
+  }
   LineBreakWriter writer(line_breaks_, chunk);
-  text_.ForEachSpan(0, text_.Length(), [&writer](const char* d, std::size_t n) {
-    writer.Put(std::string_view(d, n));
-    return true;
-  });
+  put_all(writer);
   writer.Finish();
 }
 

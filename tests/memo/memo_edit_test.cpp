@@ -282,15 +282,18 @@ TEST_F(MemoEditTest, AFileOfManyBlocksComesBackInItsStyleWithPairsCutByEveryBloc
   // A 63-character line, then lines of 62: in the control's CR LF text every CR then ends a
   // 64 KiB block and its LF begins the next. The 16-bit build's smaller limit does not apply here.
   memo_.SetCapacity(Memo::kMaxCapacity);
-  for (const char brk : {'\n', '\r'}) {
-    std::string file = std::string(63, 'a') + brk;
-    for (int i = 0; i < 3000; ++i) file += std::string(62, static_cast<char>('b' + i % 20)) + brk;
-    memo_.LoadText(file);
-    ASSERT_EQ(memo_.Store().Block(0).Size(), 65536u);
-    ASSERT_EQ(memo_.Store().Block(0).Last(), '\r');
-    std::string written;
-    memo_.ForEachFileChunk([&written](std::string_view piece) { written += piece; });
-    EXPECT_EQ(written, file) << (brk == '\n' ? "LF" : "CR");
+  // Small and large: a large text's breaks are turned beside the writing.
+  for (const int lines : {3000, 150000}) {
+    for (const char brk : {'\n', '\r'}) {
+      std::string file = std::string(63, 'a') + brk;
+      for (int i = 0; i < lines; ++i) file += std::string(62, static_cast<char>('b' + i % 20)) + brk;
+      memo_.LoadText(file);
+      ASSERT_EQ(memo_.Store().Block(0).Size(), 65536u);
+      ASSERT_EQ(memo_.Store().Block(0).Last(), '\r');
+      std::string written;
+      memo_.ForEachFileChunk([&written](std::string_view piece) { written += piece; });
+      EXPECT_TRUE(written == file) << (brk == '\n' ? "LF" : "CR") << ", " << lines << " lines";
+    }
   }
 }
 

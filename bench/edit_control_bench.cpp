@@ -230,24 +230,30 @@ void Utf8Figures(const std::string& dir, std::size_t mib, const std::string& big
     }
     return std::pair{best, best_beside};
   };
-  auto wrap = [](const std::string& name, bool* utf8_mode) {
-    Memo m;
-    m.LoadFile(name);
-    *utf8_mode = m.Utf8();
-    m.SetMetrics(MemoMetrics::Fixed(8, 16));
-    m.SetViewWidth(800 - 17 - 4);
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-      best = std::min(best, Time([&] { m.SetWordWrap(true); }));
-      m.SetWordWrap(false);
+  // Wraps with all threads, the best of three each, the two texts in turn run for run, so that
+  // both meet the same state of the machine (the other engineers' work on it comes and goes).
+  auto wrap_both = [](const std::string& name, const std::string& beside, bool* utf8_mode, bool* beside_utf8) {
+    Memo m[2];
+    double best[2] = {1e9, 1e9};
+    for (int k = 0; k < 2; ++k) {
+      m[k].LoadFile(k == 0 ? name : beside);
+      m[k].SetMetrics(MemoMetrics::Fixed(8, 16));
+      m[k].SetViewWidth(800 - 17 - 4);
     }
-    return best;
+    *utf8_mode = m[0].Utf8();
+    *beside_utf8 = m[1].Utf8();
+    for (int run = 0; run < 3; ++run) {
+      for (int k = 0; k < 2; ++k) {
+        best[k] = std::min(best[k], Time([&] { m[k].SetWordWrap(true); }));
+        m[k].SetWordWrap(false);
+      }
+    }
+    return std::pair{best[0], best[1]};
   };
   const auto [utf8_load, ascii_load] = load_both(utf8, big);
   bool ascii_mode = false;
   bool utf8_mode = false;
-  const double ascii_wrap = wrap(big, &ascii_mode);
-  const double utf8_wrap = wrap(utf8, &utf8_mode);
+  const auto [utf8_wrap, ascii_wrap] = wrap_both(utf8, big, &utf8_mode, &ascii_mode);
   std::printf("# %zu-byte UTF-8 text, read as UTF-8: %s (the ASCII one: %s)\n", utf8_size, utf8_mode ? "yes" : "no",
               ascii_mode ? "yes" : "no");
   if (!utf8_mode) {
@@ -282,13 +288,14 @@ void Utf8Figures(const std::string& dir, std::size_t mib, const std::string& big
   bool cp1252_mode = true;
   // Against the ASCII load measured again beside it, run for run, so both see the same machine.
   const auto [cp1252_load, ascii_beside] = load_both(cp1252, big);
-  const double cp1252_wrap = wrap(cp1252, &cp1252_mode);
+  bool ascii_again = false;
+  const auto [cp1252_wrap, ascii_wrap_beside] = wrap_both(cp1252, big, &cp1252_mode, &ascii_again);
   if (cp1252_mode) {
     std::printf("# the Windows-1252 text was read as UTF-8: its figures mean nothing\n");
     ++reporter.failures;
   }
   Report("load_cp1252_s(vs ASCII, 1.1x)", cp1252_load, ascii_beside, 1.1);
-  Report("word_wrap_cp1252_on_s(vs ASCII, 1.1x)", cp1252_wrap, ascii_wrap, 1.1);
+  Report("word_wrap_cp1252_on_s(vs ASCII, 1.1x)", cp1252_wrap, ascii_wrap_beside, 1.1);
   ::unlink(cp1252.c_str());
 }
 

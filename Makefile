@@ -11,8 +11,10 @@ all: build
 setup:
 	scripts/setup
 
+# Release: what the package ships; no debug information, which nobody reads there and which costs
+# a third of the compile time.
 configure: setup
-	cmake -S . -B $(BUILD)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

@@ -24,7 +24,8 @@ awk -v m="$mean" 'BEGIN { exit !(m < 0.25) }' || fail "the window is not dark un
 
 # Ink is what is brighter than mid-gray; black text on the dark ground vanishes here.
 convert "$shot" -colorspace Gray -threshold 50% -negate -scale 300% "$E2E_TMP/ink.png"
-tesseract "$E2E_TMP/ink.png" "$E2E_TMP/ocr" >/dev/null 2>&1 || fail "tesseract failed"
+# One thread: its OpenMP workers spin while they wait and, on busy cores, take minutes instead of a second.
+OMP_THREAD_LIMIT=1 tesseract "$E2E_TMP/ink.png" "$E2E_TMP/ocr" >/dev/null 2>&1 || fail "tesseract failed"
 read_back=$(tr -s '[:space:]' ' ' <"$E2E_TMP/ocr.txt")
 e2e_log "read back: $read_back"
 for word in QUICK BROWN FOX JUMPS OVER DOGS; do

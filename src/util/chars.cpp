@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace penna::platform {
 
 namespace {
@@ -102,6 +106,40 @@ std::size_t Utf8CellBound(const char* d, std::size_t n) {
   std::size_t continuations = 0;
   std::size_t long_leads = 0;
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step, as signed bytes: a continuation lies below -64 (0x80-0xBF), a lead of
+  // three or four bytes above -33 and below 0 (0xE0-0xFF). Counted per byte lane, summed before
+  // a lane can overflow.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i continuation_top = _mm_set1_epi8(-64);
+  const __m128i long_lead_floor = _mm_set1_epi8(-33);
+  // The bytes after the last whole step are the tail of the last sixteen, the lanes before them
+  // masked off (16 - rest zeros, then ones, read from the middle of this row).
+  static constexpr signed char kTail[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                            -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  while (i + 16 <= n) {
+    __m128i lanes_c = zero;
+    __m128i lanes_l = zero;
+    auto count = [&](__m128i v, __m128i keep) {
+      lanes_c = _mm_sub_epi8(lanes_c, _mm_and_si128(keep, _mm_cmplt_epi8(v, continuation_top)));
+      lanes_l = _mm_sub_epi8(lanes_l, _mm_and_si128(_mm_and_si128(keep, _mm_cmpgt_epi8(v, long_lead_floor)),
+                                                    _mm_cmplt_epi8(v, zero)));
+    };
+    const __m128i all = _mm_set1_epi8(-1);
+    // At most 254 whole steps and the tail: a lane holds up to 255.
+    for (int k = 0; k < 254 && i + 16 <= n; ++k, i += 16) count(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), all);
+    if (i + 16 > n && i < n) {
+      const std::size_t rest = n - i;
+      count(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + n - 16)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTail + rest)));
+      i = n;
+    }
+    const __m128i sum_c = _mm_sad_epu8(lanes_c, zero);  // two halves of eight lanes each
+    const __m128i sum_l = _mm_sad_epu8(lanes_l, zero);
+    continuations += static_cast<std::size_t>(_mm_cvtsi128_si32(sum_c) + _mm_cvtsi128_si32(_mm_srli_si128(sum_c, 8)));
+    long_leads += static_cast<std::size_t>(_mm_cvtsi128_si32(sum_l) + _mm_cvtsi128_si32(_mm_srli_si128(sum_l, 8)));
+  }
+#endif
   while (i + 8 <= n) {
     // Counts per byte lane, added up before a lane can overflow.
     std::uint64_t lanes_c = 0;

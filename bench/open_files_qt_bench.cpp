@@ -2,7 +2,7 @@
 // dropped files, and 1000 dropped on 1000 open. The time must grow with the number of files, not
 // with its square. Each run is a fresh process of this program (--measure, for its own use).
 //
-// Also the time the Window menu takes to open with those windows listed.
+// Also the time the Window menu takes to open with those windows listed, and Close All's.
 //
 // Prints "name value reference ratio PASS|FAIL" lines; --dir D is where the files are written,
 // --files N replaces the 5000 (and 1000 by a fifth of it) for a quick look.
@@ -39,7 +39,8 @@ penna::bench::Reporter reporter;
 struct Timing {
   double wall = 0;
   double cpu = 0;
-  double menu_cpu = 0;  // opening the Window menu afterwards
+  double menu_cpu = 0;   // opening the Window menu afterwards
+  double close_cpu = 0;  // Close All afterwards
 };
 
 double ThreadSeconds() {
@@ -51,7 +52,7 @@ double ThreadSeconds() {
 class Stopwatch {
  public:
   Stopwatch() : cpu_(ThreadSeconds()) { timer_.start(); }
-  Timing Stop() const { return {static_cast<double>(timer_.nsecsElapsed()) / 1e9, ThreadSeconds() - cpu_, 0}; }
+  Timing Stop() const { return {static_cast<double>(timer_.nsecsElapsed()) / 1e9, ThreadSeconds() - cpu_, 0, 0}; }
 
  private:
   QElapsedTimer timer_;
@@ -90,6 +91,15 @@ double OpenWindowMenu() {
   return fastest;
 }
 
+// Processor seconds Close All takes, until the closed windows are gone; false when some stay open.
+bool CloseAll(double* cpu) {
+  const double start = ThreadSeconds();
+  Frame().WinCloseAllClick();
+  Settle();
+  *cpu = ThreadSeconds() - start;
+  return Frame().MdiChildCount() == 0;
+}
+
 // Seconds from the frame's first showing (which opens the command line's files) until Qt is done.
 Timing OpenFromCommandLine(const std::vector<std::string>& names, int* opened) {
   penna::platform::qt::QtBackend backend;
@@ -102,6 +112,8 @@ Timing OpenFromCommandLine(const std::vector<std::string>& names, int* opened) {
   Timing taken = watch.Stop();
   *opened = Frame().MdiChildCount();
   taken.menu_cpu = OpenWindowMenu();
+  Settle();  // the menu's entries are deleted later, as when it closes
+  if (!CloseAll(&taken.close_cpu)) *opened = -1;
   return taken;
 }
 
@@ -141,29 +153,32 @@ int Measure(const std::filesystem::path& dir, const std::string& kind, int n, in
     const std::vector<std::string> open_before(names.begin(), names.begin() + m);
     t = OpenDropped(std::vector<std::string>(names.begin() + m, names.end()), &opened, open_before);
   }
-  std::printf("%d %.9f %.9f %.9f\n", opened, t.wall, t.cpu, t.menu_cpu);
+  std::printf("%d %.9f %.9f %.9f %.9f\n", opened, t.wall, t.cpu, t.menu_cpu, t.close_cpu);
   return 0;
 }
 
 // The fastest of three measurements, each in a fresh process: a run does not inherit the heap
 // and caches an earlier one left, and what other work on the machine slowed is left out.
 Timing Fastest(const char* self, const std::string& dir, const std::string& what, int wanted, bool* ok) {
-  Timing best{1e30, 1e30, 1e30};
+  Timing best{1e30, 1e30, 1e30, 1e30};
   *ok = true;
   for (int i = 0; i < 3; ++i) {
     const std::string command = "'" + std::string(self) + "' --dir '" + dir + "' --measure " + what;
     FILE* pipe = popen(command.c_str(), "r");
     int opened = -1;
     Timing t;
-    if (!pipe || std::fscanf(pipe, "%d %lf %lf %lf", &opened, &t.wall, &t.cpu, &t.menu_cpu) != 4) opened = -1;
+    if (!pipe || std::fscanf(pipe, "%d %lf %lf %lf %lf", &opened, &t.wall, &t.cpu, &t.menu_cpu, &t.close_cpu) != 5)
+      opened = -1;
     if (pipe) pclose(pipe);
     if (!Check(what.c_str(), opened, wanted)) {
       *ok = false;
       return best;
     }
     const double menu = std::min(best.menu_cpu, t.menu_cpu);
+    const double close = std::min(best.close_cpu, t.close_cpu);
     if (t.cpu < best.cpu) best = t;
     best.menu_cpu = menu;
+    best.close_cpu = close;
   }
   return best;
 }
@@ -192,9 +207,9 @@ int main(int argc, char** argv) {
 
   bool small_ok, large_ok, dropped_ok, added_ok;
   const Timing small = Fastest(argv[0], options.dir, "open " + std::to_string(small_count), small_count, &small_ok);
-  std::printf("%d files: %.3f s (processor %.3f s)\n", small_count, small.wall, small.cpu);
+  std::printf("%d files: %.3f s (processor %.3f s, Close All %.3f s)\n", small_count, small.wall, small.cpu, small.close_cpu);
   const Timing large = Fastest(argv[0], options.dir, "open " + std::to_string(large_count), large_count, &large_ok);
-  std::printf("%d files: %.3f s (processor %.3f s)\n", large_count, large.wall, large.cpu);
+  std::printf("%d files: %.3f s (processor %.3f s, Close All %.3f s)\n", large_count, large.wall, large.cpu, large.close_cpu);
   const Timing dropped = Fastest(argv[0], options.dir, "drop " + std::to_string(small_count) + " 0", small_count, &dropped_ok);
   const Timing added = Fastest(argv[0], options.dir, "drop " + std::to_string(small_count) + " " + std::to_string(small_count),
                                2 * small_count, &added_ok);
@@ -209,6 +224,8 @@ int main(int argc, char** argv) {
   // took over a second with 5000). Qt's own handling of a menu's entries grows a little faster
   // than their number, so the menu is held to a time a user does not notice, not to a ratio.
   if (large_ok) reporter.Report("window_menu_5000_cpu_s(limit 0.5 s)", large.menu_cpu, 0.5, 1.0);
+  // Close All closes each window in turn: what one close costs must not grow with those still open.
+  if (small_ok && large_ok) reporter.Report("close_all_5000_cpu_s(vs 1000, 6x)", large.close_cpu, small.close_cpu, 6.0);
   if (dropped_ok) reporter.Report("drop_1000_files_cpu_s(vs command line, 1.5x)", dropped.cpu, small.cpu, 1.5);
   // The windows already open are not passed over for each new one.
   if (added_ok) reporter.Report("drop_1000_on_1000_open_cpu_s(vs none open, 1.5x)", added.cpu, dropped.cpu, 1.5);

@@ -570,8 +570,19 @@ void QtBackend::PresentHelp(HelpViewer* viewer) {
 
 void QtBackend::Defer(std::function<void()> task) {
   QTimer::singleShot(0, filter_.get(), [this, task = std::move(task)] {
-    if (HasApp()) Call(task);
+    if (defer_holds_ > 0) held_tasks_.push_back(task);
+    else if (HasApp()) Call(task);
   });
+}
+
+void QtBackend::DeliverPostedEvents() {
+  ++defer_holds_;
+  QCoreApplication::sendPostedEvents();
+  --defer_holds_;
+  if (defer_holds_ > 0) return;
+  std::vector<std::function<void()>> held;
+  held.swap(held_tasks_);
+  for (auto& task : held) Defer(std::move(task));
 }
 
 bool QtBackend::ModalOpen() const {

@@ -89,6 +89,11 @@ class QtBackend : public Backend {
   void Call(const std::function<void()>& action);
   // The peer of a form, made with all its children and menus on first use.
   FormPeer* EnsureFormPeer(Form& form);
+  // Delivers the events Qt has posted so far, in the middle of a long run of work: Qt searches
+  // its whole queue each time it posts some kinds of event, so a queue that grows with the
+  // windows made would make each new window cost more. The program's own deferred tasks keep
+  // waiting for the loop.
+  void DeliverPostedEvents();
   // The widget that shows a control (a form's window for a form), or null.
   static QWidget* WidgetOf(const Control& control);
   // The widget shown for the main frame, or null.
@@ -132,6 +137,8 @@ class QtBackend : public Backend {
   QMetaObject::Connection idle_connection_;
   bool in_idle_ = false;
   long idle_runs_ = 0;
+  int defer_holds_ = 0;  // while positive, deferred tasks that come due are kept in held_tasks_
+  std::vector<std::function<void()>> held_tasks_;
   std::vector<Form*> modal_stack_;
   QHash<QObject*, Control*> tracked_;
   QtClipboard clipboard_;

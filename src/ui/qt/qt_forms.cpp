@@ -15,6 +15,9 @@ namespace penna::platform::qt {
 
 namespace {
 
+// How many new windows are made between two deliveries of the events Qt posted for them.
+constexpr int kWindowsPerDelivery = 32;
+
 Qt::WindowStates QtState(WindowState state) {
   switch (state) {
     case WindowState::Normal: return Qt::WindowNoState;
@@ -311,7 +314,15 @@ void FormPeer::JoinArea(FrameWindow& frame, const std::vector<Form*>& children) 
   const QRect geometry = area->geometry();
   const bool hidden = area->isHidden();
   area->setParent(nullptr);
-  for (Form* child : children) backend_.EnsureFormPeer(*child);
+  // Each new window's widgets post requests to polish and lay themselves out, and Qt searches the
+  // whole queue of posted events for one to merge with as each is posted: delivered every few
+  // windows, the queue stays short.
+  int made = 0;
+  for (Form* child : children) {
+    if (child->peer()) continue;
+    backend_.EnsureFormPeer(*child);
+    if (++made % kWindowsPerDelivery == 0) backend_.DeliverPostedEvents();
+  }
   area->setParent(home);
   area->setGeometry(geometry);
   if (!hidden) area->show();  // a reparented widget is hidden

@@ -178,6 +178,14 @@ void ChildWindow::closeEvent(QCloseEvent* event) {
   if (on_close) on_close();
 }
 
+void ChildWindow::hideEvent(QHideEvent* event) {
+  // Qt takes a hidden window's buttons back from the menu bar and, to restore the frame's caption,
+  // looks through every window of the area for a maximised one: Close All with thousands of
+  // windows grew with the square of their number. A window that is not maximised has no buttons
+  // there, and the frame's caption is the model's own.
+  if (isMaximized()) QMdiSubWindow::hideEvent(event);
+}
+
 void ChildWindow::moveEvent(QMoveEvent* event) {
   QMdiSubWindow::moveEvent(event);
   if (on_geometry) on_geometry();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -22,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -414,6 +417,15 @@ class QtOpenManyTest : public QtProgramTest {
     }
     EXPECT_EQ(Area()->activeSubWindow(), QtBackend::WidgetOf(*Frame().ActiveMdiChild()));
   }
+  // The order after dropped was dropped on first.txt, maximised: only the newest is maximised.
+  void ExpectDroppedOnMaximised(const std::vector<std::string>& dropped) {
+    std::vector<std::string> all = {"Text of first.txt\r\n"};
+    all.insert(all.end(), dropped.begin(), dropped.end());
+    ExpectOrder(all);
+    EXPECT_EQ(Frame().ActiveMdiChild()->window_state, WindowState::Maximized);
+    EXPECT_TRUE(Area()->activeSubWindow()->isMaximized());
+    for (int i = 1; i < Frame().MdiChildCount(); ++i) EXPECT_EQ(Frame().FileWindow(i)->window_state, WindowState::Normal) << i;
+  }
 };
 
 TEST_F(QtOpenManyTest, CommandLineFilesShowEachWindowOnceAndActivateOnlyTheLast) {
@@ -446,14 +458,95 @@ TEST_F(QtOpenManyTest, FilesDroppedOnAMaximisedWindowLeaveOnlyTheNewestMaximised
   EXPECT_LE(counts.shows, 15);
   EXPECT_LE(counts.activations, 2);
   EXPECT_EQ(counts.joins_in_frame, 0);
-  std::vector<std::string> all = {"Text of first.txt\r\n"};
-  all.insert(all.end(), dropped.begin(), dropped.end());
-  ExpectOrder(all);
-  EXPECT_EQ(frame.ActiveMdiChild()->window_state, WindowState::Maximized);
-  EXPECT_TRUE(Area()->activeSubWindow()->isMaximized());
-  for (int i = 1; i < frame.MdiChildCount(); ++i) EXPECT_EQ(frame.FileWindow(i)->window_state, WindowState::Normal) << i;
+  ExpectDroppedOnMaximised(dropped);
   EXPECT_EQ(frame.PnlStatusMessage->caption.get(), "");
   EXPECT_EQ(app->cursor(), Cursor::Default);
+}
+
+
+// Qt searches its whole queue of posted events each time it posts a layout request for a widget
+// that has other events waiting, and every new window's widgets post several: the queue is
+// delivered every few windows while a run of files is made, so it never holds more than a few
+// windows' worth. Counted here as the windows made between two deliveries of polish requests.
+class CountDeliveries : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+    if (event->type() == QEvent::ParentChange && sub && sub->mdiArea()) subs.insert(sub);
+    const int made = static_cast<int>(subs.size());
+    if (event->type() == QEvent::PolishRequest && made > 0 && made_at_delivery.back() != made) made_at_delivery.push_back(made);
+    return false;
+  }
+  // The most windows made with no delivery in between, up to total.
+  int LongestRun(int total) const {
+    int longest = 0;
+    for (std::size_t i = 1; i < made_at_delivery.size(); ++i)
+      longest = std::max(longest, made_at_delivery[i] - made_at_delivery[i - 1]);
+    return std::max(longest, total - made_at_delivery.back());
+  }
+  std::set<QObject*> subs;  // the windows made
+  std::vector<int> made_at_delivery{0};
+};
+
+TEST_F(QtOpenManyTest, ARunOfFilesHasItsPostedEventsDeliveredEveryFewWindowsInTheWindowOrder) {
+  TMainWindow& frame = Launch({"first.txt"});
+  ASSERT_EQ(frame.ActiveMdiChild()->window_state, WindowState::Maximized);
+  const std::vector<std::string> dropped = MakeFiles(100, "q");
+  // A task the program deferred before the drop waits for the loop, after the last window.
+  int open_when_deferred_task_ran = -1;
+  app->Defer([&] { open_when_deferred_task_ran = Frame().MdiChildCount(); });
+  CountDeliveries counter;
+  qApp->installEventFilter(&counter);
+  app->DropFiles(dropped);
+  qApp->removeEventFilter(&counter);
+  EXPECT_EQ(counter.subs.size(), 100u);
+  EXPECT_LE(counter.LongestRun(100), 40);
+  EXPECT_EQ(open_when_deferred_task_ran, -1);
+  Pump(30);
+  EXPECT_EQ(open_when_deferred_task_ran, 101);
+  ExpectDroppedOnMaximised(dropped);
+}
+
+// Hiding a window makes Qt take its buttons back from the frame's menu bar and look through every
+// window of the area for the caption to restore, which made Close All grow with the square of the
+// windows. A window that is not maximised has nothing in the menu bar: Qt's handling is left out
+// for it, and kept for the maximised one, whose buttons leave the menu bar with it.
+TEST_F(QtOpenManyTest, CloseAllTakesOnlyTheMaximisedWindowsButtonsFromTheMenuBar) {
+  TMainWindow& frame = Launch({"first.txt"});
+  app->DropFiles(MakeFiles(8, "z"));
+  Pump(30);
+  ASSERT_EQ(frame.MdiChildCount(), 9);
+  ASSERT_TRUE(Area()->activeSubWindow()->isMaximized());
+  auto* bar = qobject_cast<QMainWindow*>(QtBackend::WidgetOf(frame))->menuBar();
+  QWidget* buttons = bar->cornerWidget(Qt::TopRightCorner);
+  ASSERT_NE(buttons, nullptr);
+  ASSERT_TRUE(buttons->isVisible());
+  const std::string caption = QtBackend::WidgetOf(frame)->windowTitle().toStdString();
+  // Qt's handling ends by telling the frame its window holds no unsaved change.
+  struct CountMenuBarPasses : QObject {
+    int passes = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::ModifiedChange && qobject_cast<QMainWindow*>(watched)) ++passes;
+      return false;
+    }
+  } counter;
+  qApp->installEventFilter(&counter);
+  // The windows behind the maximised one: its buttons and the frame's caption stay.
+  for (int i = frame.MdiChildCount() - 1; i >= 1; --i) frame.MdiChildren(i)->Close();
+  Pump(30);
+  EXPECT_EQ(counter.passes, 0);
+  ASSERT_EQ(frame.MdiChildCount(), 1);
+  EXPECT_EQ(bar->cornerWidget(Qt::TopRightCorner), buttons);
+  EXPECT_TRUE(buttons->isVisible());
+  EXPECT_EQ(QtBackend::WidgetOf(frame)->windowTitle().toStdString(), caption);
+  // The maximised one takes its buttons with it.
+  frame.WinCloseAllClick();
+  Pump(30);
+  qApp->removeEventFilter(&counter);
+  EXPECT_EQ(frame.MdiChildCount(), 0);
+  EXPECT_GT(counter.passes, 0);
+  QWidget* left = bar->cornerWidget(Qt::TopRightCorner);
+  EXPECT_TRUE(!left || !left->isVisible());
 }
 
 }  // namespace

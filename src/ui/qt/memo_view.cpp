@@ -178,6 +178,7 @@ void MemoView::ApplyDisplay() {
   ascent_ = fm.ascent();
   for (QPixmap& p : symbols_) p = QPixmap();
   code_looks_.clear();
+  placed_marks_.clear();
   memo_.SetMetrics(m);
   const bool wrap = memo_.WordWrap();
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -373,24 +374,36 @@ const QPixmap& MemoView::SymbolPixmap(int symbol, bool selected, const QColor& f
 }
 
 void MemoView::DrawMarks(QPainter& painter, QPoint cell_top_left, int cell_width, const QString& marks) {
+  const PlacedMarks& placed = PlaceMarks(marks, cell_width);
+  const QPointF origin(cell_top_left.x() + placed.offset.x(), cell_top_left.y() + placed.offset.y());
+  for (const QGlyphRun& run : placed.runs) painter.drawGlyphRun(origin, run);
+}
+
+const MemoView::PlacedMarks& MemoView::PlaceMarks(const QString& marks, int cell_width) {
+  const std::pair<QString, int> key(marks, cell_width);
+  if (const auto found = placed_marks_.find(key); found != placed_marks_.end()) return found->second;
+  // A text of ever new mark sequences must not grow this without end.
+  if (placed_marks_.size() >= 256) placed_marks_.clear();
   // Set by their ink over the middle of the cell: the edit font may lack them, and where a
   // fallback font sets a mark that comes without its base differs between font engines.
+  PlacedMarks placed;
   QTextLayout layout(marks, font_);
   layout.beginLayout();
   const QTextLine line = layout.createLine();
   layout.endLayout();
-  if (!line.isValid()) return;
-  const QList<QGlyphRun> runs = layout.glyphRuns();
-  QRectF ink;
-  for (const QGlyphRun& run : runs) {
-    const QList<quint32> indexes = run.glyphIndexes();
-    const QList<QPointF> at = run.positions();
-    for (qsizetype i = 0; i < indexes.size() && i < at.size(); ++i)
-      ink |= run.rawFont().boundingRect(indexes[i]).translated(at[i]);
+  if (line.isValid()) {
+    placed.runs = layout.glyphRuns();
+    QRectF ink;
+    for (const QGlyphRun& run : placed.runs) {
+      const QList<quint32> indexes = run.glyphIndexes();
+      const QList<QPointF> at = run.positions();
+      for (qsizetype i = 0; i < indexes.size() && i < at.size(); ++i)
+        ink |= run.rawFont().boundingRect(indexes[i]).translated(at[i]);
+    }
+    const qreal shift = ink.isEmpty() ? 0 : cell_width / 2.0 - ink.center().x();
+    placed.offset = QPointF(std::round(shift), ascent_ - line.ascent());
   }
-  const qreal shift = ink.isEmpty() ? 0 : cell_width / 2.0 - ink.center().x();
-  const QPointF origin(cell_top_left.x() + std::round(shift), cell_top_left.y() + ascent_ - line.ascent());
-  for (const QGlyphRun& run : runs) painter.drawGlyphRun(origin, run);
+  return placed_marks_.emplace(key, std::move(placed)).first->second;
 }
 
 const MemoView::CodeLook& MemoView::LookOf(char32_t code) {

@@ -3,11 +3,13 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QGlyphRun>
 #include <QPixmap>
 #include <QRawFont>
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -96,6 +98,13 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   const CodeLook& LookOf(char32_t code);
   // Draws marks that come without their base over the middle of the cell at cell_top_left.
   void DrawMarks(QPainter& painter, QPoint cell_top_left, int cell_width, const QString& marks);
+  // Marks shaped and placed in a cell once per font: their glyphs, and where they go from the
+  // cell's top left.
+  struct PlacedMarks {
+    QList<QGlyphRun> runs;
+    QPointF offset;
+  };
+  const PlacedMarks& PlaceMarks(const QString& marks, int cell_width);
   // Symbols: bytes 0..255, then the C1 controls U+0080..U+009F of a UTF-8 text.
   static constexpr int kSymbolCount = 256 + 32;
   const QPixmap& SymbolPixmap(int symbol, bool selected, const QColor& fore, const QColor& back);
@@ -106,6 +115,7 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   std::array<quint32, 256> glyphs_{};
   std::array<Look, 256> looks_{};
   std::unordered_map<char32_t, CodeLook> code_looks_;  // filled as characters are first drawn
+  std::map<std::pair<QString, int>, PlacedMarks> placed_marks_;
   // A proportional font's widths of U+0080..U+07FF, measured once per font.
   QFont two_byte_font_;
   std::vector<std::uint16_t> two_byte_;

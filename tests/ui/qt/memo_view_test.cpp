@@ -588,6 +588,35 @@ TEST_F(MemoViewTest, CharactersOfAUtf8TextAreDrawnWhereTheEngineMeasuresThem) {
   }
 }
 
+TEST_F(MemoViewTest, MarksAreDrawnInTheFontOfTheMomentWhereverTheyWereFirstPlaced) {
+  // Marks are shaped once per font and kept: after a change to a font of the same cell width
+  // (bold Courier New), the view draws what a view that only ever had that font draws.
+  const std::string text = "e\xcc\x81 a\xcc\x88\xcc\x81 x\xcc\x83\r\ne\xcc\x81";
+  Font regular = memo_.Font();
+  regular.name = "Courier New";
+  Font bold = regular;
+  bold.bold = true;
+  for (const Font* before : {&regular, &bold}) {
+    const Font& after = before == &regular ? bold : regular;
+    Memo fresh_memo;
+    MemoView fresh(fresh_memo);
+    fresh.resize(view_.size());
+    fresh.show();
+    fresh_memo.SetFont(after);
+    fresh_memo.LoadText(text);
+    memo_.SetFont(*before);
+    memo_.LoadText(text);
+    ASSERT_TRUE(memo_.Utf8());
+    const QImage first = Shot();
+    memo_.SetFont(after);
+    ASSERT_EQ(memo_.Metrics().cell_width, fresh_memo.Metrics().cell_width);
+    QImage expected(fresh.viewport()->size(), QImage::Format_RGB32);
+    fresh.viewport()->render(&expected);
+    EXPECT_NE(first, expected) << "the two fonts draw these marks alike: the case shows nothing";
+    EXPECT_EQ(Shot(), expected) << (after.bold ? "bold" : "regular") << " after the other";
+  }
+}
+
 TEST_F(MemoViewTest, ALongUtf8LineScrolledSideways) {
   // Letters with three marks each (seven bytes a cell), so the window's part of the line takes
   // several reads, and wide characters between them; scrolled to places along the line.

@@ -4,7 +4,7 @@
 // microseconds as the name says. A relative target compares with a reference measured in the
 // same run (limit 1.5 or 1.2 times it); an absolute one has the limit itself as its reference.
 // A line that needs cores this machine does not have free now prints SKIP, after a # line why.
-// Usage: edit_control_bench [--dir DIR] [--mib N] [--load-only | --utf8-only | --undo-only | --wrap-only | --save-only]   (N: size of the big text, default 1024)
+// Usage: edit_control_bench [--dir DIR] [--mib N] [--load-only | --utf8-only | --undo-only | --wrap-only | --save-only | --long-line-only]   (N: size of the big text, default 1024)
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -448,6 +448,56 @@ void SaveFigures(const Memo& memo, const std::string& out) {
   Report("save_s(limit 1.2x write+fsync)", save, flushed, 1.2);
 }
 
+// One 20 MiB line without a break: a key typed in its middle and at its end, and the slowest
+// caret move, unwrapped and wrapped. Measured before the gigabyte's sections, in a heap as a fresh
+// program has it: after them the same key, with the same instructions, took four to six times as
+// long (the heap they leave behind; trimming it first recovered half).
+void LongLineFigures() {
+  std::string line;
+  penna::bench::XorShift words(0x9e3779b97f4a7c15ull);
+  penna::bench::AppendLines(line, 20 << 20, words);
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  // A key takes a few microseconds: the median of five fresh texts, so that one interrupt or
+  // a neighbour's burst on the shared cache does not make the figure.
+  constexpr int kRuns = 5;
+  double figures[2][3][kRuns];
+  for (int run = 0; run < kRuns; ++run) {
+    Memo one;
+    one.SetMetrics(MemoMetrics::Fixed(8, 16));
+    one.SetViewWidth(800 - 17 - 4);
+    one.LoadText(line);
+    const int middle = one.TextLength() / 2;
+    auto worst_move = [&](int at) {
+      double worst = 0;
+      for (auto move : {penna::platform::MemoMove::CharRight, penna::platform::MemoMove::CharLeft,
+                        penna::platform::MemoMove::WordRight, penna::platform::MemoMove::WordLeft,
+                        penna::platform::MemoMove::LineDown, penna::platform::MemoMove::LineUp,
+                        penna::platform::MemoMove::LineEnd, penna::platform::MemoMove::LineHome}) {
+        one.SetSelStart(at);
+        worst = std::max(worst, Time([&] { one.MoveCaret(move, false); }));
+      }
+      return worst * 1e3;
+    };
+    for (const int wrap : {0, 1}) {
+      one.SetWordWrap(wrap != 0);
+      one.SetSelStart(middle);
+      figures[wrap][0][run] = Time([&] { one.TypeChar('x'); }) * 1e3;
+      one.SetSelStart(one.TextLength());
+      figures[wrap][1][run] = Time([&] { one.TypeChar('x'); }) * 1e3;
+      figures[wrap][2][run] = worst_move(middle);
+    }
+  }
+  auto median = [](double* v) {
+    std::sort(v, v + kRuns);
+    return v[kRuns / 2];
+  };
+  for (const int wrap : {0, 1}) {
+    Report(wrap ? "long_line_wrap_type_middle_ms" : "long_line_type_middle_ms", median(figures[wrap][0]), 16.0, 1.0);
+    Report(wrap ? "long_line_wrap_type_end_ms" : "long_line_type_end_ms", median(figures[wrap][1]), 16.0, 1.0);
+    Report(wrap ? "long_line_wrap_worst_move_ms" : "long_line_worst_move_ms", median(figures[wrap][2]), 16.0, 1.0);
+  }
+}
+
 int main(int argc, char** argv) {
   const penna::bench::Options options = penna::bench::ParseOptions(argc, argv);
   const std::string& dir = options.dir;
@@ -461,7 +511,8 @@ int main(int argc, char** argv) {
   std::printf("# %-32s %12s %12s %8s\n", "name", "value", "reference", "ratio");
   // --utf8-only: the UTF-8 figures and nothing else; --undo-only: the same for Select All, Delete,
   // Undo; --load-only: the loads of the two texts with 1, 2 and all threads; --wrap-only: the
-  // wraps of the big text; --save-only: its save.
+  // wraps of the big text; --save-only: its save; --long-line-only: the keys and moves on one
+  // 20 MiB line.
   // A figure of the big text as loaded.
   const auto of_loaded = [&big](const std::function<void(Memo&)>& figures) {
     return [&big, figures] {
@@ -471,6 +522,7 @@ int main(int argc, char** argv) {
     };
   };
   const std::pair<const char*, std::function<void()>> only[] = {
+      {"--long-line-only", [] { LongLineFigures(); }},
       {"--load-only", [&] { ThreadedLoadFigures(big, big_size, mid); }},
       {"--wrap-only", of_loaded([](Memo& memo) { WrapFigures(memo, memo.LineCount()); })},
       {"--save-only", of_loaded([&out](Memo& memo) { SaveFigures(memo, out); })},
@@ -486,6 +538,8 @@ int main(int argc, char** argv) {
       return reporter.failures == 0 ? 0 : 1;
     }
   }
+
+  LongLineFigures();
 
   {
     // Load: the better of two runs each, reference first so the file is in the cache for both.
@@ -565,38 +619,6 @@ int main(int argc, char** argv) {
 
   SaveFigures(memo, out);
 
-  {
-    // One 20 MiB line without a break.
-    std::string line;
-    AppendLines(line, 20 << 20);
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    Memo one;
-    one.SetMetrics(MemoMetrics::Fixed(8, 16));
-    one.SetViewWidth(800 - 17 - 4);
-    one.LoadText(line);
-    const int middle = one.TextLength() / 2;
-    auto worst_move = [&](int at) {
-      double worst = 0;
-      for (auto move : {penna::platform::MemoMove::CharRight, penna::platform::MemoMove::CharLeft,
-                        penna::platform::MemoMove::WordRight, penna::platform::MemoMove::WordLeft,
-                        penna::platform::MemoMove::LineDown, penna::platform::MemoMove::LineUp,
-                        penna::platform::MemoMove::LineEnd, penna::platform::MemoMove::LineHome}) {
-        one.SetSelStart(at);
-        worst = std::max(worst, Time([&] { one.MoveCaret(move, false); }));
-      }
-      return worst * 1e3;
-    };
-    for (bool wrap : {false, true}) {
-      one.SetWordWrap(wrap);
-      one.SetSelStart(middle);
-      const double typed_middle = Time([&] { one.TypeChar('x'); }) * 1e3;
-      one.SetSelStart(one.TextLength());
-      const double typed_end = Time([&] { one.TypeChar('x'); }) * 1e3;
-      Report(wrap ? "long_line_wrap_type_middle_ms" : "long_line_type_middle_ms", typed_middle, 16.0, 1.0);
-      Report(wrap ? "long_line_wrap_type_end_ms" : "long_line_type_end_ms", typed_end, 16.0, 1.0);
-      Report(wrap ? "long_line_wrap_worst_move_ms" : "long_line_worst_move_ms", worst_move(middle), 16.0, 1.0);
-    }
-  }
 
   {
     // A key at the end of a single line of 20, 100 and 200 MiB: typing the character against the

@@ -230,7 +230,7 @@ void Utf8Figures(const std::string& dir, std::size_t mib, const std::string& big
     }
     return std::pair{best, best_beside};
   };
-  // Wraps with all threads, the best of three each, the two texts in turn run for run, so that
+  // Wraps with all threads, the best of four each, the two texts in turn run for run, so that
   // both meet the same state of the machine (the other engineers' work on it comes and goes).
   auto wrap_both = [](const std::string& name, const std::string& beside, bool* utf8_mode, bool* beside_utf8) {
     Memo m[2];
@@ -242,8 +242,11 @@ void Utf8Figures(const std::string& dir, std::size_t mib, const std::string& big
     }
     *utf8_mode = m[0].Utf8();
     *beside_utf8 = m[1].Utf8();
-    for (int run = 0; run < 3; ++run) {
-      for (int k = 0; k < 2; ++k) {
+    // Four runs each, the first of a pair in turn too: whichever goes first after the other's
+    // unwrap meets a different cache.
+    for (int run = 0; run < 4; ++run) {
+      for (int i = 0; i < 2; ++i) {
+        const int k = (run + i) % 2;
         best[k] = std::min(best[k], Time([&] { m[k].SetWordWrap(true); }));
         m[k].SetWordWrap(false);
       }

@@ -157,28 +157,39 @@ int Measure(const std::filesystem::path& dir, const std::string& kind, int n, in
   return 0;
 }
 
-// The fastest of three measurements, each in a fresh process: a run does not inherit the heap
-// and caches an earlier one left, and what other work on the machine slowed is left out.
-Timing Fastest(const char* self, const std::string& dir, const std::string& what, int wanted, bool* ok) {
-  Timing best{1e30, 1e30, 1e30, 1e30};
-  *ok = true;
-  for (int i = 0; i < 3; ++i) {
-    const std::string command = "'" + std::string(self) + "' --dir '" + dir + "' --measure " + what;
-    FILE* pipe = popen(command.c_str(), "r");
-    int opened = -1;
-    Timing t;
-    if (!pipe || std::fscanf(pipe, "%d %lf %lf %lf %lf", &opened, &t.wall, &t.cpu, &t.menu_cpu, &t.close_cpu) != 5)
-      opened = -1;
-    if (pipe) pclose(pipe);
-    if (!Check(what.c_str(), opened, wanted)) {
-      *ok = false;
-      return best;
+// One measurement in a fresh process: a run does not inherit the heap and caches an earlier one
+// left. False when it did not open what it should.
+bool Once(const char* self, const std::string& dir, const std::string& what, int wanted, Timing* t) {
+  const std::string command = "'" + std::string(self) + "' --dir '" + dir + "' --measure " + what;
+  FILE* pipe = popen(command.c_str(), "r");
+  int opened = -1;
+  if (!pipe || std::fscanf(pipe, "%d %lf %lf %lf %lf", &opened, &t->wall, &t->cpu, &t->menu_cpu, &t->close_cpu) != 5)
+    opened = -1;
+  if (pipe) pclose(pipe);
+  return Check(what.c_str(), opened, wanted);
+}
+
+// The fastest of three measurements of each kind, taken in turn run for run, so that every kind
+// meets the same states of the machine and what other work slowed is left out.
+std::vector<Timing> Fastest(const char* self, const std::string& dir, const std::vector<std::pair<std::string, int>>& kinds,
+                            std::vector<bool>* ok) {
+  std::vector<Timing> best(kinds.size(), Timing{1e30, 1e30, 1e30, 1e30});
+  ok->assign(kinds.size(), true);
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+      if (!(*ok)[k]) continue;
+      Timing t;
+      if (!Once(self, dir, kinds[k].first, kinds[k].second, &t)) {
+        (*ok)[k] = false;
+        continue;
+      }
+      Timing& b = best[k];
+      const double menu = std::min(b.menu_cpu, t.menu_cpu);
+      const double close = std::min(b.close_cpu, t.close_cpu);
+      if (t.cpu < b.cpu) b = t;
+      b.menu_cpu = menu;
+      b.close_cpu = close;
     }
-    const double menu = std::min(best.menu_cpu, t.menu_cpu);
-    const double close = std::min(best.close_cpu, t.close_cpu);
-    if (t.cpu < best.cpu) best = t;
-    best.menu_cpu = menu;
-    best.close_cpu = close;
   }
   return best;
 }
@@ -205,14 +216,21 @@ int main(int argc, char** argv) {
   const int small_count = large_count / 5;
   FileNames(dir, large_count, true);
 
-  bool small_ok, large_ok, dropped_ok, added_ok;
-  const Timing small = Fastest(argv[0], options.dir, "open " + std::to_string(small_count), small_count, &small_ok);
+  const std::string n = std::to_string(small_count);
+  std::vector<bool> ok;
+  const std::vector<Timing> timings = Fastest(argv[0], options.dir,
+                                              {{"open " + n, small_count},
+                                               {"open " + std::to_string(large_count), large_count},
+                                               {"drop " + n + " 0", small_count},
+                                               {"drop " + n + " " + n, 2 * small_count}},
+                                              &ok);
+  const Timing& small = timings[0];
+  const Timing& large = timings[1];
+  const Timing& dropped = timings[2];
+  const Timing& added = timings[3];
+  const bool small_ok = ok[0], large_ok = ok[1], dropped_ok = ok[2], added_ok = ok[3];
   std::printf("%d files: %.3f s (processor %.3f s, Close All %.3f s)\n", small_count, small.wall, small.cpu, small.close_cpu);
-  const Timing large = Fastest(argv[0], options.dir, "open " + std::to_string(large_count), large_count, &large_ok);
   std::printf("%d files: %.3f s (processor %.3f s, Close All %.3f s)\n", large_count, large.wall, large.cpu, large.close_cpu);
-  const Timing dropped = Fastest(argv[0], options.dir, "drop " + std::to_string(small_count) + " 0", small_count, &dropped_ok);
-  const Timing added = Fastest(argv[0], options.dir, "drop " + std::to_string(small_count) + " " + std::to_string(small_count),
-                               2 * small_count, &added_ok);
   std::printf("%d files dropped on %d open: %.3f s (processor %.3f s)\n", small_count, small_count, added.wall, added.cpu);
   std::filesystem::remove_all(dir);
 

@@ -627,7 +627,7 @@ int main(int argc, char** argv) {
     // A key at the end of a single line of 20, 100 and 200 MiB: typing the character against the
     // same at the end of an 80-character line after it in the same text, and the whole key with the
     // repaint it asks for (fixed and proportional widths) against a budget of 1 ms, far below what a
-    // user can feel. Median of five keys.
+    // user can feel. Medians of the keys.
     const int view = 800 - 17 - 4;
     for (std::size_t mib_line : {20, 100, 200}) {
       std::string text;
@@ -657,10 +657,21 @@ int main(int argc, char** argv) {
         return Median(t);
       };
       const MemoMetrics fixed = MemoMetrics::Fixed(8, 16);
-      const double type_long = key(long_end, fixed, false);
-      const double type_short = key(m.TextLength(), fixed, false);
-      const double fixed_long = key(long_end + 5, fixed, true);
-      const double prop_long = key(long_end + 10, Proportional(), true);
+      // A key of a fraction of a microsecond against another: 21 of each, in turn key for key, so
+      // that both meet the same state of the machine.
+      m.SetMetrics(fixed);
+      constexpr int kTyped = 21;
+      std::vector<double> long_keys, short_keys;
+      for (int k = 0; k < kTyped; ++k) {
+        m.SetSelStart(long_end + k);
+        long_keys.push_back(Time([&] { m.TypeChar('x'); }) * 1e3);
+        m.SetSelStart(m.TextLength());
+        short_keys.push_back(Time([&] { m.TypeChar('x'); }) * 1e3);
+      }
+      const double type_long = Median(long_keys);
+      const double type_short = Median(short_keys);
+      const double fixed_long = key(long_end + kTyped, fixed, true);
+      const double prop_long = key(long_end + kTyped + 5, Proportional(), true);
       const std::string prefix = "line_" + std::to_string(mib_line) + "mib_";
       Report((prefix + "type_end_ms(vs short)").c_str(), type_long, type_short, 2.0);
       Report((prefix + "repaint_fixed_ms(key+paint, 1 ms)").c_str(), fixed_long, 1.0, 1.0);

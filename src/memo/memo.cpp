@@ -14,7 +14,11 @@
 namespace penna::platform {
 
 Memo::Memo(std::string name) : Control(std::move(name)) { ApplyWrap(); }
-Memo::~Memo() { SettleSelection(); }
+Memo::~Memo() {
+  SettleSelection();
+  const std::vector<MemoObserver*> observers = observers_;
+  for (MemoObserver* o : observers) o->MemoDestroyed();
+}
 
 // ---- text and lines
 

@@ -32,6 +32,8 @@ class MemoObserver {
   virtual void MemoSelectionChanged(bool /*scroll_to_caret*/) {}
   // Font, colour, wrapping, scroll bars or read-only mode changed.
   virtual void MemoDisplayChanged() {}
+  // The control is going: an observer that outlives it (a view deleted later) must not reach it.
+  virtual void MemoDestroyed() {}
 };
 
 enum class MemoScrollBars { Both, Vertical };

@@ -70,7 +70,18 @@ MemoView::MemoView(Memo& memo, QWidget* parent) : QAbstractScrollArea(parent), m
   ApplyDisplay();
 }
 
-MemoView::~MemoView() { memo_.RemoveObserver(this); }
+MemoView::~MemoView() {
+  if (attached_) memo_.RemoveObserver(this);
+}
+
+// The control went before this view, which is deleted later (its parent may delete it first):
+// nothing it still does may reach the text.
+void MemoView::MemoDestroyed() {
+  attached_ = false;
+  blink_.stop();
+  rewrap_.stop();
+  drag_scroll_.stop();
+}
 
 // ---- state from the model
 

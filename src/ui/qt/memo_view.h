@@ -29,6 +29,7 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   explicit MemoView(Memo& memo, QWidget* parent = nullptr);
   ~MemoView() override;
 
+
   Memo& memo() { return memo_; }
   // Text-area pixels left and above the first character.
   static constexpr int kMargin = 2;
@@ -49,6 +50,7 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   void MemoTextChanged(std::int32_t pos, std::int32_t removed, std::int32_t inserted) override;
   void MemoSelectionChanged(bool scroll_to_caret) override;
   void MemoDisplayChanged() override;
+  void MemoDestroyed() override;
 
  signals:
   // The user asked for the context menu (right button or the menu key), at this screen position.
@@ -137,6 +139,7 @@ class MemoView : public QAbstractScrollArea, public MemoObserver {
   QTimer blink_;
   QTimer rewrap_;  // a large text rewraps once the window stops changing size
   QTimer drag_scroll_;
+  bool attached_ = true;
   QPoint drag_point_;  // where a drag last was, in viewport coordinates
   QString removing_;  // what a change takes out, for a screen reader's echo
   Utf16Offsets offsets_{memo_};
